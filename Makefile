@@ -1,0 +1,38 @@
+# Front door. `make play` and `make test` are the two set-up commands; both install what is
+# missing first.
+.PHONY: deps play build test sanitize bench fuzz clean
+
+CTEST_ARGS ?= --output-on-failure -j $(shell nproc)
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release
+
+play: build
+	@scripts/play
+
+test: deps
+	@cmake --preset debug >/dev/null
+	@cmake --build --preset debug
+	@ctest --test-dir build/debug $(CTEST_ARGS)
+
+sanitize: deps
+	@cmake --preset asan-ubsan >/dev/null
+	@cmake --build --preset asan-ubsan
+	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --test-dir build/asan-ubsan $(CTEST_ARGS)
+
+bench: build
+	@scripts/run-bench
+
+fuzz:
+	@scripts/install-deps --fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+	@scripts/run-fuzz $(FUZZ_SECONDS)
+
+clean:
+	rm -rf build

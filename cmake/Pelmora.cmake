@@ -1,0 +1,41 @@
+# Shared helpers for the project's targets.
+
+# Warnings as errors on our own code only.
+function(pelmora_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# pelmora_library(<name> DEPS <targets...>)
+# One library per source folder: every .cpp under the folder, public include root at the repo top,
+# so code includes "engine/core/World.h", "tables/CsvParser.h" and so on.
+function(pelmora_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    pelmora_warnings(${name})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# pelmora_test(<name> DEPS <targets...>): one test binary from every *_test.cpp in the folder.
+function(pelmora_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    PELMORA_ASSET_ROOT="${PROJECT_SOURCE_DIR}/assets"
+    PELMORA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  pelmora_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;PELMORA_ASSET_ROOT=${PROJECT_SOURCE_DIR}/assets")
+endfunction()
