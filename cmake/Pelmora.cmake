@@ -39,3 +39,12 @@ function(pelmora_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;PELMORA_ASSET_ROOT=${PROJECT_SOURCE_DIR}/assets")
 endfunction()
+
+# Third-party packages, all from Debian.
+find_package(nlohmann_json 3.10 REQUIRED)
+find_package(SDL2 REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
+find_path(STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb REQUIRED)
+find_package(GTest REQUIRED)
+include(GoogleTest)
