@@ -106,33 +106,66 @@ void setGlAttributes() {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
-}  // namespace
+// SDL's video subsystem and the GL library stay up from the first window until the process
+// ends: Mesa's EGL teardown leaks, and tests open many windows one after another. Only a change
+// between windowed and headless restarts them.
+struct VideoSession {
+  bool up = false;
+  bool headless = false;
 
-struct Sdl2Window::Sdl {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  bool videoUp = false;
-
-  ~Sdl() { close(); }
-  void close() {
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    context = nullptr;
-    window = nullptr;
-    videoUp = false;
-  }
-
-  // Returns SDL's reason on failure, empty on success.
-  std::string open(const WindowOptions& o, bool headless) {
-    if (headless) {
+  std::string start(bool wantHeadless) {
+    if (up && headless == wantHeadless) return {};
+    stop();
+    if (wantHeadless) {
       SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    } else {
+      SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // SDL_VIDEODRIVER from the environment applies again
     }
     // Touches are read as fingers; mouse events synthesised from them would double them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return SDL_GetError();
-    videoUp = true;
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+      std::string why = SDL_GetError();
+      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+      return why;
+    }
+    up = true;
+    headless = wantHeadless;
+    return {};
+  }
+
+  void stop() {
+    if (!up) return;
+    SDL_GL_UnloadLibrary();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    up = false;
+  }
+};
+
+VideoSession& videoSession() {
+  static VideoSession session;
+  return session;
+}
+
+}  // namespace
+
+struct Sdl2Window::Sdl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+
+  ~Sdl() { close(); }
+  void close() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    context = nullptr;
+    window = nullptr;
+  }
+
+  // Returns SDL's reason on failure, empty on success.
+  std::string open(const WindowOptions& o, bool headless) {
+    std::string failure = videoSession().start(headless);
+    if (!failure.empty()) return failure;
     setGlAttributes();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (headless) {
@@ -319,7 +352,10 @@ bool Sdl2Window::pollEvents() {
   return !quit_;
 }
 
-void Sdl2Window::beginFrame() { renderer_->beginFrame(); }
+void Sdl2Window::beginFrame() {
+  SDL_GL_MakeCurrent(sdl_->window, sdl_->context);
+  renderer_->beginFrame();
+}
 
 void Sdl2Window::endFrame() {
   renderer_->endFrame();

@@ -59,7 +59,8 @@ class Sdl2Window {
   bool pollEvents();
   bool quitRequested() const { return quit_; }
 
-  /// Frame bracket: beginFrame() resets the renderer's counters and targets the screen;
+  /// Frame bracket: beginFrame() makes this window's context current, resets the renderer's
+  /// counters and targets the screen;
   /// endFrame() finishes the passes and shows the frame (a no-op swap when headless).
   void beginFrame();
   void endFrame();

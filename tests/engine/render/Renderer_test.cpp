@@ -284,3 +284,33 @@ TEST(ViewMatrix, CameraLooksAlongItsForwardAxis) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST_F(RenderTest, MeshesUploadedByAnEarlierWindowAreUploadedAgain) {
+  Mesh quad = createQuad({2, 2});
+  Material m(ShaderKind::UnlitColor);
+  {
+    WindowOptions o;
+    o.headless = true;
+    o.width = 8;
+    o.height = 8;
+    Sdl2Window other(o);
+    other.beginFrame();
+    other.renderer().draw(quad, 0, m, Matrix4x4::identity(),
+                          makeViewMatrix({0, 0, -5}, Quaternion::identity()),
+                          Matrix4x4::ortho(-1, 1, -1, 1, 0.3f, 100), {});
+    other.endFrame();
+  }
+  window().beginFrame();
+  RenderTexture target(16, 16);
+  renderer().setRenderTarget(&target);
+  renderer().clear({true, true}, Color::black());
+  renderer().draw(quad, 0, m, Matrix4x4::identity(), makeViewMatrix({0, 0, -5}, Quaternion::identity()),
+                  Matrix4x4::ortho(-1, 1, -1, 1, 0.3f, 100), {});
+  EXPECT_TRUE(near(readBack(renderer(), &target, 16, 16).getPixel32(8, 8), {255, 255, 255, 255}));
+}
+
+}  // namespace
+}  // namespace engine::test
