@@ -941,3 +941,5 @@ std::vector<SceneObject*> Scene::rootObjects() const {
 }
 
 }  // namespace engine
+
+PELMORA_COMPONENT(engine::Transform, "Transform") {}
