@@ -15,10 +15,9 @@ struct ShaderEntry {
   const char* name;
 };
 constexpr ShaderEntry kShaders[] = {
-    {ShaderKind::UnlitColor, "Unlit/Color"},
-    {ShaderKind::LitColor, "Lit/Color"},
-    {ShaderKind::Textured, "Lit/Textured"},
-    {ShaderKind::TransparentWater, "Transparent/Water"},
+    {ShaderKind::UnlitColor, "Unlit/Color"}, {ShaderKind::LitColor, "Lit/Color"},
+    {ShaderKind::Textured, "Lit/Textured"},  {ShaderKind::TransparentWater, "Transparent/Water"},
+    {ShaderKind::UIOverlay, "UI/Overlay"},
 };
 
 class Reader {
@@ -100,10 +99,11 @@ ShaderKind shaderFromName(std::string_view name) {
     if (name == e.name) return e.kind;
   }
   throw ArgumentError("Unknown shader '" + std::string(name) +
-                      "' (known: Unlit/Color, Lit/Color, Lit/Textured, Transparent/Water)");
+                      "' (known: Unlit/Color, Lit/Color, Lit/Textured, Transparent/Water, UI/Overlay)");
 }
 
-Material::Material(ShaderKind shader, std::string name) : name_(std::move(name)), shader_(shader) {
+Material::Material(ShaderKind shader, std::string name) : shader_(shader) {
+  setName(std::move(name));
   colors_.emplace(kColor, Color::white());
 }
 
@@ -140,10 +140,9 @@ void Material::setFloat(std::string_view name, float v) {
   }
 }
 
-const std::shared_ptr<Texture>& Material::getTexture(std::string_view name) const {
-  static const std::shared_ptr<Texture> kNone;
+Texture* Material::getTexture(std::string_view name) const {
   auto it = textures_.find(name);
-  return it == textures_.end() ? kNone : it->second.texture;
+  return it == textures_.end() ? nullptr : it->second.texture.get();
 }
 
 namespace {
@@ -155,9 +154,7 @@ TextureProperty& textureSlot(Map& m, std::string_view name) {
 }
 }  // namespace
 
-void Material::setTexture(std::string_view name, std::shared_ptr<Texture> t) {
-  textureSlot(textures_, name).texture = std::move(t);
-}
+void Material::setTexture(std::string_view name, Ref<Texture> t) { textureSlot(textures_, name).texture = t; }
 
 Vector2 Material::getTextureOffset(std::string_view name) const {
   auto it = textures_.find(name);
@@ -223,7 +220,7 @@ Material Material::fromJson(std::string_view text, std::string_view source, cons
         for (const auto& [field, v] : t.items()) {
           if (field == "texture") {
             const std::string& texPath = r.text(v, tp + "/texture");
-            prop.texture = loader ? loader(texPath) : nullptr;
+            prop.texture = Ref<Texture>(loader ? loader(texPath) : nullptr);
             if (!prop.texture) r.fail(tp + "/texture", "texture \"" + texPath + "\" not found");
           } else if (field == "offset") {
             prop.offset = r.vector2(v, tp + "/offset");

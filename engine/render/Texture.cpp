@@ -100,7 +100,7 @@ std::vector<Color> Texture::getPixels() const {
 
 void Texture::setPixels32(std::span<const Color32> pixels) {
   if (pixels.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
-    throw ArgumentError("Texture '" + name_ + "': setPixels got " + std::to_string(pixels.size()) +
+    throw ArgumentError("Texture '" + name() + "': setPixels got " + std::to_string(pixels.size()) +
                         " pixels for a " + std::to_string(width_) + "x" + std::to_string(height_) +
                         " picture");
   }
@@ -146,7 +146,7 @@ std::vector<std::uint8_t> Texture::encodeToPNG() const {
   };
   if (stbi_write_png_to_func(sink, &out, width_, height_, bpp, flipped.data(), static_cast<int>(rowBytes)) ==
       0) {
-    throw Error("Texture '" + name_ + "': PNG encoding failed");
+    throw Error("Texture '" + name() + "': PNG encoding failed");
   }
   return out;
 }

@@ -167,13 +167,13 @@ TEST_F(RendererPixels, TransparentDrawsGoBackToFront) {
 }
 
 TEST_F(RendererPixels, TextureOffsetShiftsTheSampledTexels) {
-  auto tex = std::make_shared<Texture>(2, 1, TextureFormat::RGB24);
+  auto tex = std::make_unique<Texture>(2, 1, TextureFormat::RGB24);
   tex->setFilterMode(FilterMode::Point);
   tex->setPixel(0, 0, Color::red());
   tex->setPixel(1, 0, Color::green());
   tex->apply();
   Material m(ShaderKind::Textured);
-  m.setMainTexture(tex);
+  m.setMainTexture(*tex);
   DirectionalLight ambientOnly = noLight();
   Mesh quad = createQuad({2, 2});
   Matrix4x4 ortho = Matrix4x4::ortho(-1, 1, -1, 1, 0.3f, 100);
@@ -186,9 +186,9 @@ TEST_F(RendererPixels, TextureOffsetShiftsTheSampledTexels) {
   m.setMainTextureOffset({0.5f, 0});
   begin();
   renderer().draw(quad, 0, m, Matrix4x4::identity(), view, ortho, ambientOnly);
-  t = pixels();
-  EXPECT_TRUE(near(t.getPixel32(16, 32), {0, 255, 0, 255}));
-  EXPECT_TRUE(near(t.getPixel32(48, 32), {255, 0, 0, 255}));
+  Texture shifted = pixels();
+  EXPECT_TRUE(near(shifted.getPixel32(16, 32), {0, 255, 0, 255}));
+  EXPECT_TRUE(near(shifted.getPixel32(48, 32), {255, 0, 0, 255}));
 
   // A changed and applied texture is uploaded again.
   tex->setPixel(0, 0, Color::white());
