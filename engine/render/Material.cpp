@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Errors.h"
+#include "engine/core/World.h"
 
 namespace engine {
 namespace {
@@ -238,5 +240,20 @@ Material Material::fromJson(std::string_view text, std::string_view source, cons
   }
   return m;
 }
+
+namespace {
+// Material files ("Materials/Leaf" -> Materials/Leaf.json); their textures load through the
+// same world's assets.
+const bool kMaterialLoader = [] {
+  Assets::registerLoader(
+      typeid(Material), {".json"}, [](const std::string& text, const std::string& path, World& world) {
+        TextureLoader textures = [&world](const std::string& texturePath) {
+          return world.assets().load<Texture>(texturePath);
+        };
+        return std::unique_ptr<Object>(std::make_unique<Material>(Material::fromJson(text, path, textures)));
+      });
+  return true;
+}();
+}  // namespace
 
 }  // namespace engine

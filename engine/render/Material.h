@@ -28,6 +28,8 @@ enum class ShaderKind {
                      // drawn at once in call order (for canvases drawn over the scene)
 };
 
+inline constexpr std::size_t kShaderKindCount = 5;
+
 enum class CullMode { Back, Front, Off };
 
 const char* shaderName(ShaderKind kind);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Errors.h"
 #include "stb_image.h"
 #include "stb_image_write.h"
@@ -182,5 +183,23 @@ Texture Texture::fromPNG(std::span<const std::uint8_t> bytes) {
   t.loadImage(bytes);
   return t;
 }
+
+namespace {
+// PNG files ("Textures/Waves" -> Textures/Waves.png). A file that does not decode is an
+// AssetError naming it.
+const bool kTextureLoader = [] {
+  Assets::registerLoader(
+      typeid(Texture), {".png"}, [](const std::string& bytes, const std::string& path, World&) {
+        auto t = std::make_unique<Texture>(1, 1);
+        try {
+          t->loadImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+        } catch (const FormatError& e) {
+          throw AssetError(path + ": " + e.what());
+        }
+        return std::unique_ptr<Object>(std::move(t));
+      });
+  return true;
+}();
+}  // namespace
 
 }  // namespace engine

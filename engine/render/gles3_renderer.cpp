@@ -149,7 +149,7 @@ struct Gles3Renderer::State {
   int targetW = 1, targetH = 1;
   PixelRect viewport;
   int drawCalls = 0;
-  std::array<gles3::Program, 5> programs;
+  std::array<gles3::Program, kShaderKindCount> programs;
   GLuint whiteTexture = 0;
   std::vector<QueuedDraw> transparent;
   std::vector<std::uint8_t> readBuffer;
@@ -330,10 +330,10 @@ Gles3Renderer::Gles3Renderer(bool screenIsOffscreen, int screenWidth, int screen
   s_->renderer = renderer ? renderer : "";
   s_->offscreenScreen = screenIsOffscreen;
   setScreenSize(screenWidth, screenHeight);
-  for (ShaderKind k :
-       {ShaderKind::UnlitColor, ShaderKind::LitColor, ShaderKind::Textured, ShaderKind::TransparentWater}) {
-    s_->programs[static_cast<std::size_t>(k)] = gles3::buildProgram(k);
+  for (std::size_t k = 0; k < s_->programs.size(); ++k) {
+    s_->programs[k] = gles3::buildProgram(static_cast<ShaderKind>(k));
   }
+
   const std::uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &s_->whiteTexture);
   glBindTexture(GL_TEXTURE_2D, s_->whiteTexture);
