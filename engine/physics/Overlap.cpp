@@ -111,7 +111,9 @@ float segmentBoxParameter(Vector3 p0, Vector3 d, Vector3 h) {
       if (t > 0.0f && t < 1.0f) ts[n++] = t;
     }
   }
-  std::sort(ts, ts + n);
+  for (int i = 1; i < n; ++i) {  // at most eight entries: insertion sort
+    for (int j = i; j > 0 && ts[j] < ts[j - 1]; --j) std::swap(ts[j], ts[j - 1]);
+  }
   auto distSqAt = [&](float t) {
     float s = 0;
     for (int i = 0; i < 3; ++i) {
