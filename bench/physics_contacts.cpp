@@ -6,7 +6,13 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/ContactTracker.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace {
 
@@ -62,7 +68,8 @@ struct Lane {
     if (swimmerZ > length) swimmerZ = 0;
     ++frame;
     for (size_t m = 0; m < movers.size(); ++m) {
-      float z = m == 0 ? swimmerZ : swimmerZ + 2.0f + 15.0f * kDt * static_cast<float>((frame * (m + 1)) % 240);
+      float z =
+          m == 0 ? swimmerZ : swimmerZ + 2.0f + 15.0f * kDt * static_cast<float>((frame * (m + 1)) % 240);
       if (z > length) z -= length;
       float y = m == 0 ? -1.0f - std::sin(frame * 0.05f) : -0.5f * static_cast<float>(m);
       tracker.setShape(movers[m], CapsuleShape{{0, y, z}, {0, y, z + 0.8f}, 0.35f});
@@ -84,7 +91,8 @@ void BM_ContactStep(benchmark::State& state) {
     benchmark::DoNotOptimize(ev.begins.data());
   }
   state.counters["colliders"] = static_cast<double>(lane.tracker.shapeCount());
-  state.counters["begins/step"] = benchmark::Counter(static_cast<double>(begins), benchmark::Counter::kAvgIterations);
+  state.counters["begins/step"] =
+      benchmark::Counter(static_cast<double>(begins), benchmark::Counter::kAvgIterations);
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ContactStep)->Arg(100)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond)->Complexity();
@@ -102,7 +110,12 @@ void BM_ContactStepResyncAll(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ContactStepResyncAll)->Arg(100)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_ContactStepResyncAll)
+    ->Arg(100)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
 
 // Building a level's colliders from nothing (stage generation adds them all in one frame).
 void BM_BuildLane(benchmark::State& state) {
@@ -113,6 +126,57 @@ void BM_BuildLane(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_BuildLane)->Arg(100)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond)->Complexity();
+
+// The whole frame with the engine's components: the same lane as scene objects under a lane
+// root, a swimmer with a kinematic body and a capsule moved by its transform. Covers syncing
+// every collider from its transform, the contact step and delivering the starts.
+void BM_PhysicsWorldFrame(benchmark::State& state) {
+  World world;
+  SceneObject& root = world.createObject("Lane");
+  const int statics = static_cast<int>(state.range(0)) - 1;
+  int placed = 0;
+  float length = 0;
+  for (int seg = 0; placed < statics; ++seg) {
+    float z0 = seg * 50.0f;
+    SceneObject& segment = world.createObject("Segment", &root.transform());
+    segment.transform().setLocalPosition({0, -3, z0 + 25});
+    segment.addComponent<BoxCollider>().setSize({6, 1, 50});
+    ++placed;
+    for (int i = 0; i < 19 && placed < statics; ++i, ++placed) {
+      SceneObject& piece = world.createObject(i < 3 ? "Trap" : "Coin", &segment.transform());
+      if (i < 3) {
+        piece.transform().setPosition({0, -1.0f * i, z0 + 10 + 15 * i});
+        auto& box = piece.addComponent<BoxCollider>();
+        box.setSize({3, 1, 1});
+        box.setIsTrigger(true);
+      } else {
+        piece.transform().setPosition({0, -1.0f * (i / 4 % 3), z0 + 2 + (i - 3) * 3.0f});
+        auto& sphere = piece.addComponent<SphereCollider>();
+        sphere.setRadius(0.4f);
+        sphere.setIsTrigger(true);
+      }
+    }
+    length = z0 + 50;
+  }
+  SceneObject& swimmer = world.createObject("Swimmer");
+  swimmer.addComponent<Rigidbody>().setIsKinematic(true);
+  auto& capsule = swimmer.addComponent<CapsuleCollider>();
+  capsule.setRadius(0.35f);
+  capsule.setHeight(1.5f);
+  capsule.setDirection(2);
+
+  float z = 0;
+  int frame = 0;
+  for (auto _ : state) {
+    z += 5.0f * kDt;
+    if (z > length) z = 0;
+    swimmer.transform().setPosition({0, -1.0f - std::sin(++frame * 0.05f), z});
+    world.step(kDt);
+  }
+  state.counters["colliders"] = world.system<PhysicsWorld>().colliderCount();
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PhysicsWorldFrame)->Arg(100)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond)->Complexity();
 
 }  // namespace
 

@@ -52,8 +52,10 @@ bool AabbTree::move(int32_t proxy, const Aabb& box, Vector3 displacement, float 
   constexpr float kLookAhead = 4.0f;
   for (int i = 0; i < 3; ++i) {
     float d = displacement[i] * kLookAhead;
-    if (d < 0.0f) fat.lo[i] += d;
-    else fat.hi[i] += d;
+    if (d < 0.0f)
+      fat.lo[i] += d;
+    else
+      fat.hi[i] += d;
   }
   nodes_[proxy].box = fat;
   insertLeaf(proxy);

@@ -28,7 +28,9 @@ struct Aabb {
     Vector3 d = hi - lo;
     return 2.0f * (d.x * d.y + d.y * d.z + d.z * d.x);
   }
-  static Aabb merge(const Aabb& a, const Aabb& b) { return {Vector3::min(a.lo, b.lo), Vector3::max(a.hi, b.hi)}; }
+  static Aabb merge(const Aabb& a, const Aabb& b) {
+    return {Vector3::min(a.lo, b.lo), Vector3::max(a.hi, b.hi)};
+  }
 };
 
 class AabbTree {

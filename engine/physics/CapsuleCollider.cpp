@@ -13,7 +13,8 @@ namespace engine {
 
 void CapsuleCollider::setDirection(int axis) {
   if (axis < 0 || axis > 2) {
-    throw ArgumentOutOfRangeError("Capsule direction must be 0 (x), 1 (y) or 2 (z), not " + std::to_string(axis));
+    throw ArgumentOutOfRangeError("Capsule direction must be 0 (x), 1 (y) or 2 (z), not " +
+                                  std::to_string(axis));
   }
   direction_ = axis;
 }

@@ -54,9 +54,7 @@ struct BoxFrame {
     Vector3 d = p - center;
     return {Vector3::dot(d, ax.axis[0]), Vector3::dot(d, ax.axis[1]), Vector3::dot(d, ax.axis[2])};
   }
-  Vector3 toWorld(Vector3 l) const {
-    return center + ax.axis[0] * l.x + ax.axis[1] * l.y + ax.axis[2] * l.z;
-  }
+  Vector3 toWorld(Vector3 l) const { return center + ax.axis[0] * l.x + ax.axis[1] * l.y + ax.axis[2] * l.z; }
   Vector3 dirToWorld(Vector3 l) const { return ax.axis[0] * l.x + ax.axis[1] * l.y + ax.axis[2] * l.z; }
   Vector3 clampLocal(Vector3 l) const {
     return {clamp(l.x, -h.x, h.x), clamp(l.y, -h.y, h.y), clamp(l.z, -h.z, h.z)};

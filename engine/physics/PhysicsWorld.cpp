@@ -48,7 +48,8 @@ Vector3 velocityOf(const Rigidbody* body) { return body ? body->velocity() : Vec
 void PhysicsWorld::addCollider(Collider& collider) {
   if (collider.physicsIndex_ >= 0) return;
   collider.physicsIndex_ = static_cast<int>(colliders_.size());
-  colliders_.push_back(Entry{&collider, {}, Ref<Rigidbody>(collider.attachedRigidbody()), collider.isTrigger(), false});
+  colliders_.push_back(
+      Entry{&collider, {}, Ref<Rigidbody>(collider.attachedRigidbody()), collider.isTrigger(), false});
   // Joins the tracker at once, so a contact that exists from the start is reported by the
   // next step like any other.
   sync(colliders_.back());
@@ -107,8 +108,9 @@ void PhysicsWorld::sync(Entry& e) {
   if (!isValid(shape)) {
     // An unusable shape touches nothing until it is fixed.
     if (!e.warned) {
-      log::warning(std::string(e.collider->typeName()) + " on '" + e.collider->objectName() +
-                   "' has a non-finite position or a bad size; it takes no part in contacts until that is fixed");
+      log::warning(
+          std::string(e.collider->typeName()) + " on '" + e.collider->objectName() +
+          "' has a non-finite position or a bad size; it takes no part in contacts until that is fixed");
       e.warned = true;
     }
     if (e.shape) tracker_.remove(e.shape);

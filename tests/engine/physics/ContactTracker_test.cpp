@@ -169,7 +169,8 @@ TEST(ContactTracker, LaneRunMatchesBruteForce) {
       ids.push_back(tracker.add(ShapeDef{SphereShape{{jitter(rng), jitter(rng), z}, 0.4f}, true}));
     } else {
       Quaternion r = Quaternion::angleAxis(unit(rng) * 90, Vector3{unit(rng), 1, unit(rng)});
-      ids.push_back(tracker.add(ShapeDef{CapsuleShape{{-1, jitter(rng), z}, {1, jitter(rng), z + 0.5f}, 0.3f}}));
+      ids.push_back(
+          tracker.add(ShapeDef{CapsuleShape{{-1, jitter(rng), z}, {1, jitter(rng), z + 0.5f}, 0.3f}}));
       ids.push_back(tracker.add(staticBox({jitter(rng), 0, z + 1}, {0.3f, 0.8f, 0.3f})));
       tracker.setShape(ids.back(), BoxShape{{jitter(rng), 0, z + 1}, {0.3f, 0.8f, 0.3f}, r});
     }
@@ -197,7 +198,8 @@ TEST(ContactTracker, LaneRunMatchesBruteForce) {
     if (stepIndex % 7 == 3 && ids.size() > movers.size() + 10) {
       size_t victim = rng() % (ids.size() - movers.size());
       for (auto it = touching.begin(); it != touching.end();) {
-        it = (it->first == ids[victim].index1 || it->second == ids[victim].index1) ? touching.erase(it) : ++it;
+        it =
+            (it->first == ids[victim].index1 || it->second == ids[victim].index1) ? touching.erase(it) : ++it;
       }
       tracker.remove(ids[victim]);
       ids.erase(ids.begin() + static_cast<long>(victim));
@@ -205,14 +207,16 @@ TEST(ContactTracker, LaneRunMatchesBruteForce) {
     if (stepIndex % 5 == 1) {
       ShapeId s = ids[rng() % (ids.size() - movers.size())];
       Shape moved = tracker.shape(s);
-      std::visit([&](auto& sh) {
-        using T = std::decay_t<decltype(sh)>;
-        if constexpr (std::is_same_v<T, CapsuleShape>) {
-          sh.a.x += jitter(rng), sh.b.x += jitter(rng);
-        } else {
-          sh.center.x += jitter(rng);
-        }
-      }, moved);
+      std::visit(
+          [&](auto& sh) {
+            using T = std::decay_t<decltype(sh)>;
+            if constexpr (std::is_same_v<T, CapsuleShape>) {
+              sh.a.x += jitter(rng), sh.b.x += jitter(rng);
+            } else {
+              sh.center.x += jitter(rng);
+            }
+          },
+          moved);
       tracker.setShape(s, moved);
     }
 

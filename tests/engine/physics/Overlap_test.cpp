@@ -53,7 +53,8 @@ std::vector<OverlapCase> overlapCases() {
       {"boxes touching faces", box({}), box({0, 0, 2}), true},
       {"turned box corner reaching box", box({}), box({2.3f, 0, 0}, {1, 1, 1}, kYaw45), true},
       {"turned box corner short of box", box({}), box({2.5f, 0, 0}, {1, 1, 1}, kYaw45), false},
-      {"flat box inside long segment", box({0, 0, 25}, {4, 0.5f, 25}), box({0, 0.2f, 10}, {0.1f, 0.1f, 0.1f}), true},
+      {"flat box inside long segment", box({0, 0, 25}, {4, 0.5f, 25}), box({0, 0.2f, 10}, {0.1f, 0.1f, 0.1f}),
+       true},
       edgeEdge("crossing edges apart", 0.05f, false),
       edgeEdge("crossing edges interpenetrating", -0.05f, true),
       // capsule-box
@@ -66,8 +67,8 @@ std::vector<OverlapCase> overlapCases() {
       {"capsule cap reaching box corner", box({}), capsule({2, 2, 2}, {4, 4, 4}, 1.75f), true},
       {"skew capsule over box, middle nearest", box({}), capsule({3, 1.5f, -2}, {-1, 1.5f, 2}, 0.49f), false},
       {"skew capsule on box, middle nearest", box({}), capsule({3, 1.5f, -2}, {-1, 1.5f, 2}, 0.51f), true},
-      {"capsule off turned box corner", box({}, {1, 1, 1}, kYaw45), capsule({1.5f, -2, 0}, {1.5f, 2, 0}, 0.08f),
-       false},
+      {"capsule off turned box corner", box({}, {1, 1, 1}, kYaw45),
+       capsule({1.5f, -2, 0}, {1.5f, 2, 0}, 0.08f), false},
       {"capsule at turned box corner", box({}, {1, 1, 1}, kYaw45), capsule({1.5f, -2, 0}, {1.5f, 2, 0}, 0.1f),
        true},
       // sphere-capsule
@@ -77,13 +78,14 @@ std::vector<OverlapCase> overlapCases() {
       {"sphere reaching capsule cap", capsule({}, {0, 4, 0}, 0.5f), sphere({0.8f, 4.8f, 0}, 0.64f), true},
       {"point capsule is a sphere", capsule({3, 0, 0}, {3, 0, 0}, 1), sphere({}, 1.99f), false},
       // capsule-capsule
-      {"crossing capsules touching", capsule({-2, 0, 0}, {2, 0, 0}, 0.5f), capsule({0, 1, -2}, {0, 1, 2}, 0.5f),
-       true},
-      {"crossing capsules apart", capsule({-2, 0, 0}, {2, 0, 0}, 0.5f), capsule({0, 1.01f, -2}, {0, 1.01f, 2}, 0.5f),
+      {"crossing capsules touching", capsule({-2, 0, 0}, {2, 0, 0}, 0.5f),
+       capsule({0, 1, -2}, {0, 1, 2}, 0.5f), true},
+      {"crossing capsules apart", capsule({-2, 0, 0}, {2, 0, 0}, 0.5f),
+       capsule({0, 1.01f, -2}, {0, 1.01f, 2}, 0.5f), false},
+      {"parallel capsules side by side", capsule({}, {0, 0, 4}, 0.45f),
+       capsule({0.9f, 0, 2}, {0.9f, 0, 6}, 0.45f), true},
+      {"parallel capsules apart", capsule({}, {0, 0, 4}, 0.44f), capsule({0.9f, 0, 2}, {0.9f, 0, 6}, 0.44f),
        false},
-      {"parallel capsules side by side", capsule({}, {0, 0, 4}, 0.45f), capsule({0.9f, 0, 2}, {0.9f, 0, 6}, 0.45f),
-       true},
-      {"parallel capsules apart", capsule({}, {0, 0, 4}, 0.44f), capsule({0.9f, 0, 2}, {0.9f, 0, 6}, 0.44f), false},
       {"capsules end to end", capsule({}, {0, 0, 4}, 0.5f), capsule({0, 0, 5.01f}, {0, 0, 9}, 0.5f), false},
   };
 }
