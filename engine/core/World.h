@@ -141,17 +141,18 @@ class World {
 
  private:
   friend class Transform;
-  struct Entry {
-    std::uint64_t order;
-    Component* component;  // nullptr = removed, compacted later
-  };
-  /// Components in creation order with lazy removal; iteration is a plain array walk.
+  /// Components in creation order with lazy removal; iteration is a plain array walk. While a
+  /// pass runs, insertions wait in `deferred` so indices and storage stay put.
   struct OrderedList {
-    std::vector<Entry> entries;
+    std::vector<std::uint64_t> orders;
+    std::vector<Component*> items;  // nullptr = removed, compacted before the next pass
+    std::vector<Component*> deferred;
     std::size_t holes = 0;
+    bool iterating = false;
     void insert(Component* c);
     void remove(const Component* c);
-    void compact();
+    void beginPass();
+    void endPass();
   };
   struct Invoke {
     Ref<Component> owner;
@@ -175,7 +176,9 @@ class World {
   void goDormant(Component& c);
   void deactivateTree(SceneObject& o);
   void runPendingStarts();
-  void runUpdates(OrderedList& list, bool late);
+  template <bool Late>
+  void runUpdates(OrderedList& list);
+  void logHookFailure(Component* c, const char* hook, const char* what);
   void resumeRoutines(bool endOfFrame);
   void runInvokes();
   void runDeferredDestruction();
