@@ -10,7 +10,8 @@ class SeededRandom {
  public:
   /// Seeded from the system's millisecond tick count; for uses that need no repeatability.
   SeededRandom();
-  /// Same seed, same sequence. Negative seeds give the sequence of their magnitude.
+  /// Same seed, same sequence. A negative seed gives the sequence of its magnitude, and
+  /// -2147483648 (which has none in 32 bits) that of 2147483647.
   explicit SeededRandom(int32_t Seed);
 
   /// The core draw: an integer in [0, 2147483646].

@@ -1,4 +1,5 @@
-// The generator's sequence decides every stage, so these tables pin it to the exact value.
+// The generator's sequence decides every stage, so these tables pin it to the exact value. The
+// tables were computed with scripts/seeded-random-reference, an independent second implementation.
 #include "foundation/SeededRandom.h"
 
 #include <gtest/gtest.h>
