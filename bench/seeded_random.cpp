@@ -38,11 +38,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
   using ConsoleReporter::ConsoleReporter;
   std::map<std::string, std::map<long long, double>> rates;  // function -> n -> draws/s
 
+  // With repetitions the median stands for the family; a single run stands for itself.
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.real_accumulated_time <= 0) continue;
-      rates[run.run_name.function_name][std::stoll(run.run_name.args)] =
-          static_cast<double>(run.iterations) / run.real_accumulated_time;
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      if (seconds > 0) rates[run.run_name.function_name][std::stoll(run.run_name.args)] = 1 / seconds;
     }
     ConsoleReporter::ReportRuns(runs);
   }
