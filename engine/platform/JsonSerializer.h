@@ -9,8 +9,8 @@
 // absent ones at their defaults and ignores unknown ones. Text that is not JSON, not an object,
 // or holds a member of the wrong type (or an integer out of range) throws FormatError.
 //
-// Field types: bool, the integer types, float, double, std::string, std::vector of any of these,
-// and other records. Non-finite floats are written as null and read back as NaN.
+// Field types: bool, the integer types, enumerations (as their number), float, double,
+// std::string, std::vector of any of these, and other records. Non-finite floats are written as null and read back as NaN.
 #pragma once
 
 #include <charconv>
@@ -118,6 +118,8 @@ OrderedJson write(const T& value) {
     return value;
   } else if constexpr (std::is_integral_v<T>) {
     return value;
+  } else if constexpr (std::is_enum_v<T>) {
+    return static_cast<std::underlying_type_t<T>>(value);
   } else if constexpr (std::is_same_v<T, float>) {
     return widenFloat(value);
   } else if constexpr (std::is_same_v<T, double>) {
@@ -161,6 +163,10 @@ void read(const OrderedJson& j, T& out, const std::string& path) {
     } else {
       wrongType(path, "an integer", j);
     }
+  } else if constexpr (std::is_enum_v<T>) {
+    std::underlying_type_t<T> number{};
+    read(j, number, path);
+    out = static_cast<T>(number);
   } else if constexpr (std::is_floating_point_v<T>) {
     if (j.is_null()) {
       out = std::numeric_limits<T>::quiet_NaN();

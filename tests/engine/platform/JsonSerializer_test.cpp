@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/Errors.h"
+#include "engine/platform/Language.h"
 
 namespace engine {
 namespace {
@@ -45,8 +46,9 @@ struct Everything {
   std::vector<Point> path;
   std::vector<std::vector<int>> grid;
   std::uint8_t small = 0;
+  Language language = Language::Korean;
 };
-PELMORA_JSON_RECORD(Everything, big, precise, name, counts, tags, flags, origin, path, grid, small)
+PELMORA_JSON_RECORD(Everything, big, precise, name, counts, tags, flags, origin, path, grid, small, language)
 
 std::string formatErrorOf(std::string_view text) {
   try {
@@ -77,6 +79,8 @@ TEST(JsonSerializer, RoundTripsEveryFieldKind) {
   e.path = {{1, 2}, {0.7f, 8}};
   e.grid = {{1}, {}, {2, 3}};
   e.small = 255;
+  e.language = Language::ChineseTraditional;
+  EXPECT_NE(toJson(e).find(R"("language":41)"), std::string::npos);
   const Everything back = fromJson<Everything>(toJson(e));
   EXPECT_EQ(back.big, e.big);
   EXPECT_EQ(back.precise, 0.1);
@@ -88,6 +92,7 @@ TEST(JsonSerializer, RoundTripsEveryFieldKind) {
   EXPECT_EQ(back.path, e.path);
   EXPECT_EQ(back.grid, e.grid);
   EXPECT_EQ(back.small, 255);
+  EXPECT_EQ(back.language, Language::ChineseTraditional);
 }
 
 TEST(JsonSerializer, AbsentMembersKeepDefaultsAndUnknownOnesAreIgnored) {
@@ -131,6 +136,7 @@ TEST(JsonSerializer, RejectsMembersOfTheWrongTypeNamingThem) {
       {R"({"small":-1})", "\"small\": -1 is out of range"},
       {R"({"big":9223372036854775808})", "\"big\": 9223372036854775808 is out of range"},
       {R"({"origin":{"x":1e300}})", "\"origin.x\": 1e+300 is out of range"},
+      {R"({"language":"Korean"})", "\"language\": expected an integer"},
   };
   for (const auto& [text, expected] : cases) {
     const std::string message = formatErrorOf(text);
