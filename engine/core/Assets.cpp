@@ -1,0 +1,170 @@
+#include "engine/core/Assets.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Errors.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/SceneFile.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+struct LoaderEntry {
+  std::vector<std::string> extensions;
+  Assets::Loader loader;
+};
+std::unordered_map<std::type_index, LoaderEntry>& loaders() {
+  static std::unordered_map<std::type_index, LoaderEntry> map;
+  return map;
+}
+
+std::string& rootOverride() {
+  static std::string r;
+  return r;
+}
+
+fs::path assetRoot() {
+  if (!rootOverride().empty()) return rootOverride();
+  if (const char* env = std::getenv("PELMORA_ASSET_ROOT"); env && *env) return env;
+#ifdef PELMORA_ASSET_ROOT
+  return PELMORA_ASSET_ROOT;
+#else
+  return "assets";
+#endif
+}
+
+/// Refuses paths that would leave the asset root.
+std::string checkedPath(std::string_view path) {
+  std::string p(path);
+  auto bad = [&] { return ArgumentError("The asset path \"" + p + "\" leaves the asset folder."); };
+  if (p.empty()) throw ArgumentError("An asset path is empty.");
+  if (p.find('\\') != std::string::npos || p.find('\0') != std::string::npos) throw bad();
+  if (p[0] == '/' || (p.size() > 1 && p[1] == ':')) throw bad();
+  for (const auto& part : fs::path(p))
+    if (part == "..") throw bad();
+  return p;
+}
+}  // namespace
+
+void Assets::setRoot(std::string root) { rootOverride() = std::move(root); }
+std::string Assets::root() { return assetRoot().string(); }
+
+Assets::Assets(World& world) : world_(world) {}
+Assets::~Assets() = default;
+
+void Assets::registerLoader(std::type_index type, std::vector<std::string> extensions, Loader loader) {
+  loaders()[type] = {std::move(extensions), std::move(loader)};
+}
+
+std::optional<std::string> Assets::readText(std::string_view path, std::initializer_list<std::string_view> exts) {
+  std::string p = checkedPath(path);
+  fs::path root = assetRoot();
+  auto tryRead = [&](const fs::path& file) -> std::optional<std::string> {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  if (exts.size() == 0) return tryRead(root / p);
+  for (std::string_view ext : exts)
+    if (auto text = tryRead(root / (p + std::string(ext)))) return text;
+  return std::nullopt;
+}
+
+SceneObject* Assets::loadTemplate(std::string_view path) {
+  std::string key = checkedPath(path);
+  if (auto it = templates_.find(key); it != templates_.end()) {
+    if (Object::isAlive(it->second->handle())) return static_cast<SceneObject*>(it->second);
+    templates_.erase(it);
+  }
+  auto text = readText(key, {".json"});
+  if (!text) return nullptr;
+  std::string file = key + ".json";
+  auto roots = scenefile::read(world_, scenefile::parse(*text, file), file);
+  if (roots.empty()) throw AssetError(file + ": a template needs one root object");
+  for (std::size_t i = 1; i < roots.size(); ++i) roots[i]->transform().setParent(&roots[0]->transform(), false);
+  templates_[key] = roots[0];
+  return roots[0];
+}
+
+Object* Assets::load(std::string_view path, std::type_index type) {
+  if (type == typeid(SceneObject) || type == typeid(Object)) return loadTemplate(path);
+  std::string key = checkedPath(path);
+  if (auto it = owned_.find(key); it != owned_.end()) return it->second.get();
+  auto l = loaders().find(type);
+  if (l == loaders().end()) throw ArgumentError("No loader is registered for the asset type of \"" + key + "\".");
+  for (const std::string& ext : l->second.extensions) {
+    auto text = readText(key, {ext});
+    if (!text) continue;
+    std::unique_ptr<Object> asset = l->second.loader(*text, key + ext, world_);
+    if (!asset) return nullptr;
+    asset->setName(fs::path(key).filename().string());
+    Object* raw = asset.get();
+    owned_[key] = std::move(asset);
+    return raw;
+  }
+  return nullptr;
+}
+
+void Assets::add(std::string path, std::unique_ptr<Object> asset) { owned_[std::move(path)] = std::move(asset); }
+
+Object* reflect::loadAssetForField(LoadContext& ctx, const std::string& path, std::type_index type) {
+  Object* o = nullptr;
+  try {
+    o = ctx.world().assets().load(path, type);
+  } catch (const ArgumentError& e) {
+    ctx.fail(e.what());
+  }
+  if (!o) ctx.fail("asset \"" + path + "\" not found");
+  return o;
+}
+
+// ---- Scene loading (World) ----------------------------------------------------------------------
+
+Scene& World::loadScene(std::string_view path, bool additive) {
+  std::string key = checkedPath(path);
+  auto text = Assets::readText(key, {".json"});
+  std::string file = key + ".json";
+  if (!text) throw AssetError("Scene \"" + key + "\" not found (looked for " + (assetRoot() / file).string() + ")");
+  auto doc = scenefile::parse(*text, file);
+  if (!additive) {
+    std::vector<Scene*> old = loadedScenes();
+    for (Scene* s : old) unloadScene(*s);
+  }
+  auto roots = scenefile::read(*this, doc, file);
+  Scene& scene = createScene(fs::path(key).filename().string());
+  scene.path_ = key;
+  for (SceneObject* r : roots) {
+    removeRoot(*r);
+    setSceneRecursive(*r, &scene);
+    addRoot(scene, *r);
+  }
+  // All onCreate of the scene's active objects, then all onEnable; onStart before the first frame.
+  std::vector<SceneObject*> objs;
+  for (SceneObject* r : roots) {
+    r->activeInHierarchy_ = false;
+    collectNewlyActive(*r, objs);
+  }
+  std::vector<Ref<Component>> comps;
+  for (SceneObject* o : objs)
+    for (Component* c : o->components_) comps.emplace_back(c);
+  for (auto& ref : comps)
+    if (Component* c = ref.get(); c && !c->created_ && c->owner_->activeInHierarchy_) {
+      c->created_ = true;
+      guarded(*c, "onCreate", [c] { c->onCreate(); });
+    }
+  for (auto& ref : comps)
+    if (Component* c = ref.get(); c && c->enabled_ && !c->live_ && c->owner_->activeInHierarchy_) goLive(*c);
+  return scene;
+}
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+// Base of every behaviour attached to a scene object. Override only the hooks you need; the
+// world calls them in the documented order (see World.h). Hooks run only for objects that
+// belong to a scene; templates are inert data.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Coroutine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Collider;
+struct Collision;
+class Camera;
+struct TypeInfo;
+
+/// The argument an invoke, animation event or button binding can pass to a named method.
+struct MethodArg;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component& other);  // copies settings, not the attachment or lifecycle state
+  ~Component() override;
+
+  SceneObject& sceneObject() const { return *owner_; }
+  Transform& transform() const;
+  /// The scene object's name, for log lines and lookups.
+  const std::string& objectName() const;
+
+  bool enabled() const { return enabled_; }
+  /// Runs onEnable / onDisable at once when the change is visible (object active in hierarchy).
+  void setEnabled(bool value);
+  bool isActiveAndEnabled() const { return live_; }
+
+  /// The registered type name ("GameManager"), or the C++ type name when unregistered.
+  std::string_view typeName() const;
+  const TypeInfo* typeInfo() const;
+
+  // Timed sequences --------------------------------------------------------------------------
+  /// Runs the coroutine at once up to its first wait; the world resumes it from then on.
+  CoroutineId startCoroutine(Coroutine routine);
+  void stopCoroutine(CoroutineId id);
+  void stopAllCoroutines();
+
+  // Invoke by name (uses this type's registered methods) --------------------------------------
+  /// Calls the named method after `delay` seconds of game time.
+  void invoke(std::string_view method, float delay);
+  /// Calls the named method after `first` seconds and then every `interval` seconds, also while
+  /// the object is inactive, until cancelled or this component is destroyed.
+  void invokeRepeating(std::string_view method, float first, float interval);
+  void cancelInvoke();
+  void cancelInvoke(std::string_view method);
+  bool isInvoking(std::string_view method) const;
+  /// Calls a registered method now; throws ArgumentError when this type has no such method.
+  void callMethod(std::string_view method);
+
+  // Hooks ---------------------------------------------------------------------------------------
+  virtual void onCreate() {}
+  virtual void onEnable() {}
+  virtual void onDisable() {}
+  virtual void onStart() {}
+  virtual void onUpdate() { hookFlags_ |= kNoUpdate; }
+  virtual void onLateUpdate() { hookFlags_ |= kNoLateUpdate; }
+  virtual void onDestroy() {}
+  virtual void onTriggerEnter(Collider& other) { (void)other; }
+  virtual void onCollisionEnter(const Collision& collision) { (void)collision; }
+  virtual void onPreCull(Camera& camera) { (void)camera; }
+
+ private:
+  friend class World;
+  friend class SceneObject;
+  static constexpr std::uint8_t kNoUpdate = 1, kNoLateUpdate = 2;
+
+  SceneObject* owner_ = nullptr;
+  std::uint64_t order_ = 0;  // creation order within the world
+  bool enabled_ = true;      // the component's own switch
+  bool created_ = false;     // onCreate has run
+  bool live_ = false;        // onEnable has run and onDisable not since
+  bool started_ = false;     // onStart has run
+  bool startQueued_ = false;
+  std::uint8_t hookFlags_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#include "engine/core/Object.h"
+
+#include "engine/core/Errors.h"
+
+namespace engine {
+
+namespace detail {
+std::vector<Slot>& slots() {
+  static std::vector<Slot> table;
+  return table;
+}
+namespace {
+std::vector<std::uint32_t>& freeSlots() {
+  static std::vector<std::uint32_t> list;
+  return list;
+}
+ObjectHandle allocate(Object* o) {
+  auto& table = slots();
+  auto& free = freeSlots();
+  std::uint32_t index;
+  if (!free.empty()) {
+    index = free.back();
+    free.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(table.size());
+    table.push_back({});
+  }
+  table[index].object = o;
+  return {index, table[index].generation};
+}
+void release(ObjectHandle h) {
+  auto& slot = slots()[h.index];
+  slot.object = nullptr;
+  if (++slot.generation == 0) slot.generation = 1;  // zero stays reserved for "empty"
+  freeSlots().push_back(h.index);
+}
+}  // namespace
+}  // namespace detail
+
+Object::Object() : handle_(detail::allocate(this)) {}
+
+Object::Object(const Object& other) : name_(other.name_), handle_(detail::allocate(this)) {}
+
+Object::~Object() { detail::release(handle_); }
+
+World& Object::world() const {
+  if (!world_) throw MissingReferenceError("The object '" + name_ + "' does not belong to a world.");
+  return *world_;
+}
+
+}  // namespace engine

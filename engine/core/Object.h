@@ -1,0 +1,67 @@
+// Base of everything the engine owns: scene objects, components and assets. Objects live in a
+// process-wide slot table; a destroyed object's slot changes generation, so every Ref to it
+// reads as missing from then on (index + generation handles, zero is never a valid generation).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+/// Index into the slot table plus the generation the slot had when the handle was made.
+struct ObjectHandle {
+  std::uint32_t index = 0;
+  std::uint32_t generation = 0;  // 0 = empty handle
+  bool operator==(const ObjectHandle&) const = default;
+};
+
+class Object {
+ public:
+  Object();
+  Object(const Object& other);             // a copy is a new object with the same name
+  Object& operator=(const Object&) = delete;
+  virtual ~Object();
+
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+
+  /// The world that owns this object (assets loaded outside a world have none).
+  World* worldPtr() const { return world_; }
+  World& world() const;
+
+  ObjectHandle handle() const { return handle_; }
+  /// True once destroy() was called on it, even while it still waits for the end of the frame.
+  bool isDestroyRequested() const { return destroyRequested_; }
+
+  /// True when the handle still names a live object.
+  static bool isAlive(ObjectHandle h);
+  static Object* resolve(ObjectHandle h);
+
+ private:
+  friend class World;
+  std::string name_;
+  World* world_ = nullptr;
+  ObjectHandle handle_;
+  bool destroyRequested_ = false;
+};
+
+namespace detail {
+struct Slot {
+  Object* object = nullptr;
+  std::uint32_t generation = 1;
+};
+/// The slot table. Main thread only, like the rest of the engine.
+std::vector<Slot>& slots();
+}  // namespace detail
+
+inline bool Object::isAlive(ObjectHandle h) {
+  auto& s = detail::slots();
+  return h.generation != 0 && h.index < s.size() && s[h.index].generation == h.generation;
+}
+
+inline Object* Object::resolve(ObjectHandle h) { return isAlive(h) ? detail::slots()[h.index].object : nullptr; }
+
+}  // namespace engine

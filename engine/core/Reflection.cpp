@@ -1,0 +1,105 @@
+#include "engine/core/Reflection.h"
+
+#include <cstdio>
+
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+SceneObject& LoadContext::object(long long id) const {
+  auto it = ids_.find(id);
+  if (it == ids_.end()) fail("no object with id " + std::to_string(id) + " in this file");
+  return *it->second;
+}
+
+void LoadContext::fail(const std::string& message) const {
+  throw AssetError(file_ + ": " + (path.empty() ? "/" : path) + ": " + message);
+}
+
+TypeRegistry& TypeRegistry::instance() {
+  static TypeRegistry registry;
+  return registry;
+}
+
+void TypeRegistry::add(TypeInfo info) {
+  nameOf_[info.type] = info.name;
+  std::string name = info.name;
+  byName_[name] = std::move(info);
+}
+
+const TypeInfo* TypeRegistry::find(std::string_view name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : &it->second;
+}
+
+const TypeInfo* TypeRegistry::find(std::type_index type) const {
+  auto it = nameOf_.find(type);
+  return it == nameOf_.end() ? nullptr : find(it->second);
+}
+
+const TypeInfo* TypeInfo::baseInfo() const { return base ? TypeRegistry::instance().find(*base) : nullptr; }
+
+const FieldInfo* TypeInfo::findField(std::string_view field) const {
+  for (const TypeInfo* t = this; t; t = t->baseInfo())
+    for (const FieldInfo& f : t->fields)
+      if (f.name == field) return &f;
+  return nullptr;
+}
+
+const MethodFn* TypeInfo::findMethod(std::string_view method) const {
+  for (const TypeInfo* t = this; t; t = t->baseInfo()) {
+    auto it = t->methods.find(method);
+    if (it != t->methods.end()) return &it->second;
+  }
+  return nullptr;
+}
+
+void TypeInfo::forEachField(const std::function<void(const FieldInfo&)>& fn) const {
+  for (const TypeInfo* t = this; t; t = t->baseInfo())
+    for (const FieldInfo& f : t->fields) fn(f);
+}
+
+namespace reflect {
+
+void readFloats(const nlohmann::json& j, float* out, int n, LoadContext& ctx) {
+  if (!j.is_array() || static_cast<int>(j.size()) != n) ctx.fail("expected a list of " + std::to_string(n) + " numbers");
+  for (int i = 0; i < n; ++i) {
+    if (!j[static_cast<std::size_t>(i)].is_number()) ctx.fail("expected a list of " + std::to_string(n) + " numbers");
+    out[i] = j[static_cast<std::size_t>(i)].get<float>();
+  }
+}
+
+Object* refTarget(LoadContext& ctx, SceneObject& object, std::type_index type,
+                  const std::function<Object*(SceneObject&)>& pick) {
+  Object* target = pick(object);
+  if (!target) {
+    const TypeInfo* info = TypeRegistry::instance().find(type);
+    ctx.fail("object '" + object.name() + "' has no " + (info ? info->name : std::string("component of the field's type")));
+  }
+  return target;
+}
+
+}  // namespace reflect
+
+void reflect::Codec<Color>::read(const nlohmann::json& j, Color& c, LoadContext& ctx) {
+  if (j.is_string()) {
+    std::string s = j.get<std::string>();
+    unsigned r = 0, g = 0, b = 0, a = 255;
+    int n = 0;
+    if (s.size() == 7 && s[0] == '#')
+      n = std::sscanf(s.c_str(), "#%2x%2x%2x", &r, &g, &b);
+    else if (s.size() == 9 && s[0] == '#')
+      n = std::sscanf(s.c_str(), "#%2x%2x%2x%2x", &r, &g, &b, &a);
+    if (n < 3) ctx.fail("expected a colour like \"#ff8800\" or [r, g, b, a]");
+    c = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+    return;
+  }
+  if (j.is_array() && j.size() == 3) {
+    readFloats(j, &c.r, 3, ctx);
+    c.a = 1;
+    return;
+  }
+  readFloats(j, &c.r, 4, ctx);
+}
+
+}  // namespace engine

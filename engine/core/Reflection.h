@@ -1,0 +1,368 @@
+// The registry of component types: type name, factory, scene-settable fields and named methods.
+// Scene and template files are read only through it; invoke-by-name, animation events and
+// button bindings call the named methods. Register next to the class, in its .cpp:
+//
+//   PELMORA_COMPONENT(GameManager, "GameManager") {
+//     t.field("moveSpeed", &GameManager::moveSpeed);
+//     t.method("OnClickRestart", &GameManager::OnClickRestart);
+//   }
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Errors.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/math/Vector4.h"
+
+namespace engine {
+
+class World;
+class SceneObject;
+
+/// The argument a named method may take (from an animation event or a scene binding).
+struct MethodArg {
+  std::variant<std::monostate, float, int, std::string, Object*> value;
+};
+
+/// What a field reader needs while a scene or template file is being read.
+class LoadContext {
+ public:
+  LoadContext(World& world, std::string file) : world_(world), file_(std::move(file)) {}
+  World& world() const { return world_; }
+  const std::string& file() const { return file_; }
+  /// JSON path of the value being read, for error messages ("/objects/2/components/0/speed").
+  std::string path;
+  /// The object with the given local id in this file; throws AssetError when there is none.
+  SceneObject& object(long long id) const;
+  void addObject(long long id, SceneObject& o) { ids_[id] = &o; }
+  /// An AssetError naming the file and the current JSON path.
+  [[noreturn]] void fail(const std::string& message) const;
+
+ private:
+  World& world_;
+  std::string file_;
+  std::unordered_map<long long, SceneObject*> ids_;
+};
+
+/// Maps an object of the original tree to its copy (or returns it unchanged if outside).
+using RemapFn = std::function<Object*(Object*)>;
+
+struct FieldInfo {
+  std::string name;
+  std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
+  std::function<void(Component&, const RemapFn&)> remap;  // empty for fields without references
+};
+
+using MethodFn = std::function<void(Component&, const MethodArg&)>;
+
+struct TypeInfo {
+  std::string name;
+  std::type_index type = typeid(void);
+  std::optional<std::type_index> base;  // a registered base type whose fields and methods apply too
+  std::function<std::unique_ptr<Component>()> create;
+  std::function<std::unique_ptr<Component>(const Component&)> clone;
+  std::vector<FieldInfo> fields;
+  std::map<std::string, MethodFn, std::less<>> methods;
+
+  /// Own and inherited lookups.
+  const FieldInfo* findField(std::string_view field) const;
+  const MethodFn* findMethod(std::string_view method) const;
+  void forEachField(const std::function<void(const FieldInfo&)>& fn) const;
+  const TypeInfo* baseInfo() const;
+};
+
+class TypeRegistry {
+ public:
+  static TypeRegistry& instance();
+  void add(TypeInfo info);
+  const TypeInfo* find(std::string_view name) const;
+  const TypeInfo* find(std::type_index type) const;
+
+ private:
+  std::map<std::string, TypeInfo, std::less<>> byName_;
+  std::unordered_map<std::type_index, std::string> nameOf_;
+};
+
+// ---- Field codecs: how a C++ field type is read from JSON and remapped on copy ----------------
+
+namespace reflect {
+
+/// Reads an asset by path for a Ref<T> field (templates, materials, ...). Defined with Assets.
+Object* loadAssetForField(LoadContext& ctx, const std::string& path, std::type_index type);
+/// The component or object a {"ref": id} value names, converted to the field's type.
+Object* refTarget(LoadContext& ctx, SceneObject& object, std::type_index type,
+                  const std::function<Object*(SceneObject&)>& pick);
+
+template <class T, class = void>
+struct Codec;
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+  static void read(const nlohmann::json& j, T& out, LoadContext& ctx) {
+    if (!j.is_number()) ctx.fail("expected a number");
+    out = j.get<T>();
+  }
+};
+template <>
+struct Codec<bool> {
+  static void read(const nlohmann::json& j, bool& out, LoadContext& ctx) {
+    if (!j.is_boolean()) ctx.fail("expected true or false");
+    out = j.get<bool>();
+  }
+};
+template <>
+struct Codec<std::string> {
+  static void read(const nlohmann::json& j, std::string& out, LoadContext& ctx) {
+    if (!j.is_string()) ctx.fail("expected a string");
+    out = j.get<std::string>();
+  }
+};
+template <class E>
+struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static void read(const nlohmann::json& j, E& out, LoadContext& ctx) {
+    if (!j.is_number_integer()) ctx.fail("expected an integer enumeration value");
+    out = static_cast<E>(j.get<long long>());
+  }
+};
+
+void readFloats(const nlohmann::json& j, float* out, int n, LoadContext& ctx);
+
+template <>
+struct Codec<Vector2> {
+  static void read(const nlohmann::json& j, Vector2& v, LoadContext& ctx) { readFloats(j, &v.x, 2, ctx); }
+};
+template <>
+struct Codec<Vector3> {
+  static void read(const nlohmann::json& j, Vector3& v, LoadContext& ctx) { readFloats(j, &v.x, 3, ctx); }
+};
+template <>
+struct Codec<Vector4> {
+  static void read(const nlohmann::json& j, Vector4& v, LoadContext& ctx) { readFloats(j, &v.x, 4, ctx); }
+};
+template <>
+struct Codec<Rect> {
+  static void read(const nlohmann::json& j, Rect& v, LoadContext& ctx) { readFloats(j, &v.x, 4, ctx); }
+};
+/// Euler angles in degrees: [x, y, z].
+template <>
+struct Codec<Quaternion> {
+  static void read(const nlohmann::json& j, Quaternion& q, LoadContext& ctx) {
+    Vector3 e;
+    readFloats(j, &e.x, 3, ctx);
+    q = Quaternion::euler(e);
+  }
+};
+/// [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
+template <>
+struct Codec<Color> {
+  static void read(const nlohmann::json& j, Color& c, LoadContext& ctx);
+};
+
+template <class T>
+struct Codec<Ref<T>> {
+  static void read(const nlohmann::json& j, Ref<T>& out, LoadContext& ctx) {
+    if (j.is_null()) {
+      out = nullptr;
+      return;
+    }
+    if (j.is_object() && j.contains("ref")) {
+      if (!j["ref"].is_number_integer()) ctx.fail("\"ref\" must be an object id");
+      SceneObject& o = ctx.object(j["ref"].get<long long>());
+      Object* target = refTarget(ctx, o, typeid(T), [](SceneObject& so) -> Object* { return pick(so); });
+      out = Ref<T>(static_cast<T*>(target));
+      return;
+    }
+    if (j.is_object() && j.contains("asset")) {
+      if (!j["asset"].is_string()) ctx.fail("\"asset\" must be a path");
+      Object* a = loadAssetForField(ctx, j["asset"].get<std::string>(), typeid(T));
+      T* t = dynamic_cast<T*>(a);
+      if (!t) ctx.fail("asset \"" + j["asset"].get<std::string>() + "\" is not of the field's type");
+      out = Ref<T>(t);
+      return;
+    }
+    ctx.fail("expected null, {\"ref\": id} or {\"asset\": path}");
+  }
+  static Object* pick(SceneObject& so);
+  static void remap(Ref<T>& r, const RemapFn& fn) {
+    if (T* p = r.get()) r = Ref<T>(dynamic_cast<T*>(fn(p)));
+  }
+};
+
+template <class T>
+struct Codec<std::vector<T>> {
+  static void read(const nlohmann::json& j, std::vector<T>& out, LoadContext& ctx) {
+    if (!j.is_array()) ctx.fail("expected a list");
+    std::vector<T> values(j.size());
+    std::string base = ctx.path;
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      ctx.path = base + "/" + std::to_string(i);
+      Codec<T>::read(j[i], values[i], ctx);
+    }
+    ctx.path = base;
+    out = std::move(values);
+  }
+};
+
+template <class T>
+struct Codec<std::optional<T>> {
+  static void read(const nlohmann::json& j, std::optional<T>& out, LoadContext& ctx) {
+    if (j.is_null()) {
+      out.reset();
+      return;
+    }
+    T v{};
+    Codec<T>::read(j, v, ctx);
+    out = std::move(v);
+  }
+};
+
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+template <class T>
+struct IsRef<std::vector<Ref<T>>> : std::true_type {};
+
+template <class T>
+void remapValue(T& v, const RemapFn& fn) {
+  if constexpr (requires { Codec<T>::remap(v, fn); }) {
+    Codec<T>::remap(v, fn);
+  } else if constexpr (requires { v.begin(); typename T::value_type; } && !std::is_same_v<T, std::string>) {
+    for (auto& e : v) remapValue(e, fn);
+  }
+}
+
+}  // namespace reflect
+
+/// Describes one component type; handed to the PELMORA_COMPONENT body as `t`.
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  template <class V>
+  TypeBuilder& field(std::string name, V T::*member) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.read = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+      reflect::Codec<V>::read(j, static_cast<T&>(c).*member, ctx);
+    };
+    if constexpr (reflect::IsRef<V>::value) {
+      f.remap = [member](Component& c, const RemapFn& fn) { reflect::remapValue(static_cast<T&>(c).*member, fn); };
+    }
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  /// A field read through a custom function (enumerations by name, setters).
+  TypeBuilder& field(std::string name, std::function<void(T&, const nlohmann::json&, LoadContext&)> reader) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.read = [reader](Component& c, const nlohmann::json& j, LoadContext& ctx) { reader(static_cast<T&>(c), j, ctx); };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  /// An enumeration field written in files by value name.
+  template <class E>
+  TypeBuilder& enumField(std::string name, E T::*member, std::vector<std::pair<std::string, E>> names) {
+    return field(name, [member, names](T& c, const nlohmann::json& j, LoadContext& ctx) {
+      if (j.is_number_integer()) {
+        c.*member = static_cast<E>(j.get<long long>());
+        return;
+      }
+      if (j.is_string())
+        for (auto& [n, v] : names)
+          if (n == j.get<std::string>()) {
+            c.*member = v;
+            return;
+          }
+      ctx.fail("unknown value " + j.dump());
+    });
+  }
+  TypeBuilder& method(std::string name, void (T::*fn)()) {
+    info_.methods[std::move(name)] = [fn](Component& c, const MethodArg&) { (static_cast<T&>(c).*fn)(); };
+    return *this;
+  }
+  template <class A>
+  TypeBuilder& method(std::string name, void (T::*fn)(A)) {
+    using Arg = std::decay_t<A>;
+    info_.methods[name] = [fn, name](Component& c, const MethodArg& a) {
+      if (const Arg* v = std::get_if<Arg>(&a.value)) {
+        (static_cast<T&>(c).*fn)(*v);
+      } else if constexpr (std::is_same_v<Arg, float>) {
+        if (const int* i = std::get_if<int>(&a.value)) (static_cast<T&>(c).*fn)(static_cast<float>(*i));
+        else throw ArgumentError("Method '" + name + "' needs a number argument.");
+      } else {
+        throw ArgumentError("Method '" + name + "' was called with an argument of the wrong type.");
+      }
+    };
+    return *this;
+  }
+  template <class B>
+  TypeBuilder& base() {
+    static_assert(std::is_base_of_v<B, T>);
+    info_.base = std::type_index(typeid(B));
+    return *this;
+  }
+
+ private:
+  TypeInfo& info_;
+};
+
+template <class T>
+struct TypeRegistrar {
+  TypeRegistrar(const char* name, void (*describe)(TypeBuilder<T>&)) {
+    TypeInfo info;
+    info.name = name;
+    info.type = typeid(T);
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+      info.create = [] { return std::make_unique<T>(); };
+    if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>)
+      info.clone = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
+    TypeBuilder<T> b(info);
+    describe(b);
+    TypeRegistry::instance().add(std::move(info));
+  }
+};
+
+template <class T>
+Object* reflect::Codec<Ref<T>>::pick(SceneObject& so) {
+  if constexpr (std::is_same_v<T, SceneObject> || std::is_same_v<T, Object>) {
+    return &so;
+  } else if constexpr (std::is_base_of_v<Component, T>) {
+    return so.getComponent<T>();
+  } else {
+    return nullptr;
+  }
+}
+
+}  // namespace engine
+
+#define PELMORA_REFLECT_CAT_(a, b) a##b
+#define PELMORA_REFLECT_CAT(a, b) PELMORA_REFLECT_CAT_(a, b)
+#define PELMORA_COMPONENT_IMPL(Type, Name, Id)                                                      \
+  static void PELMORA_REFLECT_CAT(pelmoraDescribe_, Id)(::engine::TypeBuilder<Type> & t);            \
+  static const ::engine::TypeRegistrar<Type> PELMORA_REFLECT_CAT(pelmoraRegistrar_, Id)(           \
+      Name, &PELMORA_REFLECT_CAT(pelmoraDescribe_, Id));                                            \
+  static void PELMORA_REFLECT_CAT(pelmoraDescribe_, Id)([[maybe_unused]] ::engine::TypeBuilder<Type> & t)
+/// Registers a component type under a name; the braces that follow describe fields and methods.
+#define PELMORA_COMPONENT(Type, Name) PELMORA_COMPONENT_IMPL(Type, Name, __COUNTER__)

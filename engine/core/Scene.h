@@ -1,0 +1,28 @@
+// A loaded scene: the root objects that came from one scene file (or were created into it).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class SceneObject;
+
+class Scene {
+ public:
+  explicit Scene(std::string name, std::string path = {}) : name_(std::move(name)), path_(std::move(path)) {}
+  const std::string& name() const { return name_; }
+  /// Asset path the scene came from; empty for scenes made in code.
+  const std::string& path() const { return path_; }
+  /// Root objects in creation order.
+  std::vector<SceneObject*> rootObjects() const;
+
+ private:
+  friend class World;
+  std::string name_, path_;
+  std::vector<Ref<SceneObject>> roots_;
+};
+
+}  // namespace engine

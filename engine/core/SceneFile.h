@@ -1,0 +1,36 @@
+// Reading scene and template files: JSON object trees whose components are created and filled
+// through the type registry. Format:
+//   { "objects": [ { "id": 1, "name": "Player", "active": true, "layer": 0 or "Trap",
+//                    "tag": "MainCamera", "position": [x,y,z], "rotation": [ex,ey,ez],
+//                    "scale": [x,y,z],
+//                    "components": [ { "type": "Player", "enabled": true, "<field>": value } ],
+//                    "children": [ ...objects... ] } ] }
+// Field values: numbers, strings, booleans, lists; vectors as [x,y(,z(,w))]; colours as
+// [r,g,b(,a)] or "#rrggbb(aa)"; rotations as Euler degrees; {"ref": id} for an object of the same
+// file (or its component of the field's type); {"asset": "Path"} for templates and other assets.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class World;
+class SceneObject;
+
+namespace scenefile {
+
+/// Creates the file's objects as inert template objects (no hooks run). Throws AssetError with
+/// file and JSON path for anything it cannot read.
+std::vector<SceneObject*> read(World& world, const nlohmann::json& doc, const std::string& file);
+
+/// Parses JSON text, turning syntax errors into AssetError naming the file.
+nlohmann::json parse(const std::string& text, const std::string& file);
+
+/// Resolves a layer given by number or by name; -1 when unknown. Replaceable by the layer service.
+int layerFromName(const std::string& name);
+
+}  // namespace scenefile
+}  // namespace engine

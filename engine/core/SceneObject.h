@@ -1,0 +1,119 @@
+// A named node of a scene: a layer, an active flag, a Transform (always its first component)
+// and an ordered list of further components. Created and owned by a World.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Scene;
+
+class SceneObject final : public Object {
+ public:
+  SceneObject(const SceneObject&) = delete;
+  ~SceneObject() override;
+
+  Transform& transform() { return *transform_; }
+  const Transform& transform() const { return *transform_; }
+
+  int layer() const { return layer_; }
+  /// Layers are 0..31; anything else is an ArgumentOutOfRangeError.
+  void setLayer(int layer);
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string tag) { tag_ = std::move(tag); }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  /// Immediate: deactivating runs onDisable on this object and its active descendants at once.
+  void setActive(bool value);
+
+  /// The scene this object belongs to; nullptr for templates (inert asset objects).
+  Scene* scene() const { return scene_; }
+  bool isTemplate() const { return scene_ == nullptr; }
+
+  const std::vector<Component*>& components() const { return components_; }
+
+  /// Adds a component; in a scene and active, its onCreate and onEnable run inside this call.
+  template <class T, class... A>
+  T& addComponent(A&&... args);
+
+  template <class T>
+  T* getComponent() const {
+    for (Component* c : components_)
+      if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> getComponents() const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+  }
+  /// Depth first, this object included; inactive objects are skipped unless asked for.
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+  /// This object, then its ancestors.
+  template <class T>
+  T* getComponentInParent() const;
+
+  Component* getComponentByTypeName(std::string_view typeName) const;
+
+ private:
+  friend class World;
+  friend class Transform;
+  SceneObject(World& world, std::string name);
+  Component& attach(std::unique_ptr<Component> c);
+
+  Transform* transform_ = nullptr;
+  std::vector<Component*> components_;  // owned by the world; [0] is the Transform
+  Scene* scene_ = nullptr;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+};
+
+template <class T, class... A>
+T& SceneObject::addComponent(A&&... args) {
+  static_assert(std::is_base_of_v<Component, T>, "addComponent needs a Component type");
+  return static_cast<T&>(attach(std::make_unique<T>(std::forward<A>(args)...)));
+}
+
+template <class T>
+T* SceneObject::getComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_) return nullptr;
+  if (T* t = getComponent<T>()) return t;
+  for (Transform* child : transform_->children())
+    if (T* t = child->sceneObject().getComponentInChildren<T>(includeInactive)) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> SceneObject::getComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  if (!includeInactive && !activeInHierarchy_) return out;
+  auto mine = getComponents<T>();
+  out.insert(out.end(), mine.begin(), mine.end());
+  for (Transform* child : transform_->children()) {
+    auto sub = child->sceneObject().getComponentsInChildren<T>(includeInactive);
+    out.insert(out.end(), sub.begin(), sub.end());
+  }
+  return out;
+}
+
+template <class T>
+T* SceneObject::getComponentInParent() const {
+  for (const Transform* t = transform_; t; t = t->parent())
+    if (T* c = t->sceneObject().getComponent<T>()) return c;
+  return nullptr;
+}
+
+}  // namespace engine

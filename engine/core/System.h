@@ -1,0 +1,22 @@
+// A per-world engine service with hooks in the frame loop (physics, animation, UI layout,
+// rendering). Systems are made on first use by World::system<T>() and live as long as the world.
+#pragma once
+
+namespace engine {
+
+class World;
+
+class System {
+ public:
+  virtual ~System() = default;
+  /// After pending onStarts, before onUpdate.
+  virtual void onPhysics(World&) {}
+  /// After onUpdate and the coroutines, before onLateUpdate.
+  virtual void onAnimate(World&) {}
+  /// After onLateUpdate.
+  virtual void onLayout(World&) {}
+  /// After layout; cameras call their objects' onPreCull hooks here.
+  virtual void onRender(World&) {}
+};
+
+}  // namespace engine

@@ -1,0 +1,272 @@
+// The runtime: owns every object of one running game (tests make their own), runs the frame
+// loop and the lifecycle rules below. Public calls are non-virtual and run the virtual hooks in
+// this order:
+//   1. Loading a scene creates all its objects, then runs onCreate on every component of the
+//      active objects, then onEnable on each; onStart runs before the first frame. Components
+//      of inactive objects get onCreate when first activated.
+//   2. Instantiating runs onCreate and onEnable inside the call; onStart runs before the
+//      copy's first onUpdate.
+//   3. Activation changes are immediate; inactive objects get no frame calls.
+//   4. destroy() while playing is deferred to the end of the frame (the object stays in its
+//      parent's child list until then); destroyImmediate() acts at once. Destruction runs
+//      onDisable (if enabled) then onDestroy, children included.
+//   5. Frame order: input, pending onStarts, physics, onUpdate, coroutines and due invokes,
+//      animation, onLateUpdate, layout, render (pre-cull hooks), end-of-frame coroutines,
+//      deferred destruction. Calls within a phase run in creation order.
+//   6. An exception thrown by a hook is caught, logged at level error with the component's
+//      name, and the frame goes on.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/System.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class Assets;
+class Input;
+class InputSource;
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  /// The most recently created world still alive: what class-level helpers (singletons) use.
+  static World* current();
+  /// Like current(), but throws MissingReferenceError when there is no world.
+  static World& require();
+
+  // Objects -------------------------------------------------------------------------------------
+  /// A new object in the active scene (or under `parent`), active, with only a Transform.
+  SceneObject& createObject(std::string name = "New Game Object", Transform* parent = nullptr);
+  /// An inert template object (belongs to no scene, gets no hooks); used by asset loading.
+  SceneObject& createTemplateObject(std::string name, Transform* parent = nullptr);
+
+  /// Deep copy of `original`'s subtree, named "<name> (Clone)". References inside the subtree are
+  /// remapped to the copy. The copy goes under `parent` (or the active scene's root).
+  SceneObject& instantiate(const SceneObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
+  SceneObject& instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
+                           Transform* parent = nullptr);
+  /// Copies the component's object and returns the matching component of the copy.
+  template <class T>
+  T& instantiate(const T& component, Transform* parent = nullptr, bool worldPositionStays = false);
+
+  /// Destroys at the end of the frame (or after `delay` seconds of game time). Destroying a
+  /// component removes it from its object. In editing mode, acts at once.
+  void destroy(Object& object, float delay = 0);
+  void destroy(SceneObject& object, float delay = 0) { destroy(static_cast<Object&>(object), delay); }
+  void destroyImmediate(Object& object);
+  /// Moves a root object to the persistent scene, which survives scene loads.
+  void dontDestroyOnLoad(SceneObject& object);
+
+  // Scenes --------------------------------------------------------------------------------------
+  Scene& activeScene() { return *scenes_[activeScene_]; }
+  Scene& persistentScene() { return *persistent_; }
+  /// Creates an empty scene and makes it active.
+  Scene& createScene(std::string name);
+  /// Loads a scene asset by path ("Scenes/Game"). Single mode unloads every other loaded scene
+  /// first (the persistent scene stays). Throws AssetError naming file and JSON path on bad data.
+  Scene& loadScene(std::string_view path, bool additive = false);
+  /// Destroys the scene's objects at once and forgets the scene.
+  void unloadScene(Scene& scene);
+  std::vector<Scene*> loadedScenes() const;
+
+  // Finding -------------------------------------------------------------------------------------
+  /// Every scene object in the loaded scenes (persistent included), depth first in creation order.
+  void forEachObject(const std::function<void(SceneObject&)>& fn, bool includeInactive) const;
+  /// A component of type T on an object active in the hierarchy (or any, when asked).
+  template <class T>
+  T* findObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+  /// An active object by name, or by a path from a root ("Canvas/Panel"); nullptr when none.
+  SceneObject* find(std::string_view nameOrPath) const;
+
+  // Frame loop ----------------------------------------------------------------------------------
+  /// Runs one frame of `dt` seconds (before time scale).
+  void step(double dt);
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Input& input();
+  /// Where input comes from each frame; nullptr = no input (everything released).
+  void setInputSource(InputSource* source) { inputSource_ = source; }
+  bool isPlaying() const { return playing_; }
+  /// Editing mode: hooks still run where called, but destroy() acts at once.
+  void setPlaying(bool playing) { playing_ = playing; }
+  bool isInFrame() const { return inFrame_; }
+
+  template <class S>
+  S& system();
+  template <class S>
+  S* findSystem() const;
+
+  Assets& assets();
+
+  /// Calls a hook on every component of `object` (in order), catching and logging failures.
+  void sendTriggerEnter(SceneObject& object, Collider& other);
+  void sendCollisionEnter(SceneObject& object, const Collision& collision);
+  void sendPreCull(SceneObject& object, Camera& camera);
+
+  /// Number of live scene objects, templates excluded (for leak checks in soak tests).
+  std::size_t liveObjectCount() const;
+  /// Runs fn and logs (instead of throwing) any exception, naming the component.
+  void guarded(Component& c, const char* hook, const std::function<void()>& fn);
+
+  // Used by SceneObject / Component; not for game code.
+  Component& attachComponent(SceneObject& object, std::unique_ptr<Component> c);
+  void onActiveChanged(SceneObject& object, bool value);
+  void onEnabledChanged(Component& c, bool value);
+  void onParentChanged(SceneObject& object, bool wasActiveInHierarchy);
+  CoroutineId startCoroutine(Component& owner, Coroutine routine);
+  void stopCoroutine(Component& owner, CoroutineId id);
+  void stopAllCoroutines(const Component& owner);
+  void addInvoke(Component& owner, std::string method, double delay, double interval, bool repeating);
+  void cancelInvoke(const Component& owner, std::string_view method);
+  bool isInvoking(const Component& owner, std::string_view method) const;
+  Routine* currentRoutine() const { return currentRoutine_; }
+  double now(bool unscaled) const { return unscaled ? time_.unscaledTimeAsDouble() : time_.timeAsDouble(); }
+
+ private:
+  friend class Transform;
+  struct Entry {
+    std::uint64_t order;
+    Component* component;  // nullptr = removed, compacted later
+  };
+  /// Components in creation order with lazy removal; iteration is a plain array walk.
+  struct OrderedList {
+    std::vector<Entry> entries;
+    std::size_t holes = 0;
+    void insert(Component* c);
+    void remove(const Component* c);
+    void compact();
+  };
+  struct Invoke {
+    Ref<Component> owner;
+    std::string method;
+    double due;
+    double interval;
+    bool repeating;
+  };
+  struct TimedDestroy {
+    ObjectHandle handle;
+    double due;
+  };
+
+  template <class O>
+  O& own(std::unique_ptr<O> o);
+  void free(Object& o);
+
+  void activateTree(SceneObject& root);
+  void collectNewlyActive(SceneObject& o, std::vector<SceneObject*>& out);
+  void goLive(Component& c);
+  void goDormant(Component& c);
+  void deactivateTree(SceneObject& o);
+  void runPendingStarts();
+  void runUpdates(OrderedList& list, bool late);
+  void resumeRoutines(bool endOfFrame);
+  void runInvokes();
+  void runDeferredDestruction();
+  void destroyNow(SceneObject& o);
+  void destroyComponentNow(Component& c);
+  void addRoot(Scene& scene, SceneObject& o);
+  void removeRoot(SceneObject& o);
+  SceneObject& copyTree(const SceneObject& src, Transform* parent, std::unordered_map<const Object*, Object*>& map,
+                        bool asTemplate);
+  void setSceneRecursive(SceneObject& o, Scene* scene);
+  void activateAfterInstantiate(SceneObject& copy);
+  System& addSystem(std::type_index type, std::unique_ptr<System> s);
+  void beginInputFrame();
+
+  Time time_;
+  bool playing_ = true;
+  bool inFrame_ = false;
+  std::uint64_t nextOrder_ = 1;
+  std::uint64_t nextRoutineId_ = 1;
+
+  std::vector<std::unique_ptr<Object>> owned_;  // index kept in ownedIndex_
+  std::unordered_map<const Object*, std::size_t> ownedIndex_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  std::size_t activeScene_ = 0;
+  std::unique_ptr<Scene> persistent_;
+  std::unique_ptr<Scene> templates_;
+
+  OrderedList updates_, lateUpdates_;
+  std::vector<Component*> pendingStarts_;
+  std::vector<std::unique_ptr<Routine>> routines_;
+  Routine* currentRoutine_ = nullptr;
+  std::vector<Invoke> invokes_;
+  std::vector<ObjectHandle> pendingDestroy_;
+  std::vector<TimedDestroy> timedDestroy_;
+
+  std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;
+  std::unique_ptr<Assets> assets_;
+  InputSource* inputSource_ = nullptr;
+  World* previousCurrent_ = nullptr;
+};
+
+template <class S>
+S& World::system() {
+  if (S* s = findSystem<S>()) return *s;
+  return static_cast<S&>(addSystem(typeid(S), std::make_unique<S>()));
+}
+
+template <class S>
+S* World::findSystem() const {
+  for (auto& [type, s] : systems_)
+    if (type == typeid(S)) return static_cast<S*>(s.get());
+  return nullptr;
+}
+
+template <class T>
+T* World::findObjectOfType(bool includeInactive) const {
+  T* found = nullptr;
+  forEachObject(
+      [&](SceneObject& o) {
+        if (found) return;
+        for (Component* c : o.components())
+          if (auto* t = dynamic_cast<T*>(c)) {
+            found = t;
+            return;
+          }
+      },
+      includeInactive);
+  return found;
+}
+
+template <class T>
+std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  forEachObject(
+      [&](SceneObject& o) {
+        for (Component* c : o.components())
+          if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+      },
+      includeInactive);
+  return out;
+}
+
+template <class T>
+T& World::instantiate(const T& component, Transform* parent, bool worldPositionStays) {
+  const SceneObject& src = component.sceneObject();
+  // The matching component sits at the same index in the copy.
+  std::size_t index = 0;
+  for (; index < src.components().size(); ++index)
+    if (src.components()[index] == &component) break;
+  SceneObject& copy = instantiate(src, parent, worldPositionStays);
+  return static_cast<T&>(*copy.components()[index]);
+}
+
+}  // namespace engine
