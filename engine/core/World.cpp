@@ -714,7 +714,12 @@ void World::sendPreCull(SceneObject& o, Camera& camera) {
     if (Component* c = r.get(); c && c->live_) PELMORA_GUARD(*c, "onPreCull", c->onPreCull(camera));
 }
 
-void World::beginInputFrame() {}
+void World::beginInputFrame() {
+  if (inputSource_)
+    input_.beginFrame(*inputSource_);
+  else
+    input_.beginFrame();
+}
 
 // ---- Coroutines -------------------------------------------------------------------------------
 

@@ -30,12 +30,11 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/System.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 
 namespace engine {
 
 class Assets;
-class Input;
-class InputSource;
 
 class World {
  public:
@@ -100,7 +99,7 @@ class World {
   void step(double dt);
   Time& time() { return time_; }
   const Time& time() const { return time_; }
-  Input& input();
+  Input& input() { return input_; }
   /// Where input comes from each frame; nullptr = no input (everything released).
   void setInputSource(InputSource* source) { inputSource_ = source; }
   bool isPlaying() const { return playing_; }
@@ -216,6 +215,7 @@ class World {
 
   std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;
   std::unique_ptr<Assets> assets_;
+  Input input_;
   InputSource* inputSource_ = nullptr;
   World* previousCurrent_ = nullptr;
 };
