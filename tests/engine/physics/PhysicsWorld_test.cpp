@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
@@ -19,6 +18,8 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/platform/AssetFiles.h"
+#include "engine/platform/Layers.h"
 
 namespace engine {
 namespace {
@@ -318,7 +319,7 @@ TEST_F(Physics, NonFiniteColliderIsLeftOutWithOneWarning) {
 }
 
 TEST_F(Physics, CollidersAndBodiesLoadFromSceneFiles) {
-  Assets::setRoot(PELMORA_TEST_DATA);
+  ScopedAssetRoot root(PELMORA_TEST_DATA);
   world.loadScene("Scenes/Physics");
   auto* body = world.find("Swimmer")->getComponent<Rigidbody>();
   ASSERT_NE(body, nullptr);
@@ -350,7 +351,46 @@ TEST_F(Physics, CollidersAndBodiesLoadFromSceneFiles) {
     EXPECT_NE(std::string(e.what()).find("direction"), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("BadCapsule"), std::string::npos) << e.what();
   }
-  Assets::setRoot("");
+}
+
+// How the swimmer sorts what it touches: by the other object's layer, looked up by name in the
+// project's layer settings.
+struct LaneSorter : Component {
+  std::vector<std::string> seen;
+  void onTriggerEnter(Collider& other) override {
+    int layer = other.sceneObject().layer();
+    if (layer == LayerMask::NameToLayer("Trap")) {
+      seen.push_back("trap " + other.objectName());
+    } else if (layer == LayerMask::NameToLayer("Cash")) {
+      seen.push_back("cash " + other.objectName());
+      world().destroy(other.sceneObject());
+    } else {
+      seen.push_back("other " + other.objectName());
+    }
+  }
+};
+
+TEST_F(Physics, ContactsSortedByLayerNames) {
+  ASSERT_EQ(LayerMask::NameToLayer("Trap"), 8);
+  ASSERT_EQ(LayerMask::NameToLayer("Cash"), 9);
+  SceneObject& s = swimmer({0, 0, -5});
+  auto& sorter = s.addComponent<LaneSorter>();
+  coin({0, 0, 0}, "Coin").setLayer(LayerMask::NameToLayer("Cash"));
+  coin({0, -1, 2}, "Deep coin").setLayer(LayerMask::NameToLayer("Cash"));
+  SceneObject& trap = world.createObject("Spikes");
+  trap.setLayer(LayerMask::NameToLayer("Trap"));
+  trap.transform().setPosition({0, 0, 4});
+  trap.addComponent<BoxCollider>().setIsTrigger(true);
+  coin({0, 0, 6}, "Plain");
+
+  for (int i = 0; i < 24; ++i) {
+    s.transform().translate({0, 0, 0.5f}, Space::World);
+    world.step(kDt);
+  }
+  // The deep coin lies below the swimmer's path; the coin is collected once and removed.
+  EXPECT_EQ(sorter.seen, (std::vector<std::string>{"cash Coin", "trap Spikes", "other Plain"}));
+  EXPECT_EQ(world.find("Coin"), nullptr);
+  EXPECT_NE(world.find("Deep coin"), nullptr);
 }
 
 TEST_F(Physics, InstantiatedCopyHasItsOwnContacts) {
