@@ -37,6 +37,12 @@ class Receiver : public engine::Component {
     calls().push_back(label + ".vanish");
     world().destroyImmediate(sceneObject());
   }
+  /// Replaces the controller of the object's Animator.
+  void Swap() {
+    calls().push_back(label + ".swap");
+    sceneObject().getComponent<engine::Animator>()->setController(swapTo);
+  }
+  std::shared_ptr<const engine::AnimatorController> swapTo;
   void Say(std::string text) { calls().push_back(label + ".say " + text); }
   void Count(float n) { calls().push_back(label + ".count " + std::to_string(n)); }
 };
@@ -51,6 +57,7 @@ class Bomb : public engine::Component {
 PELMORA_COMPONENT(animtest::Receiver, "AnimTestReceiver") {
   t.method("OnDestroyEvent", &animtest::Receiver::OnDestroyEvent);
   t.method("Vanish", &animtest::Receiver::Vanish);
+  t.method("Swap", &animtest::Receiver::Swap);
   t.method("Say", &animtest::Receiver::Say);
   t.method("Count", &animtest::Receiver::Count);
 }
@@ -146,6 +153,16 @@ TEST_F(AnimatorTest, AHandlerDestroyingItsObjectAtOnceEndsItsEventsAndOthersAnim
   world.step(0.2);
   EXPECT_TRUE(near(child(second, "Body").localPosition(), {0.8f, 0, 0}));
   EXPECT_EQ(world.system<AnimationSystem>().size(), 1u);
+}
+
+TEST_F(AnimatorTest, EventsOfAStepAllFireEvenWhenAHandlerReplacesTheController) {
+  Animator& a = animated("Swimmer", R"({"states": [{"name": "s", "clip": {"length": 1, "events": [
+    {"time": 0.5, "function": "Swap"}, {"time": 0.5, "function": "Say", "string": "a rather long text, kept on the heap"}]}}]})");
+  auto& receiver = a.sceneObject().addComponent<animtest::Receiver>();
+  receiver.swapTo = controller(R"({"states": [{"name": "other"}]})");
+  world.step(0.6);
+  EXPECT_EQ(calls(), (Lines{"r.swap", "r.say a rather long text, kept on the heap"}));
+  EXPECT_EQ(a.currentStateName(), "other");
 }
 
 // ---- Pose ---------------------------------------------------------------------------------------
