@@ -208,6 +208,10 @@ TEST_F(Lifecycle, BadSceneFilesNameFileAndPath) {
   EXPECT_EQ(message("Scenes/BadType"),
             "Scenes/BadType.json: /objects/0/children/0/components/0: unknown component type \"NoSuchThing\"");
   EXPECT_THROW(world.loadScene("Scenes/Missing"), AssetError);
+  // A bad file leaves the running scene as it was.
+  world.loadScene("Scenes/Order");
+  EXPECT_THROW(world.loadScene("Scenes/BadField"), AssetError);
+  EXPECT_NE(world.find("A"), nullptr);
   EXPECT_THROW(world.loadScene("../secrets"), ArgumentError);
   EXPECT_EQ(world.assets().loadTemplate("Prefabs/Missing"), nullptr);
 }
