@@ -16,6 +16,8 @@ class WindowInput final : public InputSource {
  public:
   /// Installs itself as the window's event handler.
   explicit WindowInput(Sdl2Window& window);
+  /// Without a window: events come only from push() (tests, replays).
+  WindowInput() = default;
   void poll(InputFrame& frame) override;
   /// Translates one backend event (public so tests can feed events without a window).
   void push(const PlatformEvent& e);
