@@ -11,10 +11,12 @@ TEST(WindowInput, BackendEventsBecomeNextFrameInput) {
   World world;
   WindowInput input;
   world.setInputSource(&input);
-  PlatformEvent down{PlatformEventType::PointerDown};
+  PlatformEvent down;
+  down.type = PlatformEventType::PointerDown;
   down.position = {10, 20};
   input.push(down);
-  PlatformEvent space{PlatformEventType::KeyDown};
+  PlatformEvent space;
+  space.type = PlatformEventType::KeyDown;
   space.key = "Space";
   input.push(space);
   world.step(0.016);
@@ -27,7 +29,8 @@ TEST(WindowInput, BackendEventsBecomeNextFrameInput) {
   EXPECT_FALSE(world.input().getKeyDown(KeyCode::Space));
   EXPECT_TRUE(world.input().getKey(KeyCode::Space));
   EXPECT_TRUE(world.input().getMouseButton(0));
-  PlatformEvent resized{PlatformEventType::Resized};
+  PlatformEvent resized;
+  resized.type = PlatformEventType::Resized;
   resized.width = 800;
   resized.height = 600;
   input.push(resized);
