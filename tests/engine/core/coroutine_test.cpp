@@ -1,0 +1,116 @@
+// Timed sequences and invoke-by-name, stepped with exact frame times.
+#include <gtest/gtest.h>
+
+#include "TestComponents.h"
+#include "engine/core/Log.h"
+
+using namespace engine;
+using enginetest::journal;
+
+namespace {
+
+struct Sequencer : Component {
+  std::vector<std::string> log;
+  float at() { return world().time().time(); }
+  Coroutine inner() {
+    log.push_back("inner@" + std::to_string(at()));
+    co_await waitSeconds(1.0f);
+    log.push_back("inner-done@" + std::to_string(at()));
+  }
+  Coroutine outer() {
+    log.push_back("start@" + std::to_string(at()));
+    co_await waitSeconds(1.5f);
+    log.push_back("waited@" + std::to_string(at()));
+    co_await inner();
+    log.push_back("end@" + std::to_string(at()));
+  }
+  Coroutine failing() {
+    co_await nextFrame();
+    throw std::runtime_error("sequence broke");
+  }
+};
+
+TEST(Coroutine, WaitEndsOnFirstFrameAfterTheTimeAndNestsSequences) {
+  World world;
+  auto& s = world.createObject("S").addComponent<Sequencer>();
+  s.startCoroutine(s.outer());
+  ASSERT_EQ(s.log.size(), 1u) << "runs at once up to its first wait";
+  for (int i = 0; i < 10; ++i) world.step(0.5);
+  EXPECT_EQ(s.log, (std::vector<std::string>{"start@0.000000", "waited@1.500000", "inner@1.500000",
+                                             "inner-done@2.500000", "end@2.500000"}));
+}
+
+TEST(Coroutine, NextFrameAndEndOfFrameOrder) {
+  struct Probe : Component {
+    std::vector<std::string> seen;
+    void onUpdate() override { seen.push_back("update"); }
+    void onLateUpdate() override { seen.push_back("late"); }
+    Coroutine run() {
+      co_await nextFrame();
+      seen.push_back("next");
+      co_await waitEndOfFrame();
+      seen.push_back("eof");
+    }
+  };
+  World world;
+  auto& p = world.createObject("P").addComponent<Probe>();
+  world.step(0.1);  // start + first update
+  p.seen.clear();
+  p.startCoroutine(p.run());
+  world.step(0.1);
+  EXPECT_EQ(p.seen, (std::vector<std::string>{"update", "next", "late", "eof"}));
+}
+
+TEST(Coroutine, StopsWithOwnerAndReportsFailures) {
+  World world;
+  LogCapture log;
+  auto& obj = world.createObject("S");
+  auto& s = obj.addComponent<Sequencer>();
+  s.startCoroutine(s.outer());
+  world.step(1.0);
+  world.destroy(obj);
+  world.step(1.0);
+  world.step(1.0);  // must not resume a dead owner's frame
+  auto& t = world.createObject("T").addComponent<Sequencer>();
+  t.startCoroutine(t.failing());
+  world.step(0.1);
+  world.step(0.1);
+  ASSERT_EQ(log.texts(LogLevel::Error).size(), 1u);
+  EXPECT_NE(log.texts(LogLevel::Error)[0].find("sequence broke"), std::string::npos);
+}
+
+TEST(Coroutine, StopCoroutineAndStopAll) {
+  World world;
+  auto& s = world.createObject("S").addComponent<Sequencer>();
+  CoroutineId id = s.startCoroutine(s.outer());
+  s.stopCoroutine(id);
+  s.startCoroutine(s.outer());
+  s.stopAllCoroutines();
+  for (int i = 0; i < 6; ++i) world.step(0.5);
+  EXPECT_EQ(s.log, (std::vector<std::string>{"start@0.000000", "start@0.000000"}));
+}
+
+TEST(Invoke, DelayedRepeatingAndCancelled) {
+  World world;
+  journal().clear();
+  auto& obj = world.createObject("R");
+  auto& r = obj.addComponent<enginetest::Recorder>();
+  r.label = "r";
+  journal().clear();
+  r.invoke("Ping", 1.0f);
+  r.invokeRepeating("Ping", 0.5f, 1.0f);
+  std::vector<int> pingsPerFrame;
+  for (int i = 0; i < 6; ++i) {
+    world.step(0.5);
+    pingsPerFrame.push_back(static_cast<int>(std::count(journal().begin(), journal().end(), "r.ping")));
+    journal().clear();
+    if (i == 2) obj.setActive(false);  // repeating invokes keep going while inactive
+  }
+  EXPECT_EQ(pingsPerFrame, (std::vector<int>{1, 1, 1, 0, 1, 0}));
+  EXPECT_TRUE(r.isInvoking("Ping"));
+  r.cancelInvoke("Ping");
+  EXPECT_FALSE(r.isInvoking("Ping"));
+  EXPECT_THROW(r.invoke("NoSuchMethod", 0), ArgumentError);
+}
+
+}  // namespace
