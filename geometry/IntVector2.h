@@ -1,0 +1,43 @@
+// Integer 2D vector value type (grid cells, tile coordinates). Arithmetic wraps around in 32-bit
+// two's complement instead of overflowing.
+#pragma once
+
+#include <any>
+#include <cstdint>
+
+struct IntVector2 {
+  int32_t x = 0;
+  int32_t y = 0;
+
+  constexpr IntVector2() = default;
+  constexpr IntVector2(int32_t x_, int32_t y_) : x(x_), y(y_) {}
+
+  static constexpr IntVector2 one() { return {1, 1}; }
+
+  friend constexpr IntVector2 operator+(IntVector2 a, IntVector2 b) { return {add(a.x, b.x), add(a.y, b.y)}; }
+  friend constexpr IntVector2 operator-(IntVector2 a, IntVector2 b) { return {sub(a.x, b.x), sub(a.y, b.y)}; }
+  friend constexpr IntVector2 operator*(IntVector2 a, int32_t d) { return {mul(a.x, d), mul(a.y, d)}; }
+  friend constexpr IntVector2 operator*(int32_t d, IntVector2 a) { return a * d; }
+  /// Each component divided by `d`, truncated toward zero. Throws engine::ArgumentError for d == 0;
+  /// -2147483648 / -1 wraps to -2147483648 like the other operations.
+  friend IntVector2 operator/(IntVector2 a, int32_t d);
+  friend constexpr bool operator==(IntVector2, IntVector2) = default;
+
+  /// Compares with a value that must hold an IntVector2: engine::InvalidCastError for another type,
+  /// engine::MissingReferenceError for no value at all.
+  bool Equals(const std::any& other) const;
+  bool Equals(IntVector2 other) const { return *this == other; }
+  /// The same for every value: equal values must hash alike, and this never breaks that.
+  int32_t GetHashCode() const { return 1; }
+
+ private:
+  static constexpr int32_t add(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+  }
+  static constexpr int32_t sub(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+  }
+  static constexpr int32_t mul(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+  }
+};

@@ -1,0 +1,34 @@
+// Stateless UI helpers: texts for counters and durations, and (in later files) screen-space
+// placement. One class of static operations, split over files by topic: OxUIUtil_format.cpp holds
+// the text operations, each further topic adds its own OxUIUtil_<topic>.cpp and a section here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ui/NumberFormatCulture.h"
+
+class OxUIUtil {
+ public:
+  OxUIUtil() = default;
+
+  // ---- Number and time formatting (OxUIUtil_format.cpp) ----------------------------------------
+
+  /// All digits of `val` grouped in threes ("1,234,567" in the invariant culture), at least one
+  /// digit, a leading minus sign when negative.
+  static std::string CoinFormat(int64_t val,
+                                const NumberFormatCulture& culture = NumberFormatCulture::invariant());
+  static std::string CoinFormat(int32_t val,
+                                const NumberFormatCulture& culture = NumberFormatCulture::invariant());
+
+  /// "hh:mm:ss" of the hours of the day, so it wraps every 24 hours. Each component is at least two
+  /// digits and negative counts give negative components ("00:00:-05").
+  static std::string DateTimeFormat(int32_t totalSec);
+  static std::string DateTimeFormat(int64_t totalSec);
+  /// As DateTimeFormat below one day; from one day on "<days>D-hh:mm:ss".
+  static std::string DateTimeDayFormat(int64_t totalSec);
+  /// "mm:ss" of the minutes of the hour; whole hours are dropped.
+  static std::string DateTimeMinFormat(int64_t totalSec);
+  /// "mm:ss" below one hour; from one hour on "h:mm:ss" with the hours not wrapped ("25:00:00").
+  static std::string DynamicDateTimeFormat(int64_t totalSec);
+};
