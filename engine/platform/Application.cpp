@@ -1,0 +1,196 @@
+// Platform detection, data folders and the device language.
+#include "engine/platform/Application.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/Log.h"
+
+#if defined(__APPLE__)
+#include <TargetConditionals.h>
+#endif
+
+namespace engine {
+
+namespace {
+
+struct State {
+  std::optional<RuntimePlatform> platform;
+  std::optional<std::filesystem::path> dataRoot;
+  std::optional<Language> language;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+std::optional<std::string> env(const char* name) {
+  const char* v = std::getenv(name);
+  if (v == nullptr || *v == '\0') return std::nullopt;
+  return std::string(v);
+}
+
+std::string ensureFolder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  // A folder that cannot be made surfaces in the first file operation, which names the file.
+  if (ec) log::warning("Cannot create the data folder " + folder.string() + ": " + ec.message());
+  return folder.generic_string();
+}
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+struct LanguageCode {
+  std::string_view code;
+  Language language;
+};
+
+// ISO 639-1 codes (and the old ones some systems still report) of the languages we know.
+constexpr LanguageCode kLanguageCodes[] = {
+    {"af", Language::Afrikaans},     {"ar", Language::Arabic},        {"eu", Language::Basque},
+    {"be", Language::Belarusian},    {"bg", Language::Bulgarian},     {"ca", Language::Catalan},
+    {"cs", Language::Czech},         {"da", Language::Danish},        {"nl", Language::Dutch},
+    {"en", Language::English},       {"et", Language::Estonian},      {"fo", Language::Faroese},
+    {"fi", Language::Finnish},       {"fr", Language::French},        {"de", Language::German},
+    {"el", Language::Greek},         {"he", Language::Hebrew},        {"iw", Language::Hebrew},
+    {"hu", Language::Hungarian},     {"is", Language::Icelandic},     {"id", Language::Indonesian},
+    {"in", Language::Indonesian},    {"it", Language::Italian},       {"ja", Language::Japanese},
+    {"ko", Language::Korean},        {"lv", Language::Latvian},       {"lt", Language::Lithuanian},
+    {"no", Language::Norwegian},     {"nb", Language::Norwegian},     {"nn", Language::Norwegian},
+    {"pl", Language::Polish},        {"pt", Language::Portuguese},    {"ro", Language::Romanian},
+    {"ru", Language::Russian},       {"sh", Language::SerboCroatian}, {"sr", Language::SerboCroatian},
+    {"hr", Language::SerboCroatian}, {"bs", Language::SerboCroatian}, {"sk", Language::Slovak},
+    {"sl", Language::Slovenian},     {"es", Language::Spanish},       {"sv", Language::Swedish},
+    {"th", Language::Thai},          {"tr", Language::Turkish},       {"uk", Language::Ukrainian},
+    {"vi", Language::Vietnamese},
+};
+
+}  // namespace
+
+std::string_view toString(RuntimePlatform platform) {
+  switch (platform) {
+    case RuntimePlatform::WindowsPlayer:
+      return "WindowsPlayer";
+    case RuntimePlatform::OSXPlayer:
+      return "OSXPlayer";
+    case RuntimePlatform::LinuxPlayer:
+      return "LinuxPlayer";
+    case RuntimePlatform::Android:
+      return "Android";
+    case RuntimePlatform::IPhonePlayer:
+      return "IPhonePlayer";
+    case RuntimePlatform::WebGL:
+      return "WebGL";
+    case RuntimePlatform::WindowsEditor:
+      return "WindowsEditor";
+    case RuntimePlatform::OSXEditor:
+      return "OSXEditor";
+    case RuntimePlatform::LinuxEditor:
+      return "LinuxEditor";
+  }
+  return "Unknown";
+}
+
+RuntimePlatform Application::compiledPlatform() {
+#if defined(__ANDROID__)
+  return RuntimePlatform::Android;
+#elif defined(__EMSCRIPTEN__)
+  return RuntimePlatform::WebGL;
+#elif defined(__APPLE__)
+#if TARGET_OS_IPHONE
+  return RuntimePlatform::IPhonePlayer;
+#else
+  return RuntimePlatform::OSXPlayer;
+#endif
+#elif defined(_WIN32)
+  return RuntimePlatform::WindowsPlayer;
+#else
+  return RuntimePlatform::LinuxPlayer;
+#endif
+}
+
+RuntimePlatform Application::platform() { return state().platform.value_or(compiledPlatform()); }
+void Application::setPlatform(RuntimePlatform platform) { state().platform = platform; }
+void Application::resetPlatform() { state().platform.reset(); }
+
+bool Application::isEditor() {
+  const RuntimePlatform p = platform();
+  return p == RuntimePlatform::WindowsEditor || p == RuntimePlatform::OSXEditor ||
+         p == RuntimePlatform::LinuxEditor;
+}
+
+bool Application::isMobilePlatform() {
+  const RuntimePlatform p = platform();
+  return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
+}
+
+std::filesystem::path Application::resolvePersistentDataPath() {
+  if (state().dataRoot) return *state().dataRoot;
+  if (auto dir = env("PELMORA_DATA_DIR")) return *dir;
+  // XDG asks to ignore a relative XDG_DATA_HOME.
+  if (auto xdg = env("XDG_DATA_HOME"); xdg && std::filesystem::path(*xdg).is_absolute())
+    return std::filesystem::path(*xdg) / "pelmora";
+  if (auto home = env("HOME")) return std::filesystem::path(*home) / ".local" / "share" / "pelmora";
+  std::error_code ec;
+  return std::filesystem::temp_directory_path(ec) / "pelmora";
+}
+
+std::string Application::persistentDataPath() { return ensureFolder(resolvePersistentDataPath()); }
+
+std::string Application::dataPath() { return ensureFolder(resolvePersistentDataPath() / "data"); }
+
+void Application::setDataRoot(std::optional<std::filesystem::path> root) {
+  state().dataRoot = std::move(root);
+}
+
+Language Application::languageFromLocale(std::string_view locale) {
+  // language[_territory][.codeset][@modifier]
+  const std::size_t end = locale.find_first_of(".@");
+  const std::string_view name = locale.substr(0, end);
+  const std::size_t sep = name.find_first_of("_-");
+  const std::string code = lower(name.substr(0, sep));
+  const std::string territory = sep == std::string_view::npos ? "" : lower(name.substr(sep + 1));
+
+  if (code == "zh") {
+    if (territory == "cn" || territory == "sg" || territory == "hans") return Language::ChineseSimplified;
+    if (territory == "tw" || territory == "hk" || territory == "mo" || territory == "hant")
+      return Language::ChineseTraditional;
+    return Language::Chinese;
+  }
+  for (const auto& entry : kLanguageCodes)
+    if (entry.code == code) return entry.language;
+  return Language::Unknown;
+}
+
+Language Application::systemLanguage() {
+  if (state().language) return *state().language;
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (auto value = env(var)) return languageFromLocale(*value);
+  return Language::Unknown;
+}
+
+void Application::setSystemLanguage(std::optional<Language> language) { state().language = language; }
+
+ScopedPlatform::ScopedPlatform(RuntimePlatform platform) : previous_(state().platform) {
+  state().platform = platform;
+}
+ScopedPlatform::~ScopedPlatform() { state().platform = previous_; }
+
+ScopedDataRoot::ScopedDataRoot(std::filesystem::path root) : previous_(state().dataRoot) {
+  state().dataRoot = std::move(root);
+}
+ScopedDataRoot::~ScopedDataRoot() { state().dataRoot = std::move(previous_); }
+
+ScopedSystemLanguage::ScopedSystemLanguage(Language language) : previous_(state().language) {
+  state().language = language;
+}
+ScopedSystemLanguage::~ScopedSystemLanguage() { state().language = previous_; }
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+// What the running application knows about its host: the platform it runs on, where it keeps
+// its data, and the device language. Every value can be overridden for tests, either with the
+// setters or for one scope with the Scoped* guards below.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/platform/Language.h"
+
+namespace engine {
+
+enum class RuntimePlatform {
+  WindowsPlayer,
+  OSXPlayer,
+  LinuxPlayer,
+  Android,
+  IPhonePlayer,
+  WebGL,
+  WindowsEditor,
+  OSXEditor,
+  LinuxEditor,
+};
+
+std::string_view toString(RuntimePlatform platform);
+
+class Application {
+ public:
+  /// The platform the build targets, unless overridden with setPlatform.
+  static RuntimePlatform platform();
+  /// The platform detected at compile time (LinuxPlayer on Linux desktops).
+  static RuntimePlatform compiledPlatform();
+  static void setPlatform(RuntimePlatform platform);
+  /// Back to the compiled-in platform.
+  static void resetPlatform();
+  static bool isEditor();
+  static bool isMobilePlatform();
+
+  /// The folder every run of the application on this device shares (settings, saves).
+  /// Created when asked for. In order: the test override (setDataRoot), $PELMORA_DATA_DIR,
+  /// $XDG_DATA_HOME/pelmora, ~/.local/share/pelmora.
+  static std::string persistentDataPath();
+  /// The application's own data folder: "data" inside the persistent folder, so that its parent
+  /// (where documents go) is the persistent folder too. Created when asked for.
+  static std::string dataPath();
+  /// persistentDataPath() without creating it.
+  static std::filesystem::path resolvePersistentDataPath();
+  /// Overrides the persistent folder; empty restores the environment's choice.
+  static void setDataRoot(std::optional<std::filesystem::path> root);
+
+  /// The device language: the override if set, else the POSIX locale (LC_ALL, LC_MESSAGES, LANG).
+  static Language systemLanguage();
+  static void setSystemLanguage(std::optional<Language> language);
+  /// Maps a POSIX locale name ("ko_KR.UTF-8", "en_GB", "zh_TW") to a Language; Unknown when unmapped.
+  static Language languageFromLocale(std::string_view locale);
+};
+
+/// Overrides the running platform while alive; restores the previous override afterwards.
+class ScopedPlatform {
+ public:
+  explicit ScopedPlatform(RuntimePlatform platform);
+  ~ScopedPlatform();
+  ScopedPlatform(const ScopedPlatform&) = delete;
+  ScopedPlatform& operator=(const ScopedPlatform&) = delete;
+
+ private:
+  std::optional<RuntimePlatform> previous_;
+};
+
+/// Overrides the persistent data folder while alive.
+class ScopedDataRoot {
+ public:
+  explicit ScopedDataRoot(std::filesystem::path root);
+  ~ScopedDataRoot();
+  ScopedDataRoot(const ScopedDataRoot&) = delete;
+  ScopedDataRoot& operator=(const ScopedDataRoot&) = delete;
+
+ private:
+  std::optional<std::filesystem::path> previous_;
+};
+
+/// Overrides the device language while alive.
+class ScopedSystemLanguage {
+ public:
+  explicit ScopedSystemLanguage(Language language);
+  ~ScopedSystemLanguage();
+  ScopedSystemLanguage(const ScopedSystemLanguage&) = delete;
+  ScopedSystemLanguage& operator=(const ScopedSystemLanguage&) = delete;
+
+ private:
+  std::optional<Language> previous_;
+};
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+// Files packed with the application, read by a path relative to the asset root
+// ("Table/StringTable", "ProjectSettings.json"). Paths are confined to the root: anything that
+// would leave it is refused. A missing asset is an empty result, not an error.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class AssetFiles {
+ public:
+  /// The asset root, in order: the test override (setRoot), $PELMORA_ASSET_ROOT, the root the
+  /// executable was built with (PELMORA_ASSET_ROOT), "assets" next to the executable.
+  static std::filesystem::path root();
+  /// Overrides the root; empty restores the default order.
+  static void setRoot(std::optional<std::filesystem::path> root);
+
+  /// The file for an asset path. Throws ArgumentError naming the path when it is empty, absolute,
+  /// has a drive or stream colon, a NUL, or climbs above the root with "..". Backslashes count as
+  /// separators.
+  static std::filesystem::path resolve(std::string_view path);
+
+  /// The first of path + extension that is a regular file, trying the extensions in order.
+  static std::optional<std::filesystem::path> find(std::string_view path,
+                                                   std::initializer_list<std::string_view> extensions = {""});
+  static std::optional<std::filesystem::path> find(std::string_view path,
+                                                   const std::vector<std::string>& extensions);
+
+  /// The text of the first existing path + extension; empty when none exists. Throws AssetError
+  /// naming the file when it exists but cannot be read.
+  static std::optional<std::string> readText(std::string_view path,
+                                             std::initializer_list<std::string_view> extensions = {""});
+  static std::optional<std::string> readText(std::string_view path,
+                                             const std::vector<std::string>& extensions);
+
+  /// The bytes of the file at exactly `path`; empty when it does not exist.
+  static std::optional<std::vector<std::uint8_t>> readBytes(std::string_view path);
+
+  /// Reads a whole file outside the asset root's rules (for resolved paths); empty when it is not a
+  /// regular file, AssetError when it exists but cannot be read.
+  static std::optional<std::string> readFile(const std::filesystem::path& file);
+};
+
+/// Overrides the asset root while alive.
+class ScopedAssetRoot {
+ public:
+  explicit ScopedAssetRoot(std::filesystem::path root);
+  ~ScopedAssetRoot();
+  ScopedAssetRoot(const ScopedAssetRoot&) = delete;
+  ScopedAssetRoot& operator=(const ScopedAssetRoot&) = delete;
+
+ private:
+  std::optional<std::filesystem::path> previous_;
+};
+
+namespace detail {
+bool registerBuiltAssetRoot(const char* root);
+#ifdef PELMORA_ASSET_ROOT
+// Executables compiled with a default asset root (tests, development builds) hand it to the
+// engine library at start-up; the library itself is built without one.
+inline const bool kBuiltAssetRootRegistered = registerBuiltAssetRoot(PELMORA_ASSET_ROOT);
+#endif
+}  // namespace detail
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+// Name table of the device-language enumeration.
+#include "engine/platform/Language.h"
+
+#include <array>
+#include <charconv>
+#include <string>
+
+#include "engine/core/Errors.h"
+
+namespace engine {
+
+namespace {
+constexpr std::array<std::string_view, kLanguageCount> kNames = {
+    "Afrikaans",
+    "Arabic",
+    "Basque",
+    "Belarusian",
+    "Bulgarian",
+    "Catalan",
+    "Chinese",
+    "Czech",
+    "Danish",
+    "Dutch",
+    "English",
+    "Estonian",
+    "Faroese",
+    "Finnish",
+    "French",
+    "German",
+    "Greek",
+    "Hebrew",
+    "Hungarian",
+    "Icelandic",
+    "Indonesian",
+    "Italian",
+    "Japanese",
+    "Korean",
+    "Latvian",
+    "Lithuanian",
+    "Norwegian",
+    "Polish",
+    "Portuguese",
+    "Romanian",
+    "Russian",
+    "SerboCroatian",
+    "Slovak",
+    "Slovenian",
+    "Spanish",
+    "Swedish",
+    "Thai",
+    "Turkish",
+    "Ukrainian",
+    "Vietnamese",
+    "ChineseSimplified",
+    "ChineseTraditional",
+    "Unknown",
+};
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+}  // namespace
+
+std::string_view toString(Language language) {
+  const int i = static_cast<int>(language);
+  return i >= 0 && i < kLanguageCount ? kNames[static_cast<std::size_t>(i)] : kNames.back();
+}
+
+std::optional<Language> languageFromName(std::string_view name) {
+  for (int i = 0; i < kLanguageCount; ++i)
+    if (kNames[static_cast<std::size_t>(i)] == name) return static_cast<Language>(i);
+  return std::nullopt;
+}
+
+Language parseLanguage(std::string_view text) {
+  const std::string_view t = trim(text);
+  if (auto byName = languageFromName(t)) return *byName;
+  if (!t.empty()) {
+    std::string_view digits = t;
+    if (digits.front() == '+') digits.remove_prefix(1);
+    int value = -1;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec == std::errc() && end == digits.data() + digits.size() && value >= 0 && value < kLanguageCount)
+      return static_cast<Language>(value);
+  }
+  throw ArgumentError("\"" + std::string(text) + "\" is not the name or number of a Language value");
+}
+
+}  // namespace engine

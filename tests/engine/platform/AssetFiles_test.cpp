@@ -1,0 +1,90 @@
+#include "engine/platform/AssetFiles.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Errors.h"
+#include "tests/engine/platform/PlatformTestSupport.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AssetFilesTest : public ::testing::Test {
+ protected:
+  test::TempDir tmp;
+  ScopedAssetRoot root{tmp.path()};
+};
+
+TEST_F(AssetFilesTest, ResolvesPathsInsideTheRoot) {
+  const std::pair<const char*, fs::path> cases[] = {
+      {"Table/StringTable", tmp.path() / "Table" / "StringTable"},
+      {"./a//b/", tmp.path() / "a" / "b"},
+      {"a/../b", tmp.path() / "b"},
+      {"a\\b", tmp.path() / "a" / "b"},
+      {"x/./y/../z.json", tmp.path() / "x" / "z.json"},
+      {"..a/b..", tmp.path() / "..a" / "b.."},
+  };
+  for (const auto& [path, expected] : cases) EXPECT_EQ(AssetFiles::resolve(path), expected) << path;
+}
+
+TEST_F(AssetFilesTest, RefusesPathsThatLeaveTheRoot) {
+  for (const char* path : {"../secret", "a/../../secret", "a/b/../../..", "..", "..\\secret", "a\\..\\..\\x",
+                           "/etc/passwd", "\\etc\\passwd", "\\\\server\\share", "C:/Windows", "C:x",
+                           "c:", "a/C:/b", "file.txt:stream", "", ".", "a/..", "./"}) {
+    try {
+      AssetFiles::resolve(path);
+      ADD_FAILURE() << "accepted \"" << path << "\"";
+    } catch (const ArgumentError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("\"") + path + "\""), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_THROW(AssetFiles::resolve(std::string_view("a\0b", 3)), ArgumentError);
+  // Refused, not treated as missing.
+  EXPECT_THROW(AssetFiles::readText("../x", {".json"}), ArgumentError);
+}
+
+TEST_F(AssetFilesTest, ReadTextTriesExtensionsInOrder) {
+  test::writeFile(tmp / "Table/StringTable.csv", "csv");
+  EXPECT_EQ(AssetFiles::readText("Table/StringTable", {".json", ".csv"}), "csv");
+  test::writeFile(tmp / "Table/StringTable.json", "json");
+  EXPECT_EQ(AssetFiles::readText("Table/StringTable", {".json", ".csv"}), "json");
+  EXPECT_EQ(AssetFiles::readText("Table/StringTable", std::vector<std::string>{".csv", ".json"}), "csv");
+  EXPECT_EQ(AssetFiles::find("Table/StringTable", {".txt", ".csv"}), tmp / "Table/StringTable.csv");
+  EXPECT_EQ(AssetFiles::readText("Table/StringTable.json"), "json");
+}
+
+TEST_F(AssetFilesTest, MissingAssetsAreEmptyResults) {
+  fs::create_directories(tmp / "folder.json");
+  test::writeFile(tmp / "empty.txt", "");
+  EXPECT_EQ(AssetFiles::readText("nothing", {".json", ".csv"}), std::nullopt);
+  EXPECT_EQ(AssetFiles::readText("folder", {".json"}), std::nullopt) << "a folder is no asset";
+  EXPECT_EQ(AssetFiles::readText("Table/StringTable"), std::nullopt);
+  EXPECT_EQ(AssetFiles::readBytes("nothing.png"), std::nullopt);
+  EXPECT_EQ(AssetFiles::readText("empty.txt"), "");
+}
+
+TEST_F(AssetFilesTest, ReadBytesKeepsBinaryContent) {
+  const std::string bytes("\x89PNG\r\n\x1a\n\0\0\xff", 11);
+  test::writeFile(tmp / "img/pic.png", bytes);
+  const auto read = AssetFiles::readBytes("img/pic.png");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(std::string(read->begin(), read->end()), bytes);
+}
+
+TEST(AssetFilesRoot, OverrideThenEnvironmentThenBuiltInRoot) {
+  test::ScopedEnv env("PELMORA_ASSET_ROOT", std::nullopt);
+  // This test binary is built with a default root.
+  EXPECT_EQ(AssetFiles::root(), fs::path(PELMORA_ASSET_ROOT));
+  {
+    test::ScopedEnv set("PELMORA_ASSET_ROOT", "/from/env");
+    EXPECT_EQ(AssetFiles::root(), fs::path("/from/env"));
+    ScopedAssetRoot scoped("/from/test");
+    EXPECT_EQ(AssetFiles::root(), fs::path("/from/test"));
+    EXPECT_EQ(AssetFiles::resolve("a.json"), fs::path("/from/test/a.json"));
+  }
+  EXPECT_EQ(AssetFiles::root(), fs::path(PELMORA_ASSET_ROOT));
+}
+
+}  // namespace
+}  // namespace engine
