@@ -8,6 +8,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/input/Input.h"
 
 namespace engine {
 
@@ -679,7 +680,17 @@ void World::sendPreCull(SceneObject& o, Camera& camera) {
     if (Component* c = r.get(); c && c->live_) PELMORA_GUARD(*c, "onPreCull", c->onPreCull(camera));
 }
 
-void World::beginInputFrame() {}
+Input& World::input() {
+  if (!input_) input_ = std::make_unique<Input>();
+  return *input_;
+}
+
+void World::beginInputFrame() {
+  if (inputSource_)
+    input().beginFrame(*inputSource_);
+  else
+    input().beginFrame();
+}
 
 // ---- Coroutines -------------------------------------------------------------------------------
 

@@ -214,6 +214,7 @@ class World {
   std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;
   std::unique_ptr<Assets> assets_;
   InputSource* inputSource_ = nullptr;
+  std::unique_ptr<Input> input_;
   World* previousCurrent_ = nullptr;
 };
 

@@ -19,6 +19,7 @@ constexpr ShaderEntry kShaders[] = {
     {ShaderKind::LitColor, "Lit/Color"},
     {ShaderKind::Textured, "Lit/Textured"},
     {ShaderKind::TransparentWater, "Transparent/Water"},
+    {ShaderKind::UIDefault, "UI/Default"},
 };
 
 class Reader {

@@ -21,6 +21,8 @@ enum class ShaderKind {
   LitColor,          // "Lit/Color": _Color lit by the directional light
   Textured,          // "Lit/Textured": _MainTex x _Color, lit
   TransparentWater,  // "Transparent/Water": _Color with its alpha, lit, blended after opaque draws
+  UIDefault,         // "UI/Default": _MainTex x _Color x vertex colour, unlit, blended, no depth test,
+                     // drawn at once in call order (canvases draw back to front themselves)
 };
 
 enum class CullMode { Back, Front, Off };

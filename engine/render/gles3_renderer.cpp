@@ -149,7 +149,7 @@ struct Gles3Renderer::State {
   int targetW = 1, targetH = 1;
   PixelRect viewport;
   int drawCalls = 0;
-  std::array<gles3::Program, 4> programs;
+  std::array<gles3::Program, 5> programs;
   GLuint whiteTexture = 0;
   std::vector<QueuedDraw> transparent;
   std::vector<std::uint8_t> readBuffer;
@@ -263,8 +263,11 @@ struct Gles3Renderer::State {
     const gles3::Program& p = programs[static_cast<std::size_t>(d.shader)];
     glUseProgram(p.id);
 
-    bool transparentPass = d.shader == ShaderKind::TransparentWater;
-    glEnable(GL_DEPTH_TEST);
+    bool transparentPass = d.shader == ShaderKind::TransparentWater || d.shader == ShaderKind::UIDefault;
+    if (d.shader == ShaderKind::UIDefault)
+      glDisable(GL_DEPTH_TEST);
+    else
+      glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(transparentPass ? GL_FALSE : GL_TRUE);
     if (transparentPass) {
@@ -326,7 +329,8 @@ Gles3Renderer::Gles3Renderer(bool screenIsOffscreen, int screenWidth, int screen
   s_->offscreenScreen = screenIsOffscreen;
   setScreenSize(screenWidth, screenHeight);
   for (ShaderKind k :
-       {ShaderKind::UnlitColor, ShaderKind::LitColor, ShaderKind::Textured, ShaderKind::TransparentWater}) {
+       {ShaderKind::UnlitColor, ShaderKind::LitColor, ShaderKind::Textured, ShaderKind::TransparentWater,
+        ShaderKind::UIDefault}) {
     s_->programs[static_cast<std::size_t>(k)] = gles3::buildProgram(k);
   }
   const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -423,7 +427,9 @@ void Gles3Renderer::draw(const Mesh& mesh, int subMesh, const Material& material
                material.shader(),
                material.cullMode(),
                material.color(),
-               material.shader() == ShaderKind::Textured ? material.mainTexture() : nullptr,
+               material.shader() == ShaderKind::Textured || material.shader() == ShaderKind::UIDefault
+                   ? material.mainTexture()
+                   : nullptr,
                material.mainTextureOffset(),
                material.mainTextureScale(),
                model,

@@ -8,7 +8,7 @@ namespace engine {
 
 namespace {
 float& at(Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
-float at(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
+float get(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
 
 /// This rectangle and every RectTransform below it reached through RectTransforms, pre-order.
 void collect(const RectTransform& r, std::vector<const RectTransform*>& out) {
@@ -188,7 +188,7 @@ void RectTransform::setSizeWithCurrentAnchors(Axis axis, float size) {
   Vector2 parentSize = Vector2::zero();
   if (RectTransform* p = parentRect()) parentSize = p->rect().size();
   Vector2 sd = sizeDelta_;
-  at(sd, i) = size - at(parentSize, i) * (at(anchorMax_, i) - at(anchorMin_, i));
+  at(sd, i) = size - get(parentSize, i) * (get(anchorMax_, i) - get(anchorMin_, i));
   setSizeDelta(sd);
 }
 
@@ -201,7 +201,7 @@ void RectTransform::setInsetAndSizeFromParentEdge(Edge edge, float inset, float 
   at(amin, i) = end;
   at(amax, i) = end;
   at(sd, i) = size;
-  at(ap, i) = farEdge ? -inset - size * (1 - at(pivot_, i)) : inset + size * at(pivot_, i);
+  at(ap, i) = farEdge ? -inset - size * (1 - get(pivot_, i)) : inset + size * get(pivot_, i);
   changeGeometry([&] {
     anchorMin_ = amin;
     anchorMax_ = amax;

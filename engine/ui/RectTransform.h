@@ -131,6 +131,10 @@ class RectTransform final : public Component {
 /// Records which RectTransform properties a layout drives; clear() before each rebuild.
 class DrivenRectTransformTracker {
  public:
+  DrivenRectTransformTracker() = default;
+  // A copied layout drives nothing until it is laid out itself.
+  DrivenRectTransformTracker(const DrivenRectTransformTracker&) {}
+  DrivenRectTransformTracker& operator=(const DrivenRectTransformTracker&) { return *this; }
   void add(const Object& driver, RectTransform& rect, DrivenTransformProperties properties);
   void clear();
 
