@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Errors.h"
+#include "engine/core/World.h"
 
 namespace engine {
 namespace {
@@ -15,11 +17,9 @@ struct ShaderEntry {
   const char* name;
 };
 constexpr ShaderEntry kShaders[] = {
-    {ShaderKind::UnlitColor, "Unlit/Color"},
-    {ShaderKind::LitColor, "Lit/Color"},
-    {ShaderKind::Textured, "Lit/Textured"},
-    {ShaderKind::TransparentWater, "Transparent/Water"},
-    {ShaderKind::UIDefault, "UI/Default"},
+    {ShaderKind::UnlitColor, "Unlit/Color"}, {ShaderKind::LitColor, "Lit/Color"},
+    {ShaderKind::Textured, "Lit/Textured"},  {ShaderKind::TransparentWater, "Transparent/Water"},
+    {ShaderKind::UIOverlay, "UI/Overlay"},
 };
 
 class Reader {
@@ -101,10 +101,11 @@ ShaderKind shaderFromName(std::string_view name) {
     if (name == e.name) return e.kind;
   }
   throw ArgumentError("Unknown shader '" + std::string(name) +
-                      "' (known: Unlit/Color, Lit/Color, Lit/Textured, Transparent/Water)");
+                      "' (known: Unlit/Color, Lit/Color, Lit/Textured, Transparent/Water, UI/Overlay)");
 }
 
-Material::Material(ShaderKind shader, std::string name) : name_(std::move(name)), shader_(shader) {
+Material::Material(ShaderKind shader, std::string name) : shader_(shader) {
+  setName(std::move(name));
   colors_.emplace(kColor, Color::white());
 }
 
@@ -141,10 +142,9 @@ void Material::setFloat(std::string_view name, float v) {
   }
 }
 
-const std::shared_ptr<Texture>& Material::getTexture(std::string_view name) const {
-  static const std::shared_ptr<Texture> kNone;
+Texture* Material::getTexture(std::string_view name) const {
   auto it = textures_.find(name);
-  return it == textures_.end() ? kNone : it->second.texture;
+  return it == textures_.end() ? nullptr : it->second.texture.get();
 }
 
 namespace {
@@ -156,9 +156,7 @@ TextureProperty& textureSlot(Map& m, std::string_view name) {
 }
 }  // namespace
 
-void Material::setTexture(std::string_view name, std::shared_ptr<Texture> t) {
-  textureSlot(textures_, name).texture = std::move(t);
-}
+void Material::setTexture(std::string_view name, Ref<Texture> t) { textureSlot(textures_, name).texture = t; }
 
 Vector2 Material::getTextureOffset(std::string_view name) const {
   auto it = textures_.find(name);
@@ -224,7 +222,7 @@ Material Material::fromJson(std::string_view text, std::string_view source, cons
         for (const auto& [field, v] : t.items()) {
           if (field == "texture") {
             const std::string& texPath = r.text(v, tp + "/texture");
-            prop.texture = loader ? loader(texPath) : nullptr;
+            prop.texture = Ref<Texture>(loader ? loader(texPath) : nullptr);
             if (!prop.texture) r.fail(tp + "/texture", "texture \"" + texPath + "\" not found");
           } else if (field == "offset") {
             prop.offset = r.vector2(v, tp + "/offset");
@@ -242,5 +240,20 @@ Material Material::fromJson(std::string_view text, std::string_view source, cons
   }
   return m;
 }
+
+namespace {
+// Material files ("Materials/Leaf" -> Materials/Leaf.json); their textures load through the
+// same world's assets.
+const bool kMaterialLoader = [] {
+  Assets::registerLoader(
+      typeid(Material), {".json"}, [](const std::string& text, const std::string& path, World& world) {
+        TextureLoader textures = [&world](const std::string& texturePath) {
+          return world.assets().load<Texture>(texturePath);
+        };
+        return std::unique_ptr<Object>(std::make_unique<Material>(Material::fromJson(text, path, textures)));
+      });
+  return true;
+}();
+}  // namespace
 
 }  // namespace engine

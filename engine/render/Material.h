@@ -1,6 +1,7 @@
 // How a surface is drawn: one of the built-in shaders plus named properties — colours
 // ("_Color"), numbers, and textures with an offset and scale ("_MainTex"). Loadable from JSON;
-// copies are independent (textures are shared, properties are not).
+// copies are independent (textures are shared, properties are not). An asset (engine::Object):
+// renderers refer to materials through Ref<Material>.
 #pragma once
 
 #include <functional>
@@ -9,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/render/Texture.h"
@@ -21,9 +24,11 @@ enum class ShaderKind {
   LitColor,          // "Lit/Color": _Color lit by the directional light
   Textured,          // "Lit/Textured": _MainTex x _Color, lit
   TransparentWater,  // "Transparent/Water": _Color with its alpha, lit, blended after opaque draws
-  UIDefault,         // "UI/Default": _MainTex x _Color x vertex colour, unlit, blended, no depth test,
-                     // drawn at once in call order (canvases draw back to front themselves)
+  UIOverlay,         // "UI/Overlay": _MainTex x _Color x vertex colour, unlit, blended, no depth,
+                     // drawn at once in call order (for canvases drawn over the scene)
 };
+
+inline constexpr std::size_t kShaderKindCount = 5;
 
 enum class CullMode { Back, Front, Off };
 
@@ -32,28 +37,31 @@ const char* shaderName(ShaderKind kind);
 ShaderKind shaderFromName(std::string_view name);
 
 struct TextureProperty {
-  std::shared_ptr<Texture> texture;
+  Ref<Texture> texture;
   Vector2 offset{0, 0};
   Vector2 scale{1, 1};
 };
 
 /// Finds textures named in material files ("Textures/Waves"); returns null when there is none.
-using TextureLoader = std::function<std::shared_ptr<Texture>(const std::string& path)>;
+/// The texture must outlive the material's use of it (the asset loader keeps it).
+using TextureLoader = std::function<Texture*(const std::string& path)>;
 
-class Material {
+class Material : public Object {
  public:
   static constexpr const char* kColor = "_Color";
   static constexpr const char* kMainTex = "_MainTex";
 
   /// Starts with "_Color" white.
   explicit Material(ShaderKind shader = ShaderKind::LitColor, std::string name = {});
+  /// A new material with the same name, shader and properties (textures shared).
+  Material(const Material& other) = default;
 
-  const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
   ShaderKind shader() const { return shader_; }
   void setShader(ShaderKind s) { shader_ = s; }
   /// Drawn in the transparent pass, after every opaque draw, blended and without depth writes.
   bool isTransparent() const { return shader_ == ShaderKind::TransparentWater; }
+  /// Drawn at once, blended, without depth test or writes (UI/Overlay).
+  bool isOverlay() const { return shader_ == ShaderKind::UIOverlay; }
   CullMode cullMode() const { return cull_; }
   void setCullMode(CullMode c) { cull_ = c; }
 
@@ -69,16 +77,16 @@ class Material {
   float getFloat(std::string_view name) const;
   void setFloat(std::string_view name, float v);
 
-  const std::shared_ptr<Texture>& mainTexture() const { return getTexture(kMainTex); }
-  void setMainTexture(std::shared_ptr<Texture> t) { setTexture(kMainTex, std::move(t)); }
+  Texture* mainTexture() const { return getTexture(kMainTex); }
+  void setMainTexture(Ref<Texture> t) { setTexture(kMainTex, t); }
   Vector2 mainTextureOffset() const { return getTextureOffset(kMainTex); }
   void setMainTextureOffset(Vector2 o) { setTextureOffset(kMainTex, o); }
   Vector2 mainTextureScale() const { return getTextureScale(kMainTex); }
   void setMainTextureScale(Vector2 s) { setTextureScale(kMainTex, s); }
 
-  /// Null when no texture is set under that name.
-  const std::shared_ptr<Texture>& getTexture(std::string_view name) const;
-  void setTexture(std::string_view name, std::shared_ptr<Texture> t);
+  /// Null when no texture is set under that name or the texture was destroyed.
+  Texture* getTexture(std::string_view name) const;
+  void setTexture(std::string_view name, Ref<Texture> t);
   /// (0, 0) and (1, 1) for a property that was never set; setting one creates the property.
   Vector2 getTextureOffset(std::string_view name) const;
   void setTextureOffset(std::string_view name, Vector2 offset);
@@ -100,7 +108,6 @@ class Material {
                            const TextureLoader& loader = {});
 
  private:
-  std::string name_;
   ShaderKind shader_;
   CullMode cull_ = CullMode::Back;
   std::map<std::string, Color, std::less<>> colors_;

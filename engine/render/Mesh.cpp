@@ -14,7 +14,7 @@ std::uint64_t Mesh::nextVersion() {
 }
 
 Mesh::Mesh(const Mesh& other)
-    : name_(other.name_),
+    : Object(other),
       vertices_(other.vertices_),
       normals_(other.normals_),
       uv_(other.uv_),
@@ -22,25 +22,11 @@ Mesh::Mesh(const Mesh& other)
       subMeshes_(other.subMeshes_),
       bounds_(other.bounds_) {}
 
-Mesh& Mesh::operator=(const Mesh& other) {
-  if (this != &other) {
-    name_ = other.name_;
-    vertices_ = other.vertices_;
-    normals_ = other.normals_;
-    uv_ = other.uv_;
-    colors_ = other.colors_;
-    subMeshes_ = other.subMeshes_;
-    bounds_ = other.bounds_;
-    touch();
-  }
-  return *this;
-}
-
 void Mesh::touch() { version_ = nextVersion(); }
 
 void Mesh::checkLength(std::size_t n, const char* what) const {
   if (n != 0 && n != vertices_.size()) {
-    throw ArgumentError("Mesh '" + name_ + "': " + what + " count " + std::to_string(n) +
+    throw ArgumentError("Mesh '" + name() + "': " + what + " count " + std::to_string(n) +
                         " does not match vertex count " + std::to_string(vertices_.size()));
   }
 }
@@ -70,14 +56,14 @@ void Mesh::setColors(std::vector<Color> colors) {
 }
 
 void Mesh::setSubMeshCount(int count) {
-  if (count < 0) throw ArgumentOutOfRangeError("Mesh '" + name_ + "': negative sub-mesh count");
+  if (count < 0) throw ArgumentOutOfRangeError("Mesh '" + name() + "': negative sub-mesh count");
   subMeshes_.resize(static_cast<std::size_t>(count));
   touch();
 }
 
 const std::vector<std::uint32_t>& Mesh::getTriangles(int subMesh) const {
   if (subMesh < 0 || subMesh >= subMeshCount()) {
-    throw ArgumentOutOfRangeError("Mesh '" + name_ + "': sub-mesh index " + std::to_string(subMesh) +
+    throw ArgumentOutOfRangeError("Mesh '" + name() + "': sub-mesh index " + std::to_string(subMesh) +
                                   " out of range (sub-mesh count " + std::to_string(subMeshCount()) + ")");
   }
   return subMeshes_[static_cast<std::size_t>(subMesh)];
@@ -85,16 +71,16 @@ const std::vector<std::uint32_t>& Mesh::getTriangles(int subMesh) const {
 
 void Mesh::setTriangles(std::vector<std::uint32_t> indices, int subMesh) {
   if (subMesh < 0) {
-    throw ArgumentOutOfRangeError("Mesh '" + name_ + "': sub-mesh index " + std::to_string(subMesh) +
+    throw ArgumentOutOfRangeError("Mesh '" + name() + "': sub-mesh index " + std::to_string(subMesh) +
                                   " out of range");
   }
   if (indices.size() % 3 != 0) {
-    throw ArgumentError("Mesh '" + name_ + "': index count " + std::to_string(indices.size()) +
+    throw ArgumentError("Mesh '" + name() + "': index count " + std::to_string(indices.size()) +
                         " is not a multiple of 3");
   }
   for (std::uint32_t i : indices) {
     if (i >= vertices_.size()) {
-      throw ArgumentError("Mesh '" + name_ + "': index " + std::to_string(i) +
+      throw ArgumentError("Mesh '" + name() + "': index " + std::to_string(i) +
                           " is not below the vertex count " + std::to_string(vertices_.size()));
     }
   }

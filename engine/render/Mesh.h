@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
@@ -15,17 +16,13 @@
 
 namespace engine {
 
-class Mesh {
+/// An asset (engine::Object): scene components refer to it through Ref<Mesh>. A copy is a new
+/// mesh with the same name and data.
+class Mesh : public Object {
  public:
   Mesh() = default;
-  explicit Mesh(std::string name) : name_(std::move(name)) {}
+  explicit Mesh(std::string name) { setName(std::move(name)); }
   Mesh(const Mesh& other);
-  Mesh& operator=(const Mesh& other);
-  Mesh(Mesh&&) noexcept = default;
-  Mesh& operator=(Mesh&&) noexcept = default;
-
-  const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
 
   int vertexCount() const { return static_cast<int>(vertices_.size()); }
   const std::vector<Vector3>& vertices() const { return vertices_; }
@@ -71,7 +68,6 @@ class Mesh {
   void touch();
   void checkLength(std::size_t n, const char* what) const;
 
-  std::string name_;
   std::vector<Vector3> vertices_;
   std::vector<Vector3> normals_;
   std::vector<Vector2> uv_;

@@ -4,11 +4,14 @@
 
 #include <string>
 
+#include "engine/core/Object.h"
 #include "engine/render/GpuResource.h"
 
 namespace engine {
 
-class RenderTexture {
+/// An engine::Object, so a camera's Ref to a destroyed target reads as missing (the camera then
+/// draws to the screen).
+class RenderTexture : public Object {
  public:
   /// `depthBits` is 0 (no depth buffer), 16 or 24; other values round up to 24.
   /// Throws ArgumentOutOfRangeError for a size outside 1 .. 16384.
@@ -16,8 +19,6 @@ class RenderTexture {
   RenderTexture(const RenderTexture&) = delete;
   RenderTexture& operator=(const RenderTexture&) = delete;
 
-  const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
   int width() const { return width_; }
   int height() const { return height_; }
   int depth() const { return depthBits_; }
@@ -28,7 +29,6 @@ class RenderTexture {
   GpuSlot& gpuSlot() const { return gpu_; }
 
  private:
-  std::string name_;
   int width_, height_, depthBits_;
   mutable GpuSlot gpu_;
 };

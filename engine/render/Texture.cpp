@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Errors.h"
 #include "stb_image.h"
 #include "stb_image_write.h"
@@ -100,7 +101,7 @@ std::vector<Color> Texture::getPixels() const {
 
 void Texture::setPixels32(std::span<const Color32> pixels) {
   if (pixels.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
-    throw ArgumentError("Texture '" + name_ + "': setPixels got " + std::to_string(pixels.size()) +
+    throw ArgumentError("Texture '" + name() + "': setPixels got " + std::to_string(pixels.size()) +
                         " pixels for a " + std::to_string(width_) + "x" + std::to_string(height_) +
                         " picture");
   }
@@ -146,7 +147,7 @@ std::vector<std::uint8_t> Texture::encodeToPNG() const {
   };
   if (stbi_write_png_to_func(sink, &out, width_, height_, bpp, flipped.data(), static_cast<int>(rowBytes)) ==
       0) {
-    throw Error("Texture '" + name_ + "': PNG encoding failed");
+    throw Error("Texture '" + name() + "': PNG encoding failed");
   }
   return out;
 }
@@ -182,5 +183,23 @@ Texture Texture::fromPNG(std::span<const std::uint8_t> bytes) {
   t.loadImage(bytes);
   return t;
 }
+
+namespace {
+// PNG files ("Textures/Waves" -> Textures/Waves.png). A file that does not decode is an
+// AssetError naming it.
+const bool kTextureLoader = [] {
+  Assets::registerLoader(
+      typeid(Texture), {".png"}, [](const std::string& bytes, const std::string& path, World&) {
+        auto t = std::make_unique<Texture>(1, 1);
+        try {
+          t->loadImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+        } catch (const FormatError& e) {
+          throw AssetError(path + ": " + e.what());
+        }
+        return std::unique_ptr<Object>(std::move(t));
+      });
+  return true;
+}();
+}  // namespace
 
 }  // namespace engine

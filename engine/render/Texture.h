@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "engine/math/Color.h"
 #include "engine/render/GpuResource.h"
 
@@ -17,7 +18,8 @@ enum class TextureFormat { RGBA32, RGB24 };
 enum class TextureWrapMode { Repeat, Clamp };
 enum class FilterMode { Point, Bilinear };
 
-class Texture {
+/// An asset (engine::Object): materials refer to it through Ref<Texture>.
+class Texture : public Object {
  public:
   /// Every pixel starts transparent black (black for RGB24). Throws ArgumentOutOfRangeError for
   /// a size outside 1 .. kMaxSize. `mipChain` is accepted for compatibility; only level 0 exists.
@@ -25,8 +27,6 @@ class Texture {
 
   static constexpr int kMaxSize = 16384;
 
-  const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
   int width() const { return width_; }
   int height() const { return height_; }
   TextureFormat format() const { return format_; }
@@ -88,7 +88,6 @@ class Texture {
   int wrapX(int x) const;
   int wrapY(int y) const;
 
-  std::string name_;
   int width_ = 0, height_ = 0;
   TextureFormat format_ = TextureFormat::RGBA32;
   TextureWrapMode wrap_ = TextureWrapMode::Repeat;

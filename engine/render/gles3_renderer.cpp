@@ -131,7 +131,7 @@ struct QueuedDraw {
   ShaderKind shader;
   CullMode cull;
   Color color;
-  std::shared_ptr<Texture> texture;
+  const Texture* texture;
   Vector2 texOffset, texScale;
   Matrix4x4 model, view, projection;
   DirectionalLight light;
@@ -149,7 +149,7 @@ struct Gles3Renderer::State {
   int targetW = 1, targetH = 1;
   PixelRect viewport;
   int drawCalls = 0;
-  std::array<gles3::Program, 5> programs;
+  std::array<gles3::Program, kShaderKindCount> programs;
   GLuint whiteTexture = 0;
   std::vector<QueuedDraw> transparent;
   std::vector<std::uint8_t> readBuffer;
@@ -263,21 +263,23 @@ struct Gles3Renderer::State {
     const gles3::Program& p = programs[static_cast<std::size_t>(d.shader)];
     glUseProgram(p.id);
 
-    bool transparentPass = d.shader == ShaderKind::TransparentWater || d.shader == ShaderKind::UIDefault;
-    if (d.shader == ShaderKind::UIDefault)
+    bool overlay = d.shader == ShaderKind::UIOverlay;
+    bool blended = overlay || d.shader == ShaderKind::TransparentWater;
+    if (overlay) {
       glDisable(GL_DEPTH_TEST);
-    else
+    } else {
       glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(transparentPass ? GL_FALSE : GL_TRUE);
-    if (transparentPass) {
+      glDepthFunc(GL_LEQUAL);
+    }
+    glDepthMask(blended ? GL_FALSE : GL_TRUE);
+    if (blended) {
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     } else {
       glDisable(GL_BLEND);
     }
     glFrontFace(GL_CW);
-    if (d.cull == CullMode::Off) {
+    if (d.cull == CullMode::Off || overlay) {
       glDisable(GL_CULL_FACE);
     } else {
       glEnable(GL_CULL_FACE);
@@ -328,11 +330,10 @@ Gles3Renderer::Gles3Renderer(bool screenIsOffscreen, int screenWidth, int screen
   s_->renderer = renderer ? renderer : "";
   s_->offscreenScreen = screenIsOffscreen;
   setScreenSize(screenWidth, screenHeight);
-  for (ShaderKind k :
-       {ShaderKind::UnlitColor, ShaderKind::LitColor, ShaderKind::Textured, ShaderKind::TransparentWater,
-        ShaderKind::UIDefault}) {
-    s_->programs[static_cast<std::size_t>(k)] = gles3::buildProgram(k);
+  for (std::size_t k = 0; k < s_->programs.size(); ++k) {
+    s_->programs[k] = gles3::buildProgram(static_cast<ShaderKind>(k));
   }
+
   const std::uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &s_->whiteTexture);
   glBindTexture(GL_TEXTURE_2D, s_->whiteTexture);
@@ -422,21 +423,20 @@ void Gles3Renderer::draw(const Mesh& mesh, int subMesh, const Material& material
   }
   if (s_->viewport.width == 0 || s_->viewport.height == 0) return;
   s_->meshOf(mesh);  // validates and uploads now, so errors surface at the call that caused them
-  QueuedDraw d{&mesh,
-               subMesh,
-               material.shader(),
-               material.cullMode(),
-               material.color(),
-               material.shader() == ShaderKind::Textured || material.shader() == ShaderKind::UIDefault
-                   ? material.mainTexture()
-                   : nullptr,
-               material.mainTextureOffset(),
-               material.mainTextureScale(),
-               model,
-               view,
-               projection,
-               light,
-               0.0f};
+  QueuedDraw d{
+      &mesh,
+      subMesh,
+      material.shader(),
+      material.cullMode(),
+      material.color(),
+      material.shader() == ShaderKind::Textured || material.isOverlay() ? material.mainTexture() : nullptr,
+      material.mainTextureOffset(),
+      material.mainTextureScale(),
+      model,
+      view,
+      projection,
+      light,
+      0.0f};
   if (material.isTransparent()) {
     d.viewDepth = (view * model).multiplyPoint3x4(mesh.bounds().center).z;
     s_->transparent.push_back(std::move(d));

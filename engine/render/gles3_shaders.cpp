@@ -75,8 +75,8 @@ GLuint compile(GLenum type, const std::string& source, const char* kindName) {
 
 Program buildProgram(ShaderKind kind) {
   std::string defines = "#version 300 es\n";
-  if (kind != ShaderKind::UnlitColor && kind != ShaderKind::UIDefault) defines += "#define LIT\n";
-  if (kind == ShaderKind::Textured || kind == ShaderKind::UIDefault) defines += "#define TEXTURED\n";
+  if (kind != ShaderKind::UnlitColor && kind != ShaderKind::UIOverlay) defines += "#define LIT\n";
+  if (kind == ShaderKind::Textured || kind == ShaderKind::UIOverlay) defines += "#define TEXTURED\n";
   const char* name = shaderName(kind);
   GLuint vs = compile(GL_VERTEX_SHADER, defines + kVertex, name);
   GLuint fs = 0;

@@ -9,8 +9,8 @@ namespace engine {
 namespace {
 
 TEST(Material, ReadsEveryMemberOfAMaterialFile) {
-  auto waves = std::make_shared<Texture>(4, 4);
-  TextureLoader loader = [&](const std::string& path) { return path == "Textures/Waves" ? waves : nullptr; };
+  Texture waves(4, 4);
+  TextureLoader loader = [&](const std::string& path) { return path == "Textures/Waves" ? &waves : nullptr; };
   Material m = Material::fromJson(R"({
       "shader": "Transparent/Water", "cull": "Off",
       "colors": { "_Color": [0.1, 0.4, 0.8, 0.6], "_Deep": "#FF800040" },
@@ -24,7 +24,7 @@ TEST(Material, ReadsEveryMemberOfAMaterialFile) {
   EXPECT_EQ(m.color(), (Color{0.1f, 0.4f, 0.8f, 0.6f}));
   EXPECT_EQ(Color32(m.getColor("_Deep")), (Color32{255, 128, 0, 64}));
   EXPECT_FLOAT_EQ(m.getFloat("_Glossiness"), 0.5f);
-  EXPECT_EQ(m.mainTexture(), waves);
+  EXPECT_EQ(m.mainTexture(), &waves);
   EXPECT_EQ(m.mainTextureOffset(), (Vector2{0.25f, 0}));
   EXPECT_EQ(m.getTextureScale("_MainTex"), (Vector2{2, 3}));
 }
@@ -70,7 +70,7 @@ TEST(Material, FileErrorsNameTheFileAndThePath) {
 
 TEST(Material, CopiesAreIndependentButShareTextures) {
   Material shared(ShaderKind::Textured, "Leaf");
-  auto tex = std::make_shared<Texture>(1, 1);
+  Texture tex(1, 1);
   shared.setMainTexture(tex);
   Material instance = shared;
   instance.setName(shared.name() + " (Instance)");
@@ -78,7 +78,7 @@ TEST(Material, CopiesAreIndependentButShareTextures) {
   instance.setMainTextureOffset({0.5f, 0.5f});
   EXPECT_EQ(shared.color(), Color::white());
   EXPECT_EQ(shared.mainTextureOffset(), (Vector2{0, 0}));
-  EXPECT_EQ(instance.mainTexture(), tex);
+  EXPECT_EQ(instance.mainTexture(), &tex);
   EXPECT_EQ(instance.name(), "Leaf (Instance)");
 }
 

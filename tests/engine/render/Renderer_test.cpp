@@ -166,14 +166,33 @@ TEST_F(RendererPixels, TransparentDrawsGoBackToFront) {
   EXPECT_TRUE(near(pixels().getPixel32(32, 32), {128, 64, 64, 255}, 4));
 }
 
+TEST_F(RendererPixels, OverlayDrawsInCallOrderOverEverythingAndBlends) {
+  Mesh box = createBox();
+  Mesh quad = createQuad({10, 10});
+  Material red(ShaderKind::UnlitColor);
+  red.setColor(Color::red());
+  Material panel(ShaderKind::UIOverlay), tint(ShaderKind::UIOverlay);
+  panel.setColor(Color::green());
+  tint.setColor({1, 1, 1, 0.5f});
+  Matrix4x4 screen = Matrix4x4::ortho(-1, 1, -1, 1, -1, 1);
+  begin();
+  renderer().draw(box, 0, red, Matrix4x4::identity(), view, perspective, noLight());
+  // Far behind the box in depth, but overlays ignore depth; then a half-white one over it.
+  renderer().draw(quad, 0, panel, Matrix4x4::translate({0, 0, 0.9f}), Matrix4x4::identity(), screen, {});
+  renderer().draw(quad, 0, tint, Matrix4x4::translate({5, 0, 0}), Matrix4x4::identity(), screen, {});
+  Texture t = pixels();
+  EXPECT_TRUE(near(t.getPixel32(16, 32), {0, 255, 0, 255}));
+  EXPECT_TRUE(near(t.getPixel32(48, 32), {128, 255, 128, 255}, 4));
+}
+
 TEST_F(RendererPixels, TextureOffsetShiftsTheSampledTexels) {
-  auto tex = std::make_shared<Texture>(2, 1, TextureFormat::RGB24);
+  auto tex = std::make_unique<Texture>(2, 1, TextureFormat::RGB24);
   tex->setFilterMode(FilterMode::Point);
   tex->setPixel(0, 0, Color::red());
   tex->setPixel(1, 0, Color::green());
   tex->apply();
   Material m(ShaderKind::Textured);
-  m.setMainTexture(tex);
+  m.setMainTexture(*tex);
   DirectionalLight ambientOnly = noLight();
   Mesh quad = createQuad({2, 2});
   Matrix4x4 ortho = Matrix4x4::ortho(-1, 1, -1, 1, 0.3f, 100);
@@ -186,9 +205,9 @@ TEST_F(RendererPixels, TextureOffsetShiftsTheSampledTexels) {
   m.setMainTextureOffset({0.5f, 0});
   begin();
   renderer().draw(quad, 0, m, Matrix4x4::identity(), view, ortho, ambientOnly);
-  t = pixels();
-  EXPECT_TRUE(near(t.getPixel32(16, 32), {0, 255, 0, 255}));
-  EXPECT_TRUE(near(t.getPixel32(48, 32), {255, 0, 0, 255}));
+  Texture shifted = pixels();
+  EXPECT_TRUE(near(shifted.getPixel32(16, 32), {0, 255, 0, 255}));
+  EXPECT_TRUE(near(shifted.getPixel32(48, 32), {255, 0, 0, 255}));
 
   // A changed and applied texture is uploaded again.
   tex->setPixel(0, 0, Color::white());
