@@ -3,6 +3,10 @@
 # Warnings as errors on our own code only.
 function(pelmora_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # GCC 12 reports false -Wrestrict / -Warray-bounds on std::string concatenation at -O2/-O3.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # pelmora_library(<name> DEPS <targets...>)
@@ -38,7 +42,7 @@ function(pelmora_test name)
     PELMORA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   pelmora_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;PELMORA_ASSET_ROOT=${PROJECT_SOURCE_DIR}/assets")
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;PELMORA_ASSET_ROOT=${PROJECT_SOURCE_DIR}/assets;PELMORA_DATA_DIR=${CMAKE_CURRENT_BINARY_DIR}/data-home")
 endfunction()
 
 # Third-party packages, all from Debian.

@@ -1,14 +1,12 @@
 #include "engine/core/Assets.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Errors.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/World.h"
+#include "engine/platform/AssetFiles.h"
 
 namespace engine {
 
@@ -24,35 +22,17 @@ std::unordered_map<std::type_index, LoaderEntry>& loaders() {
   return map;
 }
 
-std::string& rootOverride() {
-  static std::string r;
-  return r;
-}
-
-fs::path assetRoot() {
-  if (!rootOverride().empty()) return rootOverride();
-  if (const char* env = std::getenv("PELMORA_ASSET_ROOT"); env && *env) return env;
-#ifdef PELMORA_ASSET_ROOT
-  return PELMORA_ASSET_ROOT;
-#else
-  return "assets";
-#endif
-}
-
-/// Refuses paths that would leave the asset root.
+/// Refuses paths that would leave the asset root (ArgumentError naming the path).
 std::string checkedPath(std::string_view path) {
-  std::string p(path);
-  auto bad = [&] { return ArgumentError("The asset path \"" + p + "\" leaves the asset folder."); };
-  if (p.empty()) throw ArgumentError("An asset path is empty.");
-  if (p.find('\\') != std::string::npos || p.find('\0') != std::string::npos) throw bad();
-  if (p[0] == '/' || (p.size() > 1 && p[1] == ':')) throw bad();
-  for (const auto& part : fs::path(p))
-    if (part == "..") throw bad();
-  return p;
+  (void)AssetFiles::resolve(path);
+  return std::string(path);
 }
+fs::path assetRoot() { return AssetFiles::root(); }
 }  // namespace
 
-void Assets::setRoot(std::string root) { rootOverride() = std::move(root); }
+void Assets::setRoot(std::string root) {
+  AssetFiles::setRoot(root.empty() ? std::nullopt : std::optional<fs::path>(root));
+}
 std::string Assets::root() { return assetRoot().string(); }
 
 Assets::Assets(World& world) : world_(world) {}
@@ -63,21 +43,8 @@ void Assets::registerLoader(std::type_index type, std::vector<std::string> exten
 }
 
 std::optional<std::string> Assets::readText(std::string_view path, std::initializer_list<std::string_view> exts) {
-  std::string p = checkedPath(path);
-  fs::path root = assetRoot();
-  auto tryRead = [&](const fs::path& file) -> std::optional<std::string> {
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  };
-  if (exts.size() == 0) return tryRead(root / p);
-  for (std::string_view ext : exts)
-    if (auto text = tryRead(root / (p + std::string(ext)))) return text;
-  return std::nullopt;
+  if (exts.size() == 0) return AssetFiles::readText(path);
+  return AssetFiles::readText(path, exts);
 }
 
 SceneObject* Assets::loadTemplate(std::string_view path) {

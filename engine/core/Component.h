@@ -85,7 +85,6 @@ class Component : public Object {
   bool live_ = false;        // onEnable has run and onDisable not since
   bool started_ = false;     // onStart has run
   bool startQueued_ = false;
-  std::uint8_t hookFlags_ = 0;
 };
 
 }  // namespace engine

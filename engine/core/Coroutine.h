@@ -97,6 +97,11 @@ namespace detail {
 struct WaitAwaiter {
   WaitKind kind;
   float seconds = 0;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Coroutine::Handle h) noexcept;
+  void await_resume() const noexcept {}
+};
+struct UntilAwaiter {
   std::function<bool()> until;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Coroutine::Handle h) noexcept;
@@ -105,14 +110,14 @@ struct WaitAwaiter {
 }  // namespace detail
 
 /// Resumes on the first frame at least `seconds` of scaled game time later.
-inline detail::WaitAwaiter waitSeconds(float seconds) { return {WaitKind::Seconds, seconds, {}}; }
+inline detail::WaitAwaiter waitSeconds(float seconds) { return {WaitKind::Seconds, seconds}; }
 /// Like waitSeconds, in unscaled time.
-inline detail::WaitAwaiter waitSecondsRealtime(float seconds) { return {WaitKind::SecondsRealtime, seconds, {}}; }
+inline detail::WaitAwaiter waitSecondsRealtime(float seconds) { return {WaitKind::SecondsRealtime, seconds}; }
 /// Resumes in the next frame's coroutine phase.
-inline detail::WaitAwaiter nextFrame() { return {WaitKind::NextFrame, 0, {}}; }
+inline detail::WaitAwaiter nextFrame() { return {WaitKind::NextFrame, 0}; }
 /// Resumes after this frame has been rendered.
-inline detail::WaitAwaiter waitEndOfFrame() { return {WaitKind::EndOfFrame, 0, {}}; }
+inline detail::WaitAwaiter waitEndOfFrame() { return {WaitKind::EndOfFrame, 0}; }
 /// Resumes on the first frame on which `pred` is true (checked once per frame).
-inline detail::WaitAwaiter waitUntil(std::function<bool()> pred) { return {WaitKind::Until, 0, std::move(pred)}; }
+inline detail::UntilAwaiter waitUntil(std::function<bool()> pred) { return {std::move(pred)}; }
 
 }  // namespace engine

@@ -39,7 +39,7 @@ void release(ObjectHandle h) {
 
 Object::Object() : handle_(detail::allocate(this)) {}
 
-Object::Object(const Object& other) : name_(other.name_), handle_(detail::allocate(this)) {}
+Object::Object(const Object& other) : handle_(detail::allocate(this)), name_(other.name_) {}
 
 Object::~Object() { detail::release(handle_); }
 

@@ -40,12 +40,16 @@ class Object {
   static bool isAlive(ObjectHandle h);
   static Object* resolve(ObjectHandle h);
 
+ protected:
+  // Kept next to the vtable pointer so the per-frame loop touches one cache line per component.
+  std::uint8_t hookFlags_ = 0;  // used by Component
+
  private:
   friend class World;
-  std::string name_;
-  World* world_ = nullptr;
   ObjectHandle handle_;
   bool destroyRequested_ = false;
+  World* world_ = nullptr;
+  std::string name_;
 };
 
 namespace detail {

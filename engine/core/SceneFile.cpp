@@ -5,6 +5,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/platform/Layers.h"
 
 namespace engine::scenefile {
 
@@ -164,5 +165,5 @@ std::vector<SceneObject*> read(World& world, const nlohmann::json& doc, const st
 }  // namespace engine::scenefile
 
 namespace engine::scenefile {
-int layerFromName(const std::string& name) { return name == "Default" ? 0 : -1; }
+int layerFromName(const std::string& name) { return LayerMask::NameToLayer(name); }
 }  // namespace engine::scenefile

@@ -8,7 +8,6 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
-#include "engine/input/Input.h"
 
 namespace engine {
 
@@ -22,29 +21,56 @@ World*& currentWorld() {
 // ---- OrderedList ------------------------------------------------------------------------------
 
 void World::OrderedList::insert(Component* c) {
-  auto it = std::lower_bound(entries.begin(), entries.end(), c->order_,
-                             [](const Entry& e, std::uint64_t o) { return e.order < o; });
-  if (it != entries.end() && it->order == c->order_) {
-    if (!it->component) --holes;
-    it->component = c;
+  if (iterating) {
+    deferred.push_back(c);
     return;
   }
-  entries.insert(it, {c->order_, c});
+  auto it = std::lower_bound(orders.begin(), orders.end(), c->order_);
+  auto idx = static_cast<std::size_t>(it - orders.begin());
+  if (it != orders.end() && *it == c->order_) {
+    if (!items[idx]) --holes;
+    items[idx] = c;
+    return;
+  }
+  orders.insert(it, c->order_);
+  items.insert(items.begin() + static_cast<std::ptrdiff_t>(idx), c);
 }
 
 void World::OrderedList::remove(const Component* c) {
-  auto it = std::lower_bound(entries.begin(), entries.end(), c->order_,
-                             [](const Entry& e, std::uint64_t o) { return e.order < o; });
-  if (it != entries.end() && it->order == c->order_ && it->component) {
-    it->component = nullptr;
+  std::erase(deferred, c);
+  auto it = std::lower_bound(orders.begin(), orders.end(), c->order_);
+  auto idx = static_cast<std::size_t>(it - orders.begin());
+  if (it != orders.end() && *it == c->order_ && items[idx]) {
+    items[idx] = nullptr;
     ++holes;
   }
 }
 
-void World::OrderedList::compact() {
-  if (holes == 0) return;
-  std::erase_if(entries, [](const Entry& e) { return e.component == nullptr; });
-  holes = 0;
+void World::OrderedList::beginPass() {
+  if (holes > 0) {
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < items.size(); ++r)
+      if (items[r]) {
+        items[w] = items[r];
+        orders[w] = orders[r];
+        ++w;
+      }
+    items.resize(w);
+    orders.resize(w);
+    holes = 0;
+  }
+  iterating = true;
+}
+
+void World::OrderedList::endPass() {
+  iterating = false;
+  if (deferred.empty()) return;
+  std::vector<Component*> later;
+  later.swap(deferred);
+  for (Component* c : later)
+    if (c->live_) insert(c);
+  later.clear();
+  deferred.swap(later);  // keep the capacity for the next frame
 }
 
 // ---- World ------------------------------------------------------------------------------------
@@ -617,31 +643,39 @@ void World::runPendingStarts() {
   }
 }
 
-void World::runUpdates(OrderedList& list, bool late) {
-  list.compact();
-  const std::uint8_t flag = late ? Component::kNoLateUpdate : Component::kNoUpdate;
-  // Components added during the pass wait for the next frame; removed ones leave holes.
-  const std::size_t n = list.entries.size();
+void World::logHookFailure(Component* c, const char* hook, const char* what) {
+  log::error(std::string(c->typeName()) + " on '" + c->objectName() + "' failed in " + hook + ": " + what);
+}
+
+template <bool Late>
+void World::runUpdates(OrderedList& list) {
+  constexpr std::uint8_t flag = Late ? Component::kNoLateUpdate : Component::kNoUpdate;
+  constexpr const char* hook = Late ? "onLateUpdate" : "onUpdate";
+  list.beginPass();
+  Component* const* items = list.items.data();
+  const std::size_t n = list.items.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = list.entries[i].component;
+    // Components are scattered on the heap; fetch a few ahead so their vtables are warm.
+    if (i + 8 < n) __builtin_prefetch(items[i + 8]);
+    Component* c = items[i];
     if (!c) continue;
     try {
-      if (late)
+      if constexpr (Late)
         c->onLateUpdate();
       else
         c->onUpdate();
     } catch (const std::exception& e) {
-      log::error(std::string(c->typeName()) + " on '" + c->objectName() + "' failed in " +
-                 (late ? "onLateUpdate" : "onUpdate") + ": " + e.what());
-      if (!Object::isAlive(list.entries[i].component ? list.entries[i].component->handle() : ObjectHandle{})) continue;
+      if (items[i]) logHookFailure(c, hook, e.what());
     } catch (...) {
-      log::error(std::string(c->typeName()) + " on '" + c->objectName() + "' failed");
+      if (items[i]) logHookFailure(c, hook, "unknown error");
     }
-    if (list.entries[i].component && (list.entries[i].component->hookFlags_ & flag)) [[unlikely]] {
-      list.entries[i].component = nullptr;
+    // The component may have been removed (or destroyed) by its own hook: re-read the slot.
+    if (Component* after = items[i]; after && (after->hookFlags_ & flag)) [[unlikely]] {
+      list.items[i] = nullptr;
       ++list.holes;
     }
   }
+  list.endPass();
 }
 
 void World::step(double dt) {
@@ -650,11 +684,11 @@ void World::step(double dt) {
   beginInputFrame();
   runPendingStarts();
   for (auto& [t, s] : systems_) s->onPhysics(*this);
-  runUpdates(updates_, false);
+  runUpdates<false>(updates_);
   resumeRoutines(false);
   runInvokes();
   for (auto& [t, s] : systems_) s->onAnimate(*this);
-  runUpdates(lateUpdates_, true);
+  runUpdates<true>(lateUpdates_);
   for (auto& [t, s] : systems_) s->onLayout(*this);
   for (auto& [t, s] : systems_) s->onRender(*this);
   resumeRoutines(true);
@@ -680,16 +714,11 @@ void World::sendPreCull(SceneObject& o, Camera& camera) {
     if (Component* c = r.get(); c && c->live_) PELMORA_GUARD(*c, "onPreCull", c->onPreCull(camera));
 }
 
-Input& World::input() {
-  if (!input_) input_ = std::make_unique<Input>();
-  return *input_;
-}
-
 void World::beginInputFrame() {
   if (inputSource_)
-    input().beginFrame(*inputSource_);
+    input_.beginFrame(*inputSource_);
   else
-    input().beginFrame();
+    input_.beginFrame();
 }
 
 // ---- Coroutines -------------------------------------------------------------------------------
@@ -741,9 +770,13 @@ void World::stopAllCoroutines(const Component& owner) {
 void World::resumeRoutines(bool endOfFrame) {
   const std::uint64_t frame = time_.frameCount();
   const std::size_t n = routines_.size();
+  std::size_t ended = 0;
   for (std::size_t i = 0; i < n; ++i) {
     Routine* r = routines_[i].get();
-    if (r->stopped || r->finished) continue;
+    if (r->stopped || r->finished) {
+      ++ended;
+      continue;
+    }
     bool wake = false;
     switch (r->wait) {
       case WaitKind::EndOfFrame: wake = endOfFrame; break;
@@ -773,6 +806,7 @@ void World::resumeRoutines(bool endOfFrame) {
     currentRoutine_ = saved;
     if (r->root.done()) {
       r->finished = true;
+      ++ended;
       if (auto err = r->root.promise().error) {
         try {
           std::rethrow_exception(err);
@@ -784,7 +818,7 @@ void World::resumeRoutines(bool endOfFrame) {
     }
   }
   // Drop finished and stopped sequences (destroying a frame also destroys its nested frames).
-  if (!endOfFrame || n != routines_.size() || true) {
+  if (ended > 0) {
     std::erase_if(routines_, [](const std::unique_ptr<Routine>& r) {
       if (!(r->finished || r->stopped)) return false;
       if (r->root) r->root.destroy();
@@ -799,7 +833,17 @@ void detail::WaitAwaiter::await_suspend(Coroutine::Handle h) noexcept {
   if (!r || !w) return;
   r->wait = kind;
   r->waitFrame = w->time().frameCount();
-  r->wakeAt = w->now(kind == WaitKind::SecondsRealtime) + seconds;
+  if (kind == WaitKind::Seconds || kind == WaitKind::SecondsRealtime)
+    r->wakeAt = w->now(kind == WaitKind::SecondsRealtime) + seconds;
+  r->leaf = h;
+}
+
+void detail::UntilAwaiter::await_suspend(Coroutine::Handle h) noexcept {
+  Routine* r = h.promise().routine;
+  World* w = r && r->owner ? r->owner->worldPtr() : nullptr;
+  if (!r || !w) return;
+  r->wait = WaitKind::Until;
+  r->waitFrame = w->time().frameCount();
   r->until = std::move(until);
   r->leaf = h;
 }

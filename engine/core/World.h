@@ -30,12 +30,11 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/System.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 
 namespace engine {
 
 class Assets;
-class Input;
-class InputSource;
 
 class World {
  public:
@@ -100,7 +99,7 @@ class World {
   void step(double dt);
   Time& time() { return time_; }
   const Time& time() const { return time_; }
-  Input& input();
+  Input& input() { return input_; }
   /// Where input comes from each frame; nullptr = no input (everything released).
   void setInputSource(InputSource* source) { inputSource_ = source; }
   bool isPlaying() const { return playing_; }
@@ -141,17 +140,18 @@ class World {
 
  private:
   friend class Transform;
-  struct Entry {
-    std::uint64_t order;
-    Component* component;  // nullptr = removed, compacted later
-  };
-  /// Components in creation order with lazy removal; iteration is a plain array walk.
+  /// Components in creation order with lazy removal; iteration is a plain array walk. While a
+  /// pass runs, insertions wait in `deferred` so indices and storage stay put.
   struct OrderedList {
-    std::vector<Entry> entries;
+    std::vector<std::uint64_t> orders;
+    std::vector<Component*> items;  // nullptr = removed, compacted before the next pass
+    std::vector<Component*> deferred;
     std::size_t holes = 0;
+    bool iterating = false;
     void insert(Component* c);
     void remove(const Component* c);
-    void compact();
+    void beginPass();
+    void endPass();
   };
   struct Invoke {
     Ref<Component> owner;
@@ -175,7 +175,9 @@ class World {
   void goDormant(Component& c);
   void deactivateTree(SceneObject& o);
   void runPendingStarts();
-  void runUpdates(OrderedList& list, bool late);
+  template <bool Late>
+  void runUpdates(OrderedList& list);
+  void logHookFailure(Component* c, const char* hook, const char* what);
   void resumeRoutines(bool endOfFrame);
   void runInvokes();
   void runDeferredDestruction();
@@ -213,8 +215,8 @@ class World {
 
   std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;
   std::unique_ptr<Assets> assets_;
+  Input input_;
   InputSource* inputSource_ = nullptr;
-  std::unique_ptr<Input> input_;
   World* previousCurrent_ = nullptr;
 };
 

@@ -15,7 +15,10 @@ void Input::beginFrame(InputSource& source) {
   apply(frame_);
 }
 
-void Input::beginFrame() { startFrame(); }
+void Input::beginFrame() {
+  startFrame();
+  releaseAll();
+}
 
 void Input::startFrame() {
   keysDown_.reset();

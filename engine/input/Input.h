@@ -35,7 +35,8 @@ class Input {
   /// Starts a frame: forgets this frame's downs and ups, retires ended touches, then applies what
   /// the source reports.
   void beginFrame(InputSource& source);
-  /// Starts a frame in which nothing happens (no source attached).
+  /// Starts a frame without a source: no input, so whatever was still held is released (and
+  /// counts as "came up" in this frame).
   void beginFrame();
   /// Applies events to the current frame (also usable on top of a source's events).
   void apply(const InputFrame& frame);

@@ -36,8 +36,13 @@ std::optional<std::string> env(const char* name) {
 std::string ensureFolder(const std::filesystem::path& folder) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  // A folder that cannot be made surfaces in the first file operation, which names the file.
-  if (ec) log::warning("Cannot create the data folder " + folder.string() + ": " + ec.message());
+  // A folder that cannot be made surfaces in the first file operation, which names the file;
+  // the warning is given once per folder.
+  static std::string lastWarned;
+  if (ec && lastWarned != folder.string()) {
+    lastWarned = folder.string();
+    log::warning("Cannot create the data folder " + folder.string() + ": " + ec.message());
+  }
   return folder.generic_string();
 }
 

@@ -167,6 +167,19 @@ TEST_F(InputTest, ReleaseAllLetsGoOfEverything) {
   EXPECT_FALSE(input.getKeyUp(KeyCode::LeftShift));
 }
 
+TEST_F(InputTest, AFrameWithoutSourceReleasesWhatWasHeld) {
+  script.pressKey(0, KeyCode::S).pressPointer(0, {3, 4});
+  frame();
+  input.beginFrame();
+  EXPECT_FALSE(input.getKey(KeyCode::S));
+  EXPECT_TRUE(input.getKeyUp(KeyCode::S));
+  EXPECT_TRUE(input.getMouseButtonUp(0));
+  EXPECT_EQ(input.pointerPosition(), Vector2(3, 4));
+  input.beginFrame();
+  EXPECT_FALSE(input.getKeyUp(KeyCode::S));
+  EXPECT_FALSE(input.anyKey());
+}
+
 TEST(ScriptedInput, DragMovesEvenlyFrameByFrame) {
   ScriptedInput script;
   Input input;
