@@ -6,7 +6,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/platform/Layers.h"
-#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 
@@ -63,7 +63,7 @@ std::optional<CameraView> Canvas::eventCamera() const {
 Vector2 Canvas::pixelSize() const {
   if (auto cam = eventCamera(); cam && renderMode == RenderMode::ScreenSpaceCamera)
     return cam->pixelRect.size();
-  return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  return uiScreenSize(world());
 }
 
 void Canvas::updateGeometry() {
@@ -110,15 +110,33 @@ bool Canvas::holdsPress(int pointerId) const {
 }
 
 void Canvas::onEnable() {
-  world().system<UISystem>().addCanvas(*this);
+  UISystem::of(world()).addCanvas(*this);
   RectTransform::require(sceneObject());
-  if (CanvasScaler* s = sceneObject().getComponent<CanvasScaler>(); s && s->isActiveAndEnabled()) s->handle();
+  if (CanvasScaler* s = sceneObject().getComponent<CanvasScaler>(); s && s->isActiveAndEnabled()) s->applyScale();
   updateGeometry();
 }
 
 void Canvas::onDisable() {
   pointers_.clear();
   if (auto* ui = world().findSystem<UISystem>()) ui->removeCanvas(*this);
+}
+
+std::optional<CameraView> cameraViewOf(const Camera* camera) {
+  if (!camera || !Object::isAlive(camera->handle())) return std::nullopt;
+  Rect px = camera->pixelRect();
+  if (px.width <= 0 || px.height <= 0) return std::nullopt;
+  CameraView v;
+  v.position = camera->transform().position();
+  v.rotation = camera->transform().rotation();
+  v.view = camera->worldToCameraMatrix();
+  v.projection = camera->projectionMatrix();
+  v.pixelRect = px;
+  v.orthographic = camera->orthographic;
+  v.fieldOfView = camera->fieldOfView;
+  v.orthographicSize = camera->orthographicSize;
+  v.nearClipPlane = camera->nearClipPlane;
+  v.farClipPlane = camera->farClipPlane;
+  return v;
 }
 
 float CanvasScaler::scaleFor(Vector2 size) const {
@@ -145,7 +163,7 @@ float CanvasScaler::scaleFor(Vector2 size) const {
   return std::pow(2.0f, lerp(logW, logH, matchWidthOrHeight));
 }
 
-void CanvasScaler::handle() {
+void CanvasScaler::applyScale() {
   Canvas* canvas = sceneObject().getComponent<Canvas>();
   if (!canvas || !canvas->isRootCanvas()) return;
   canvas->setScaleFactor(scaleFor(canvas->pixelSize()));
@@ -157,6 +175,7 @@ PELMORA_COMPONENT(Canvas, "Canvas") {
               {{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
                {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
                {"WorldSpace", RenderMode::WorldSpace}});
+  t.field("worldCamera", &Canvas::worldCamera);
   t.field("planeDistance", &Canvas::planeDistance);
   t.field("overrideSorting", &Canvas::overrideSorting);
   t.field("sortingLayerName", &Canvas::sortingLayerName);

@@ -94,9 +94,9 @@ class CanvasScaler final : public Component {
   /// The factor for a screen (or camera area) of `size` pixels.
   float scaleFor(Vector2 size) const;
   /// Writes the factor into the canvas on the same object.
-  void handle();
+  void applyScale();
 
-  void onEnable() override { handle(); }
+  void onEnable() override { applyScale(); }
 };
 
 }  // namespace engine

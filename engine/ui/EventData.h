@@ -3,6 +3,7 @@
 // to Component) that pointer down / up / click / enter / exit / drag are delivered through.
 #pragma once
 
+#include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/Vector2.h"
@@ -112,7 +113,14 @@ bool execute(SceneObject* object, F&& fn) {
   auto handlers = handlersOn<H>(*object);
   for (H* h : handlers) {
     if (!keep) break;
-    fn(*h);
+    // A failing handler is logged like a failing hook; the others still get the event.
+    try {
+      fn(*h);
+    } catch (const std::exception& e) {
+      auto* c = dynamic_cast<Component*>(h);
+      log::error(std::string(c ? c->typeName() : "UI handler") + " on '" + object->name() +
+                 "' failed in a pointer event: " + e.what());
+    }
   }
   return !handlers.empty();
 }

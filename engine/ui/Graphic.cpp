@@ -52,7 +52,7 @@ void Graphic::populateMesh(UIMeshBuilder& out, float) const {
 
 void Graphic::onEnable() {
   RectTransform::require(sceneObject());
-  world().system<UISystem>().addGraphic(*this);
+  UISystem::of(world()).addGraphic(*this);
 }
 
 void Graphic::onDisable() {

@@ -60,7 +60,7 @@ void LayoutRebuilder::markLayoutForRebuild(RectTransform& rect) {
   RectTransform* root = &rect;
   while (validLayoutGroup(root->parentRect())) root = root->parentRect();
   if (root == &rect && enabledOn<ILayoutController>(rect).empty()) return;
-  rect.world().system<UISystem>().markLayoutRootForRebuild(*root);
+  UISystem::of(rect.world()).markLayoutRootForRebuild(*root);
 }
 
 void LayoutRebuilder::forceRebuildLayoutImmediate(RectTransform& rect) {
@@ -140,7 +140,7 @@ bool LayoutGroup::takeStructureChange() {
 
 void LayoutGroup::onEnable() {
   RectTransform::require(sceneObject());
-  world().system<UISystem>().addLayoutGroup(*this);
+  UISystem::of(world()).addLayoutGroup(*this);
   setDirty();
 }
 

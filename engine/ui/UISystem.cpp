@@ -4,7 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/platform/Screen.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
@@ -222,7 +222,7 @@ void UISystem::updateLayout(World& world) {
   auto canvases = canvases_;
   for (auto& ref : canvases)
     if (Canvas* c = ref.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) {
-      if (CanvasScaler* s = c->sceneObject().getComponent<CanvasScaler>(); s && s->isActiveAndEnabled()) s->handle();
+      if (CanvasScaler* s = c->sceneObject().getComponent<CanvasScaler>(); s && s->isActiveAndEnabled()) s->applyScale();
       c->updateGeometry();
     }
   float dt = world.time().deltaTime(), udt = world.time().unscaledDeltaTime();
@@ -246,6 +246,24 @@ void UISystem::updateLayout(World& world) {
 }
 
 void UISystem::onLayout(World& world) { updateLayout(world); }
+
+void UISystem::onRender(World& world) {
+  // Runs after the RenderSystem's cameras (UISystem::of makes that system first).
+  RenderSystem* rs = world.findSystem<RenderSystem>();
+  if (!rs || !rs->renderer()) return;
+  rs->renderer()->setRenderTarget(nullptr);
+  render(world, *rs->renderer());
+}
+
+UISystem& UISystem::of(World& world) {
+  world.system<RenderSystem>();
+  return world.system<UISystem>();
+}
+
+Vector2 uiScreenSize(World& world) {
+  RenderSystem& rs = world.system<RenderSystem>();
+  return {static_cast<float>(rs.screenWidth()), static_cast<float>(rs.screenHeight())};
+}
 
 // ---- Drawing -----------------------------------------------------------------------------------
 
@@ -298,7 +316,7 @@ const std::vector<UIDrawList>& UISystem::buildDrawLists() {
   return drawLists_;
 }
 
-void UISystem::render(Renderer& renderer) {
+void UISystem::render(World& world, Renderer& renderer) {
   renderer.flush();  // the 3D pass's transparent draws go below the UI
   buildDrawLists();
   const PixelRect full{0, 0, renderer.targetWidth(), renderer.targetHeight()};
@@ -314,16 +332,17 @@ void UISystem::render(Renderer& renderer) {
     } else {
       renderer.setViewport(full);
       // Overlay vertices are screen pixels.
-      float w = static_cast<float>(Screen::width() > 0 ? Screen::width() : full.width);
-      float h = static_cast<float>(Screen::height() > 0 ? Screen::height() : full.height);
+      Vector2 screen = uiScreenSize(world);
+      float w = screen.x > 0 ? screen.x : static_cast<float>(full.width);
+      float h = screen.y > 0 ? screen.y : static_cast<float>(full.height);
       projection = Matrix4x4::ortho(0, w, 0, h, -100000, 100000);
     }
     while (materials_.size() < static_cast<std::size_t>(list.mesh.subMeshCount()))
-      materials_.push_back(std::make_unique<Material>(ShaderKind::UIDefault, "UI/Default"));
+      materials_.push_back(std::make_unique<Material>(ShaderKind::UIOverlay, "UI/Overlay"));
     for (auto& m : materials_) m->setCullMode(CullMode::Off);
     for (int s = 0; s < list.mesh.subMeshCount(); ++s) {
       Material& m = *materials_[static_cast<std::size_t>(s)];
-      m.setMainTexture(list.textures[static_cast<std::size_t>(s)]);
+      m.setMainTexture(Ref<Texture>(list.textures[static_cast<std::size_t>(s)].get()));
       renderer.draw(list.mesh, s, m, Matrix4x4::identity(), view, projection, DirectionalLight{});
     }
   }

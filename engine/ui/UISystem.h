@@ -36,6 +36,10 @@ struct UIDrawList {
   std::vector<Ref<Graphic>> graphics;              // in draw order
 };
 
+/// The screen size UI lays out against: the render system's (the renderer's screen, or the size
+/// set on it when there is no renderer), so canvases and cameras always agree.
+Vector2 uiScreenSize(World& world);
+
 class UISystem final : public System {
  public:
   /// Movement in pixels after which a press on a drag handler becomes a drag.
@@ -46,6 +50,11 @@ class UISystem final : public System {
 
   void onPhysics(World& world) override;
   void onLayout(World& world) override;
+  /// Draws the UI after the 3D cameras, onto the screen.
+  void onRender(World& world) override;
+
+  /// The world's UI system, made after its RenderSystem so that the UI draws over the cameras.
+  static UISystem& of(World& world);
 
   // Registries (components add and remove themselves) -------------------------------------------
   void addCanvas(Canvas& c);
@@ -73,7 +82,7 @@ class UISystem final : public System {
   const std::vector<UIDrawList>& buildDrawLists();
   const std::vector<UIDrawList>& drawLists() const { return drawLists_; }
   /// Draws every canvas into the renderer's current target, after the 3D cameras.
-  void render(Renderer& renderer);
+  void render(World& world, Renderer& renderer);
 
  private:
   struct Group {
