@@ -72,11 +72,13 @@ std::optional<PlatformKeys> AnalyticsService::keysFor(std::string_view platform)
   try {
     text = engine::AssetFiles::readText(asset);
   } catch (const engine::Error& e) {
-    engine::log::warning(kPrefix + std::string("cannot read the settings asset ") + asset + notSent(platform));
+    engine::log::warning(kPrefix + std::string("cannot read the settings asset ") + asset + " (" + e.what() +
+                         ")" + notSent(platform));
     return std::nullopt;
   }
   if (!text) {
-    engine::log::warning(kPrefix + std::string("the settings asset ") + asset + " is missing" + notSent(platform));
+    engine::log::warning(kPrefix + std::string("the settings asset ") + asset + " is missing" +
+                         notSent(platform));
     return std::nullopt;
   }
 
@@ -85,8 +87,8 @@ std::optional<PlatformKeys> AnalyticsService::keysFor(std::string_view platform)
     settings = engine::fromJsonValue<AnalyticsSettings>(engine::OrderedJson::parse(*text));
   } catch (const nlohmann::json::parse_error& e) {
     // The parser's own message quotes the text it stopped at, which may be part of a key.
-    engine::log::warning(kPrefix + std::string("the settings asset ") + asset + " is not valid JSON (at byte " +
-                         std::to_string(e.byte) + ")" + notSent(platform));
+    engine::log::warning(kPrefix + std::string("the settings asset ") + asset +
+                         " is not valid JSON (at byte " + std::to_string(e.byte) + ")" + notSent(platform));
     return std::nullopt;
   } catch (const engine::FormatError& e) {
     engine::log::warning(kPrefix + std::string("the settings asset ") + asset + " is not valid: " + e.what() +
@@ -97,14 +99,14 @@ std::optional<PlatformKeys> AnalyticsService::keysFor(std::string_view platform)
   for (const PlatformKeys& keys : settings.platforms) {
     if (keys.platform != platform) continue;
     if (keys.gameKey.empty() || keys.secretKey.empty()) {
-      engine::log::warning(kPrefix + std::string("the game key or secret key of platform ") + std::string(platform) +
-                           " in " + asset + " is empty" + notSent(platform));
+      engine::log::warning(kPrefix + std::string("the game key or secret key of platform ") +
+                           std::string(platform) + " in " + asset + " is empty" + notSent(platform));
       return std::nullopt;
     }
     return keys;
   }
-  engine::log::warning(kPrefix + std::string("no keys for platform ") + std::string(platform) + " in " + asset +
-                       notSent(platform));
+  engine::log::warning(kPrefix + std::string("no keys for platform ") + std::string(platform) + " in " +
+                       asset + notSent(platform));
   return std::nullopt;
 }
 

@@ -12,8 +12,9 @@ const engine::JavaObject& Vibration::vibrator() {
   if (AndroidVibrator && AndroidVibrator.isFrom(host)) return AndroidVibrator;
   AndroidPlayer = engine::JavaClass(engine::JavaBridge::kHostPlayerClass);
   AndroidcurrentActivity = AndroidPlayer.getStaticObject("currentActivity", "Landroid/app/Activity;");
-  AndroidVibrator = AndroidcurrentActivity.callObject("getSystemService", "(Ljava/lang/String;)Ljava/lang/Object;",
-                                                      {engine::JavaArgument::String("vibrator")});
+  AndroidVibrator =
+      AndroidcurrentActivity.callObject("getSystemService", "(Ljava/lang/String;)Ljava/lang/Object;",
+                                        {engine::JavaArgument::String("vibrator")});
   if (!AndroidVibrator) throw engine::MissingReferenceError("The Android activity has no vibrator service");
   return AndroidVibrator;
 }
@@ -25,7 +26,8 @@ void Vibration::Vibrate(std::int64_t milliseconds) {
 
 void Vibration::Vibrate(const std::vector<std::int64_t>& pattern, std::int32_t repeat) {
   if (!use || !available()) return;
-  vibrator().call("vibrate", "([JI)V", {engine::JavaArgument::LongArray(pattern), engine::JavaArgument::Int(repeat)});
+  vibrator().call("vibrate", "([JI)V",
+                  {engine::JavaArgument::LongArray(pattern), engine::JavaArgument::Int(repeat)});
 }
 
 void Vibration::Vibrate() { Vibrate(kDefaultMilliseconds); }

@@ -139,7 +139,8 @@ void checkArguments(std::string_view name, std::string_view signature, const Sig
   for (const JavaArgument& a : args) {
     if (!accepts(parsed.parameters[i], a.kind()))
       throw ArgumentError("Java method " + method + ": argument " + std::to_string(i + 1) + " is " +
-                          kindName(a.kind()) + ", the signature asks for " + std::string(parsed.parameters[i]));
+                          kindName(a.kind()) + ", the signature asks for " +
+                          std::string(parsed.parameters[i]));
     ++i;
   }
 }
@@ -310,7 +311,8 @@ void JavaObject::call(std::string_view name, std::string_view signature,
                       std::initializer_list<JavaArgument> args) const {
   const Signature parsed = parseSignature(name, signature);
   if (parsed.result != "V")
-    throw ArgumentError("Java method " + describe(name, signature) + " has a result; it cannot be called as void");
+    throw ArgumentError("Java method " + describe(name, signature) +
+                        " has a result; it cannot be called as void");
   checkArguments(name, signature, parsed, args);
   JavaHost& host = liveHost("call " + describe(name, signature));
   callMethod(host, ref_, name, signature, args, [&](JavaMethodId method, std::span<const JavaValue> values) {
@@ -325,10 +327,10 @@ JavaObject JavaObject::callObject(std::string_view name, std::string_view signat
     throw ArgumentError("Java method " + describe(name, signature) + " does not return an object");
   checkArguments(name, signature, parsed, args);
   JavaHost& host = liveHost("call " + describe(name, signature));
-  const JavaRef local =
-      callMethod(host, ref_, name, signature, args, [&](JavaMethodId method, std::span<const JavaValue> values) {
-        return host.callObjectMethod(ref_, method, values);
-      });
+  const JavaRef local = callMethod(host, ref_, name, signature, args,
+                                   [&](JavaMethodId method, std::span<const JavaValue> values) {
+                                     return host.callObjectMethod(ref_, method, values);
+                                   });
   return adoptLocal(local);
 }
 

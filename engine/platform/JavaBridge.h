@@ -137,7 +137,8 @@ class JavaObject {
   /// Calls the instance method `name` with JNI `signature` ("(J)V") and no result. The arguments
   /// must match the signature's parameter types. Throws MissingReferenceError on a null handle,
   /// ArgumentError on a mismatch, JavaError when the call fails.
-  void call(std::string_view name, std::string_view signature, std::initializer_list<JavaArgument> args = {}) const;
+  void call(std::string_view name, std::string_view signature,
+            std::initializer_list<JavaArgument> args = {}) const;
   /// Like call(), for a method with an object result (a null result gives a null handle).
   JavaObject callObject(std::string_view name, std::string_view signature,
                         std::initializer_list<JavaArgument> args = {}) const;

@@ -35,16 +35,17 @@ RecordingJavaHost::RecordingJavaHost() {
                  return name != nullptr && *name == "vibrator" ? vibrator_ : 0;
                });
   defineMethod(kVibratorClass, "vibrate", "(J)V");
-  defineMethod(kVibratorClass, "vibrate", "([JI)V", [](const std::vector<JavaRecordedValue>& args) -> ObjectId {
-    // Android refuses a repeat index outside the pattern the same way.
-    const auto* pattern = std::get_if<std::vector<std::int64_t>>(&args.at(0));
-    if (pattern == nullptr) throw JavaError("java.lang.NullPointerException: vibrate pattern is null");
-    const std::int32_t repeat = std::get<std::int32_t>(args.at(1));
-    if (repeat < -1 || repeat >= static_cast<std::int32_t>(pattern->size()))
-      throw JavaError("java.lang.ArrayIndexOutOfBoundsException: repeat index " + std::to_string(repeat) +
-                      " for a pattern of " + std::to_string(pattern->size()));
-    return 0;
-  });
+  defineMethod(
+      kVibratorClass, "vibrate", "([JI)V", [](const std::vector<JavaRecordedValue>& args) -> ObjectId {
+        // Android refuses a repeat index outside the pattern the same way.
+        const auto* pattern = std::get_if<std::vector<std::int64_t>>(&args.at(0));
+        if (pattern == nullptr) throw JavaError("java.lang.NullPointerException: vibrate pattern is null");
+        const std::int32_t repeat = std::get<std::int32_t>(args.at(1));
+        if (repeat < -1 || repeat >= static_cast<std::int32_t>(pattern->size()))
+          throw JavaError("java.lang.ArrayIndexOutOfBoundsException: repeat index " + std::to_string(repeat) +
+                          " for a pattern of " + std::to_string(pattern->size()));
+        return 0;
+      });
   defineMethod(kVibratorClass, "cancel", "()V");
 }
 
@@ -150,11 +151,13 @@ JavaRef RecordingJavaHost::findClass(std::string_view name) {
 
 JavaRef RecordingJavaHost::getObjectClass(JavaRef object) {
   const ObjectData& data = objects_[objectOf(object, "getObjectClass") - 1];
-  if (data.kind == ObjectData::Kind::Class) return newRef(classes_.find("java.lang.Class")->second.classObject, false);
+  if (data.kind == ObjectData::Kind::Class)
+    return newRef(classes_.find("java.lang.Class")->second.classObject, false);
   return newRef(classes_.find(data.className)->second.classObject, false);
 }
 
-JavaRef RecordingJavaHost::getStaticObjectField(JavaRef cls, std::string_view name, std::string_view signature) {
+JavaRef RecordingJavaHost::getStaticObjectField(JavaRef cls, std::string_view name,
+                                                std::string_view signature) {
   std::string className;
   const ClassData& data = classOf(cls, "getStaticObjectField", &className);
   auto it = data.fields.find(name);
@@ -170,7 +173,8 @@ JavaMethodId RecordingJavaHost::getMethodId(JavaRef cls, std::string_view name, 
   const ClassData& data = classOf(cls, "getMethodId", &className);
   auto it = data.methods.find(methodKey(name, signature));
   if (it == data.methods.end())
-    throw JavaError("java.lang.NoSuchMethodError: no method " + methodKey(name, signature) + " in " + className);
+    throw JavaError("java.lang.NoSuchMethodError: no method " + methodKey(name, signature) + " in " +
+                    className);
   return it->second;
 }
 
@@ -206,7 +210,8 @@ std::vector<JavaRecordedValue> RecordingJavaHost::decode(std::span<const JavaVal
 RecordingJavaHost::ObjectId RecordingJavaHost::invoke(JavaRef object, JavaMethodId method,
                                                       std::span<const JavaValue> args) {
   const ObjectData& self = objects_[objectOf(object, "call") - 1];
-  if (method == 0 || method > methodTable_.size()) throw JavaError("call: method id " + std::to_string(method) + " is not valid");
+  if (method == 0 || method > methodTable_.size())
+    throw JavaError("call: method id " + std::to_string(method) + " is not valid");
   const MethodEntry& entry = methodTable_[method - 1];
   if (self.className != entry.className)
     throw JavaError("call: " + entry.name + entry.signature + " of " + entry.className + " called on a " +
@@ -222,7 +227,8 @@ void RecordingJavaHost::callVoidMethod(JavaRef object, JavaMethodId method, std:
   invoke(object, method, args);
 }
 
-JavaRef RecordingJavaHost::callObjectMethod(JavaRef object, JavaMethodId method, std::span<const JavaValue> args) {
+JavaRef RecordingJavaHost::callObjectMethod(JavaRef object, JavaMethodId method,
+                                            std::span<const JavaValue> args) {
   return newRef(invoke(object, method, args), false);
 }
 

@@ -58,7 +58,8 @@ TEST_F(DocumentsFile, PathDependsOnThePlatform) {
   };
   for (const auto& [platform, expected] : cases) {
     engine::ScopedPlatform running(platform);
-    EXPECT_EQ(ClipboardHelper::pathForDocumentsFile("a.txt"), expected.generic_string()) << toString(platform);
+    EXPECT_EQ(ClipboardHelper::pathForDocumentsFile("a.txt"), expected.generic_string())
+        << toString(platform);
     EXPECT_EQ(ClipboardHelper::pathForDocumentsFile("/elsewhere/b.txt"), "/elsewhere/b.txt");
   }
 }

@@ -87,7 +87,10 @@ TEST_F(VibrationTest, PatternsPassALongArrayAndTheRepeatIndexAndCancelStopsThem)
 
 const std::pair<const char*, std::function<void()>> kOperations[] = {
     {"Vibrate(ms)", [] { Ox::Vibration::Vibrate(100); }},
-    {"Vibrate(pattern)", [] { Ox::Vibration::Vibrate(Longs{0, 10}, -1); }},
+    {"Vibrate(pattern)",
+     [] {
+       Ox::Vibration::Vibrate(Longs{0, 10}, -1);
+     }},
     {"Vibrate()", [] { Ox::Vibration::Vibrate(); }},
     {"Cancel()", [] { Ox::Vibration::Cancel(); }},
 };
@@ -104,8 +107,9 @@ TEST_F(VibrationTest, SwitchedOffNothingReachesJava) {
 }
 
 TEST_F(VibrationTest, PlatformsWithoutAnAndroidVibratorDoNothingAndLogNothing) {
-  for (RuntimePlatform platform : {RuntimePlatform::LinuxPlayer, RuntimePlatform::WindowsPlayer,
-                                   RuntimePlatform::OSXEditor, RuntimePlatform::IPhonePlayer, RuntimePlatform::WebGL}) {
+  for (RuntimePlatform platform :
+       {RuntimePlatform::LinuxPlayer, RuntimePlatform::WindowsPlayer, RuntimePlatform::OSXEditor,
+        RuntimePlatform::IPhonePlayer, RuntimePlatform::WebGL}) {
     engine::ScopedPlatform running(platform);
     engine::LogCapture log;
     for (const auto& [name, operation] : kOperations) EXPECT_NO_THROW(operation()) << name;
@@ -127,7 +131,8 @@ TEST_F(VibrationTest, AFailingJavaCallReachesTheCallerAndLeaksNothing) {
 }
 
 TEST_F(VibrationTest, AnActivityWithoutAVibratorIsAClearErrorAndSetUpIsTriedAgain) {
-  host->defineMethod(RecordingJavaHost::kActivityClass, "getSystemService", "(Ljava/lang/String;)Ljava/lang/Object;");
+  host->defineMethod(RecordingJavaHost::kActivityClass, "getSystemService",
+                     "(Ljava/lang/String;)Ljava/lang/Object;");
   EXPECT_THROW(Ox::Vibration::Vibrate(100), engine::MissingReferenceError);
   host->setStaticField(engine::JavaBridge::kHostPlayerClass, "currentActivity", "Landroid/app/Activity;", 0);
   EXPECT_THROW(Ox::Vibration::Cancel(), engine::MissingReferenceError);

@@ -12,7 +12,8 @@ class JavaBridgeTest : public ::testing::Test {
   JavaObject vibrator() {
     JavaClass player(JavaBridge::kHostPlayerClass);
     return player.getStaticObject("currentActivity", "Landroid/app/Activity;")
-        .callObject("getSystemService", "(Ljava/lang/String;)Ljava/lang/Object;", {JavaArgument::String("vibrator")});
+        .callObject("getSystemService", "(Ljava/lang/String;)Ljava/lang/Object;",
+                    {JavaArgument::String("vibrator")});
   }
 
   std::shared_ptr<RecordingJavaHost> host = std::make_shared<RecordingJavaHost>();
@@ -22,7 +23,8 @@ class JavaBridgeTest : public ::testing::Test {
 TEST_F(JavaBridgeTest, ArgumentsAreConvertedAndTemporariesReleased) {
   host->defineClass("org.example.Probe");
   host->defineMethod("org.example.Probe", "take", "(IJ[JLjava/lang/String;Ljava/lang/Object;)V");
-  host->setStaticField("org/example/Probe", "instance", "Lorg/example/Probe;", host->newObject("org.example.Probe"));
+  host->setStaticField("org/example/Probe", "instance", "Lorg/example/Probe;",
+                       host->newObject("org.example.Probe"));
   {
     JavaClass probeClass("org/example/Probe");
     JavaObject probe = probeClass.getStaticObject("instance", "Lorg/example/Probe;");
@@ -34,8 +36,8 @@ TEST_F(JavaBridgeTest, ArgumentsAreConvertedAndTemporariesReleased) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].className, "org.example.Probe");
     EXPECT_EQ(calls[0].args, (std::vector<JavaRecordedValue>{std::int32_t{-7}, std::int64_t{1LL << 40},
-                                                             std::vector<std::int64_t>{1, 2, 3}, std::string("text"),
-                                                             std::monostate{}}));
+                                                             std::vector<std::int64_t>{1, 2, 3},
+                                                             std::string("text"), std::monostate{}}));
     EXPECT_EQ(host->liveLocalRefs(), 0u);
     EXPECT_EQ(host->liveGlobalRefs(), 2u);
     JavaObject copy = probe;
