@@ -213,10 +213,13 @@ Component& World::attachComponent(SceneObject& o, std::unique_ptr<Component> c) 
   comp.order_ = nextOrder_++;
   o.components_.push_back(&comp);
   if (!o.isTemplate() && o.activeInHierarchy_) {
+    const ObjectHandle handle = comp.handle();
     if (!comp.created_) {
       comp.created_ = true;
       PELMORA_GUARD(comp, "onCreate", comp.onCreate());
     }
+    // onCreate may have destroyed the component or its object at once (editing mode).
+    if (!Object::isAlive(handle)) return comp;
     if (comp.enabled_ && !comp.live_ && o.activeInHierarchy_) goLive(comp);
   }
   return comp;
@@ -475,6 +478,9 @@ SceneObject& World::instantiate(const SceneObject& original, Vector3 position, Q
 
 void World::destroy(Object& object, float delay) {
   if (!Object::isAlive(object.handle())) return;
+  // Refused to the caller: once queued, it would throw from the end of every later frame.
+  if (dynamic_cast<Transform*>(&object))
+    throw ArgumentError("A Transform cannot be destroyed on its own; destroy its object.");
   if (!playing_) {
     destroyImmediate(object);
     return;

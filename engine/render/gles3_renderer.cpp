@@ -1,0 +1,496 @@
+// GLES3 backend: GPU caches for meshes, textures and render targets, the opaque and transparent
+// passes, clears and read-back. State is set explicitly for every draw rather than tracked, to
+// keep passes independent of one another.
+#include "engine/render/gles3_renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/Errors.h"
+#include "engine/core/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Texture.h"
+#include "engine/render/gles3_shaders.h"
+
+namespace engine {
+namespace {
+
+// Proof that the context which made a GPU object is still alive, and which context it was:
+// assets can outlive a renderer, and a later renderer must not reuse names of a dead context.
+struct ContextToken {};
+
+struct GlResource : GpuResource {
+  std::weak_ptr<ContextToken> owner;
+  bool alive() const { return !owner.expired(); }
+};
+
+struct GlMesh final : GlResource {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> subMeshes;  // first index, count
+  ~GlMesh() override {
+    if (!alive()) return;
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ibo);
+  }
+};
+
+struct GlTexture final : GlResource {
+  GLuint id = 0;
+  ~GlTexture() override {
+    if (alive()) glDeleteTextures(1, &id);
+  }
+};
+
+struct GlTarget final : GlResource {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int width = 0, height = 0;
+  ~GlTarget() override {
+    if (!alive()) return;
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &color);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+  }
+};
+
+template <class T>
+T* ownedBy(GpuSlot& slot, const std::shared_ptr<ContextToken>& token) {
+  auto* r = dynamic_cast<T*>(slot.resource.get());
+  if (r == nullptr || r->owner.lock() != token) return nullptr;
+  return r;
+}
+
+std::unique_ptr<GlTarget> makeTarget(int w, int h, int depthBits,
+                                     const std::shared_ptr<ContextToken>& token) {
+  auto t = std::make_unique<GlTarget>();
+  t->owner = token;
+  t->width = w;
+  t->height = h;
+  glGenTextures(1, &t->color);
+  glBindTexture(GL_TEXTURE_2D, t->color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenFramebuffers(1, &t->fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->color, 0);
+  if (depthBits > 0) {
+    glGenRenderbuffers(1, &t->depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t->depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, depthBits <= 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, w,
+                          h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t->depth);
+  }
+  GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    throw Error("Render target " + std::to_string(w) + "x" + std::to_string(h) +
+                " is incomplete (GL status " + std::to_string(status) + ")");
+  }
+  return t;
+}
+
+struct Vertex {
+  float px, py, pz, nx, ny, nz, u, v, r, g, b, a;
+};
+
+void checkAttributes(const Mesh& mesh) {
+  auto n = static_cast<std::size_t>(mesh.vertexCount());
+  auto bad = [n](std::size_t k) { return k != 0 && k != n; };
+  if (bad(mesh.normals().size()) || bad(mesh.uv().size()) || bad(mesh.colors().size())) {
+    throw ArgumentError("Mesh '" + mesh.name() + "' has attribute arrays that do not match its " +
+                        std::to_string(n) + " vertices");
+  }
+  for (int s = 0; s < mesh.subMeshCount(); ++s) {
+    for (std::uint32_t i : mesh.getTriangles(s)) {
+      if (i >= n) {
+        throw ArgumentError("Mesh '" + mesh.name() + "' has index " + std::to_string(i) + " beyond its " +
+                            std::to_string(n) + " vertices");
+      }
+    }
+  }
+}
+
+// Upper-left 3x3 of inverse(model) transposed, column-major, for normals.
+std::array<float, 9> normalMatrix(const Matrix4x4& model) {
+  Matrix4x4 n = model.inverse().transpose();
+  return {n(0, 0), n(1, 0), n(2, 0), n(0, 1), n(1, 1), n(2, 1), n(0, 2), n(1, 2), n(2, 2)};
+}
+
+struct QueuedDraw {
+  const Mesh* mesh;
+  int subMesh;
+  ShaderKind shader;
+  CullMode cull;
+  Color color;
+  const Texture* texture;
+  Vector2 texOffset, texScale;
+  Matrix4x4 model, view, projection;
+  DirectionalLight light;
+  float viewDepth;  // GL view-space z of the bounds centre; more negative is farther
+};
+
+}  // namespace
+
+struct Gles3Renderer::State {
+  std::shared_ptr<ContextToken> token = std::make_shared<ContextToken>();
+  bool offscreenScreen = false;
+  int screenW = 1, screenH = 1;
+  std::unique_ptr<GlTarget> screenTarget;  // headless only
+  RenderTexture* target = nullptr;
+  int targetW = 1, targetH = 1;
+  PixelRect viewport;
+  int drawCalls = 0;
+  std::array<gles3::Program, kShaderKindCount> programs;
+  GLuint whiteTexture = 0;
+  std::vector<QueuedDraw> transparent;
+  std::vector<std::uint8_t> readBuffer;
+  std::string version, renderer;
+
+  GLuint screenFbo() {
+    if (!offscreenScreen) return 0;
+    if (!screenTarget || screenTarget->width != screenW || screenTarget->height != screenH) {
+      screenTarget = makeTarget(screenW, screenH, 24, token);
+    }
+    return screenTarget->fbo;
+  }
+
+  GlTarget& targetOf(const RenderTexture& rt) {
+    GlTarget* t = ownedBy<GlTarget>(rt.gpuSlot(), token);
+    if (t == nullptr) {
+      rt.gpuSlot().resource = makeTarget(rt.width(), rt.height(), rt.depth(), token);
+      t = static_cast<GlTarget*>(rt.gpuSlot().resource.get());
+    }
+    return *t;
+  }
+
+  GLuint fboOf(const RenderTexture* rt) { return rt ? targetOf(*rt).fbo : screenFbo(); }
+
+  void applyViewport() {
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    glEnable(GL_SCISSOR_TEST);
+  }
+
+  GlMesh& meshOf(const Mesh& mesh) {
+    GlMesh* g = ownedBy<GlMesh>(mesh.gpuSlot(), token);
+    if (g != nullptr && mesh.gpuSlot().uploadedVersion == mesh.version()) return *g;
+    checkAttributes(mesh);
+    if (g == nullptr) {
+      auto fresh = std::make_unique<GlMesh>();
+      fresh->owner = token;
+      glGenVertexArrays(1, &fresh->vao);
+      glGenBuffers(1, &fresh->vbo);
+      glGenBuffers(1, &fresh->ibo);
+      g = fresh.get();
+      mesh.gpuSlot().resource = std::move(fresh);
+    }
+    std::vector<Vertex> verts(static_cast<std::size_t>(mesh.vertexCount()));
+    for (std::size_t i = 0; i < verts.size(); ++i) {
+      Vertex& v = verts[i];
+      const Vector3& p = mesh.vertices()[i];
+      Vector3 n = mesh.normals().empty() ? Vector3::zero() : mesh.normals()[i];
+      Vector2 uv = mesh.uv().empty() ? Vector2::zero() : mesh.uv()[i];
+      Color c = mesh.colors().empty() ? Color::white() : mesh.colors()[i];
+      v = {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a};
+    }
+    std::vector<std::uint32_t> indices;
+    indices.reserve(mesh.indexCount());
+    g->subMeshes.clear();
+    for (int s = 0; s < mesh.subMeshCount(); ++s) {
+      const auto& tris = mesh.getTriangles(s);
+      g->subMeshes.emplace_back(indices.size(), tris.size());
+      indices.insert(indices.end(), tris.begin(), tris.end());
+    }
+    glBindVertexArray(g->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    auto attrib = [&](GLuint loc, GLint size, std::size_t offset) {
+      glEnableVertexAttribArray(loc);
+      glVertexAttribPointer(loc, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    };
+    attrib(gles3::kPosition, 3, offsetof(Vertex, px));
+    attrib(gles3::kNormal, 3, offsetof(Vertex, nx));
+    attrib(gles3::kUV, 2, offsetof(Vertex, u));
+    attrib(gles3::kColor, 4, offsetof(Vertex, r));
+    glBindVertexArray(0);
+    mesh.gpuSlot().uploadedVersion = mesh.version();
+    return *g;
+  }
+
+  GLuint textureOf(const Texture& tex) {
+    GlTexture* g = ownedBy<GlTexture>(tex.gpuSlot(), token);
+    if (g != nullptr && tex.gpuSlot().uploadedVersion == tex.version()) return g->id;
+    if (g == nullptr) {
+      auto fresh = std::make_unique<GlTexture>();
+      fresh->owner = token;
+      glGenTextures(1, &fresh->id);
+      g = fresh.get();
+      tex.gpuSlot().resource = std::move(fresh);
+    }
+    glBindTexture(GL_TEXTURE_2D, g->id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    bool rgba = tex.format() == TextureFormat::RGBA32;
+    glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_RGB8, tex.width(), tex.height(), 0,
+                 rgba ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, tex.data().data());
+    GLint filter = tex.filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    GLint wrap = tex.wrapMode() == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    tex.gpuSlot().uploadedVersion = tex.version();
+    return g->id;
+  }
+
+  void issue(const QueuedDraw& d) {
+    GlMesh& g = meshOf(*d.mesh);
+    auto [first, count] = g.subMeshes[static_cast<std::size_t>(d.subMesh)];
+    if (count == 0) return;
+    const gles3::Program& p = programs[static_cast<std::size_t>(d.shader)];
+    glUseProgram(p.id);
+
+    bool overlay = d.shader == ShaderKind::UIOverlay;
+    bool blended = overlay || d.shader == ShaderKind::TransparentWater;
+    if (overlay) {
+      glDisable(GL_DEPTH_TEST);
+    } else {
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+    }
+    glDepthMask(blended ? GL_FALSE : GL_TRUE);
+    if (blended) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+      glDisable(GL_BLEND);
+    }
+    glFrontFace(GL_CW);
+    if (d.cull == CullMode::Off || overlay) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+      glCullFace(d.cull == CullMode::Back ? GL_BACK : GL_FRONT);
+    }
+
+    Matrix4x4 mvp = d.projection * d.view * d.model;
+    glUniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.m.data());
+    auto nm = normalMatrix(d.model);
+    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, nm.data());
+    glUniform4f(p.color, d.color.r, d.color.g, d.color.b, d.color.a);
+    glUniform4f(p.mainTexST, d.texScale.x, d.texScale.y, d.texOffset.x, d.texOffset.y);
+    Vector3 toLight = (d.light.direction * -1.0f).normalized();
+    glUniform3f(p.lightDir, toLight.x, toLight.y, toLight.z);
+    float k = d.light.intensity;
+    glUniform3f(p.lightColor, d.light.color.r * k, d.light.color.g * k, d.light.color.b * k);
+    glUniform3f(p.ambient, d.light.ambient.r, d.light.ambient.g, d.light.ambient.b);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, d.texture ? textureOf(*d.texture) : whiteTexture);
+    glUniform1i(p.mainTex, 0);
+
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
+    glBindVertexArray(0);
+    ++drawCalls;
+  }
+
+  void flushTransparent() {
+    if (transparent.empty()) return;
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const QueuedDraw& a, const QueuedDraw& b) { return a.viewDepth < b.viewDepth; });
+    for (const QueuedDraw& d : transparent) issue(d);
+    transparent.clear();
+    glDepthMask(GL_TRUE);
+  }
+};
+
+Gles3Renderer::Gles3Renderer(bool screenIsOffscreen, int screenWidth, int screenHeight)
+    : s_(std::make_unique<State>()) {
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (version == nullptr || std::strncmp(version, "OpenGL ES 3", 11) != 0) {
+    throw Error(std::string("An OpenGL ES 3 context is required, got: ") +
+                (version ? version : "no context"));
+  }
+  s_->version = version;
+  s_->renderer = renderer ? renderer : "";
+  s_->offscreenScreen = screenIsOffscreen;
+  setScreenSize(screenWidth, screenHeight);
+  for (std::size_t k = 0; k < s_->programs.size(); ++k) {
+    s_->programs[k] = gles3::buildProgram(static_cast<ShaderKind>(k));
+  }
+
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &s_->whiteTexture);
+  glBindTexture(GL_TEXTURE_2D, s_->whiteTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  setRenderTarget(nullptr);
+}
+
+Gles3Renderer::~Gles3Renderer() {
+  s_->screenTarget.reset();
+  for (auto& p : s_->programs) glDeleteProgram(p.id);
+  glDeleteTextures(1, &s_->whiteTexture);
+}
+
+void Gles3Renderer::setScreenSize(int width, int height) {
+  s_->screenW = width < 1 ? 1 : width;
+  s_->screenH = height < 1 ? 1 : height;
+}
+
+const char* Gles3Renderer::versionString() const { return s_->version.c_str(); }
+const char* Gles3Renderer::rendererString() const { return s_->renderer.c_str(); }
+
+void Gles3Renderer::beginFrame() {
+  s_->drawCalls = 0;
+  setRenderTarget(nullptr);
+}
+
+void Gles3Renderer::endFrame() {
+  s_->flushTransparent();
+  GLenum err = glGetError();
+  if (err != GL_NO_ERROR) log::warning("OpenGL error " + std::to_string(err) + " during the frame");
+}
+
+int Gles3Renderer::drawCallCount() const { return s_->drawCalls; }
+int Gles3Renderer::screenWidth() const { return s_->screenW; }
+int Gles3Renderer::screenHeight() const { return s_->screenH; }
+
+void Gles3Renderer::setRenderTarget(RenderTexture* target) {
+  s_->flushTransparent();
+  s_->target = target;
+  glBindFramebuffer(GL_FRAMEBUFFER, s_->fboOf(target));
+  s_->targetW = target ? target->width() : s_->screenW;
+  s_->targetH = target ? target->height() : s_->screenH;
+  s_->viewport = {0, 0, s_->targetW, s_->targetH};
+  s_->applyViewport();
+}
+
+RenderTexture* Gles3Renderer::renderTarget() const { return s_->target; }
+int Gles3Renderer::targetWidth() const { return s_->targetW; }
+int Gles3Renderer::targetHeight() const { return s_->targetH; }
+
+void Gles3Renderer::setViewport(PixelRect r) {
+  s_->flushTransparent();
+  int x0 = std::clamp(r.x, 0, s_->targetW), y0 = std::clamp(r.y, 0, s_->targetH);
+  int x1 = std::clamp(r.x + std::max(r.width, 0), 0, s_->targetW);
+  int y1 = std::clamp(r.y + std::max(r.height, 0), 0, s_->targetH);
+  s_->viewport = {x0, y0, x1 - x0, y1 - y0};
+  s_->applyViewport();
+}
+
+PixelRect Gles3Renderer::viewport() const { return s_->viewport; }
+
+void Gles3Renderer::clear(ClearFlags flags, Color color, float depth) {
+  s_->flushTransparent();
+  GLbitfield bits = 0;
+  if (flags.color) {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(color.r, color.g, color.b, color.a);
+    bits |= GL_COLOR_BUFFER_BIT;
+  }
+  if (flags.depth) {
+    glDepthMask(GL_TRUE);
+    glClearDepthf(depth);
+    bits |= GL_DEPTH_BUFFER_BIT;
+  }
+  if (bits == 0 || s_->viewport.width == 0 || s_->viewport.height == 0) return;
+  s_->applyViewport();
+  glClear(bits);
+}
+
+void Gles3Renderer::draw(const Mesh& mesh, int subMesh, const Material& material, const Matrix4x4& model,
+                         const Matrix4x4& view, const Matrix4x4& projection, const DirectionalLight& light) {
+  if (subMesh < 0 || subMesh >= mesh.subMeshCount()) {
+    throw ArgumentOutOfRangeError("Mesh '" + mesh.name() + "' has no sub-mesh " + std::to_string(subMesh) +
+                                  " (sub-mesh count " + std::to_string(mesh.subMeshCount()) + ")");
+  }
+  if (s_->viewport.width == 0 || s_->viewport.height == 0) return;
+  s_->meshOf(mesh);  // validates and uploads now, so errors surface at the call that caused them
+  QueuedDraw d{
+      &mesh,
+      subMesh,
+      material.shader(),
+      material.cullMode(),
+      material.color(),
+      material.shader() == ShaderKind::Textured || material.isOverlay() ? material.mainTexture() : nullptr,
+      material.mainTextureOffset(),
+      material.mainTextureScale(),
+      model,
+      view,
+      projection,
+      light,
+      0.0f};
+  if (material.isTransparent()) {
+    d.viewDepth = (view * model).multiplyPoint3x4(mesh.bounds().center).z;
+    s_->transparent.push_back(std::move(d));
+  } else {
+    s_->issue(d);
+  }
+}
+
+void Gles3Renderer::flush() { s_->flushTransparent(); }
+
+void Gles3Renderer::readPixels(const RenderTexture* from, PixelRect src, Texture& into, int destX,
+                               int destY) {
+  s_->flushTransparent();
+  int sw = from ? from->width() : s_->screenW, sh = from ? from->height() : s_->screenH;
+  auto rectText = [&] {
+    return "(" + std::to_string(src.x) + ", " + std::to_string(src.y) + ", " + std::to_string(src.width) +
+           ", " + std::to_string(src.height) + ")";
+  };
+  if (src.x < 0 || src.y < 0 || src.width < 0 || src.height < 0 || src.x + src.width > sw ||
+      src.y + src.height > sh) {
+    throw ArgumentOutOfRangeError("readPixels: rectangle " + rectText() + " is outside the " +
+                                  std::to_string(sw) + "x" + std::to_string(sh) + " source");
+  }
+  if (destX < 0 || destY < 0 || destX + src.width > into.width() || destY + src.height > into.height()) {
+    throw ArgumentOutOfRangeError("readPixels: rectangle " + rectText() + " at (" + std::to_string(destX) +
+                                  ", " + std::to_string(destY) + ") does not fit the " +
+                                  std::to_string(into.width()) + "x" + std::to_string(into.height()) +
+                                  " texture");
+  }
+  if (src.width == 0 || src.height == 0) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s_->fboOf(from));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  s_->readBuffer.resize(static_cast<std::size_t>(src.width) * static_cast<std::size_t>(src.height) * 4);
+  glReadPixels(src.x, src.y, src.width, src.height, GL_RGBA, GL_UNSIGNED_BYTE, s_->readBuffer.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s_->fboOf(s_->target));
+  std::vector<std::uint8_t>& dst = into.mutableData();
+  const std::size_t bpp = static_cast<std::size_t>(into.bytesPerPixel());
+  for (int y = 0; y < src.height; ++y) {
+    const std::uint8_t* row =
+        s_->readBuffer.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(src.width) * 4;
+    std::uint8_t* out =
+        dst.data() + (static_cast<std::size_t>(destY + y) * static_cast<std::size_t>(into.width()) +
+                      static_cast<std::size_t>(destX)) *
+                         bpp;
+    if (bpp == 4) {
+      std::memcpy(out, row, static_cast<std::size_t>(src.width) * 4);
+    } else {
+      for (int x = 0; x < src.width; ++x) {
+        out[x * 3] = row[x * 4];
+        out[x * 3 + 1] = row[x * 4 + 1];
+        out[x * 3 + 2] = row[x * 4 + 2];
+      }
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,335 @@
+// Real pixels from the GLES3 backend on the headless context: projections, lighting, depth,
+// viewports and black bars, the transparent pass, textures and the screen framebuffer.
+#include <gtest/gtest.h>
+
+#include "RenderTestSupport.h"
+#include "engine/core/Errors.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Primitives.h"
+
+namespace engine::test {
+namespace {
+
+constexpr Color kBackground{0.0f, 0.0f, 1.0f, 1.0f};
+constexpr Color32 kBackground32{0, 0, 255, 255};
+
+DirectionalLight noLight() {
+  DirectionalLight l;
+  l.intensity = 0;
+  l.ambient = Color::white();
+  return l;
+}
+
+class RendererPixels : public RenderTest {
+ protected:
+  RenderTexture target{64, 64};
+  Matrix4x4 view = makeViewMatrix({0, 0, -5}, Quaternion::identity());
+  Matrix4x4 perspective = Matrix4x4::perspective(60, 1, 0.3f, 100);
+
+  void begin() {
+    renderer().setRenderTarget(&target);
+    renderer().clear({true, true}, kBackground);
+  }
+  Texture pixels() { return readBack(renderer(), &target, 64, 64); }
+};
+
+TEST_F(RendererPixels, PerspectiveBoxCoversTheCentreAndLeavesTheBackgroundElsewhere) {
+  Mesh box = createBox();
+  Material red(ShaderKind::UnlitColor);
+  red.setColor(Color::red());
+  begin();
+  renderer().draw(box, 0, red, Matrix4x4::identity(), view, perspective, noLight());
+  Texture t = pixels();
+  // The front face sits 4.5 units away: half its height, 0.5, spans 0.5 / (4.5 tan 30deg) of the
+  // half-screen, about 6.2 pixels around the centre.
+  for (auto [x, y] : {std::pair{32, 32}, {28, 28}, {36, 36}, {27, 36}}) {
+    EXPECT_TRUE(near(t.getPixel32(x, y), {255, 0, 0, 255})) << x << "," << y;
+  }
+  for (auto [x, y] : {std::pair{2, 2}, {32, 40}, {40, 32}, {24, 32}, {62, 62}}) {
+    EXPECT_TRUE(near(t.getPixel32(x, y), kBackground32)) << x << "," << y;
+  }
+}
+
+TEST_F(RendererPixels, LitFaceTowardsTheLightGetsAmbientPlusDiffuse) {
+  Mesh box = createBox();
+  Material lit(ShaderKind::LitColor);
+  lit.setColor({0.8f, 0.4f, 0.2f, 1});
+  DirectionalLight light;
+  light.direction = {0, 0, 1};  // travels from the camera towards the box
+  light.intensity = 1;
+  light.ambient = {0.1f, 0.1f, 0.1f, 1};
+  begin();
+  renderer().draw(box, 0, lit, Matrix4x4::identity(), view, perspective, light);
+  Texture t = pixels();
+  // 0.8 * 1.1, 0.4 * 1.1, 0.2 * 1.1. A wrong winding would show the inner back face instead,
+  // which faces away from the light and gets ambient only.
+  EXPECT_TRUE(near(t.getPixel32(32, 32), Color32(Color{0.88f, 0.44f, 0.22f, 1})));
+
+  light.direction = {0, 0, -1};  // from behind: the visible face gets ambient only
+  begin();
+  renderer().draw(box, 0, lit, Matrix4x4::identity(), view, perspective, light);
+  EXPECT_TRUE(near(pixels().getPixel32(32, 32), Color32(Color{0.08f, 0.04f, 0.02f, 1})));
+}
+
+TEST_F(RendererPixels, NearerSurfaceWinsWhateverTheDrawOrder) {
+  Mesh box = createBox();
+  Material red(ShaderKind::UnlitColor), green(ShaderKind::UnlitColor);
+  red.setColor(Color::red());
+  green.setColor(Color::green());
+  begin();
+  renderer().draw(box, 0, red, Matrix4x4::translate({0, 0, -1}), view, perspective, noLight());
+  renderer().draw(box, 0, green, Matrix4x4::scale({3, 3, 1}), view, perspective, noLight());
+  Texture t = pixels();
+  EXPECT_TRUE(near(t.getPixel32(32, 32), {255, 0, 0, 255}));  // red is nearer
+  EXPECT_TRUE(near(t.getPixel32(20, 32), {0, 255, 0, 255}));  // green around it
+}
+
+TEST_F(RendererPixels, OrthographicSizeDoesNotShrinkWithDistance) {
+  Mesh quad = createQuad();
+  Material white(ShaderKind::UnlitColor);
+  // Half-height 2 over 64 pixels: 16 pixels per unit. A unit quad at x = 1 covers x 40..56,
+  // y 24..40 at any depth.
+  Matrix4x4 ortho = Matrix4x4::ortho(-2, 2, -2, 2, 0.3f, 100);
+  for (float z : {1.0f, 60.0f}) {
+    begin();
+    renderer().draw(quad, 0, white, Matrix4x4::translate({1, 0, z}), view, ortho, noLight());
+    Texture t = pixels();
+    SCOPED_TRACE(z);
+    for (auto [x, y] : {std::pair{41, 25}, {48, 32}, {55, 39}})
+      EXPECT_TRUE(near(t.getPixel32(x, y), {255, 255, 255, 255}));
+    for (auto [x, y] : {std::pair{38, 32}, {58, 32}, {48, 22}, {48, 42}})
+      EXPECT_TRUE(near(t.getPixel32(x, y), kBackground32));
+  }
+}
+
+TEST_F(RendererPixels, ViewportConfinesDrawsAndClearsLeavingBlackBars) {
+  Mesh quad = createQuad({100, 100});
+  Material white(ShaderKind::UnlitColor);
+  renderer().setRenderTarget(&target);
+  renderer().clear({true, true}, Color::red());
+  // Whole target to black first, then a 32-pixel-wide column in the middle.
+  renderer().clear({true, true}, Color::black());
+  renderer().setViewport({16, 0, 32, 64});
+  EXPECT_EQ(renderer().viewport(), (PixelRect{16, 0, 32, 64}));
+  renderer().clear({true, true}, kBackground);
+  renderer().draw(quad, 0, white, Matrix4x4::identity(), view, Matrix4x4::ortho(-1, 1, -1, 1, 0.3f, 100),
+                  noLight());
+  Texture t = pixels();
+  for (int y : {0, 32, 63}) {
+    EXPECT_TRUE(near(t.getPixel32(8, y), {0, 0, 0, 255})) << y;
+    EXPECT_TRUE(near(t.getPixel32(15, y), {0, 0, 0, 255})) << y;
+    EXPECT_TRUE(near(t.getPixel32(16, y), {255, 255, 255, 255})) << y;
+    EXPECT_TRUE(near(t.getPixel32(47, y), {255, 255, 255, 255})) << y;
+    EXPECT_TRUE(near(t.getPixel32(48, y), {0, 0, 0, 255})) << y;
+  }
+}
+
+TEST_F(RendererPixels, ViewportIsClippedToTheTarget) {
+  renderer().setRenderTarget(&target);
+  renderer().setViewport({-10, 50, 100, 100});
+  EXPECT_EQ(renderer().viewport(), (PixelRect{0, 50, 64, 14}));
+  renderer().setRenderTarget(&target);
+  EXPECT_EQ(renderer().viewport(), (PixelRect{0, 0, 64, 64}));
+}
+
+TEST_F(RendererPixels, TransparentDrawsBlendOverOpaqueOnesDrawnLater) {
+  Mesh quad = createQuad({10, 10});
+  Mesh box = createBox();
+  Material water(ShaderKind::TransparentWater);
+  water.setColor({1, 1, 1, 0.5f});
+  Material red(ShaderKind::UnlitColor);
+  red.setColor(Color::red());
+  DirectionalLight ambientOnly;
+  ambientOnly.intensity = 0;
+  ambientOnly.ambient = Color::white();
+  begin();
+  // Submitted first and nearer, but drawn after the opaque box.
+  renderer().draw(quad, 0, water, Matrix4x4::translate({0, 0, -2}), view, perspective, ambientOnly);
+  renderer().draw(box, 0, red, Matrix4x4::identity(), view, perspective, noLight());
+  Texture t = pixels();
+  EXPECT_TRUE(near(t.getPixel32(32, 32), {255, 128, 128, 255}, 4));
+  EXPECT_TRUE(near(t.getPixel32(4, 4), {128, 128, 255, 255}, 4));
+}
+
+TEST_F(RendererPixels, TransparentDrawsGoBackToFront) {
+  Mesh quad = createQuad({10, 10});
+  Material nearRed(ShaderKind::TransparentWater), farGreen(ShaderKind::TransparentWater);
+  nearRed.setColor({1, 0, 0, 0.5f});
+  farGreen.setColor({0, 1, 0, 0.5f});
+  DirectionalLight ambientOnly = noLight();
+  begin();
+  renderer().draw(quad, 0, nearRed, Matrix4x4::translate({0, 0, -2}), view, perspective, ambientOnly);
+  renderer().draw(quad, 0, farGreen, Matrix4x4::translate({0, 0, 2}), view, perspective, ambientOnly);
+  renderer().flush();
+  // Blue, then green over it, then red on top: red 0.5, green 0.25, blue 0.25.
+  EXPECT_TRUE(near(pixels().getPixel32(32, 32), {128, 64, 64, 255}, 4));
+}
+
+TEST_F(RendererPixels, OverlayDrawsInCallOrderOverEverythingAndBlends) {
+  Mesh box = createBox();
+  Mesh quad = createQuad({10, 10});
+  Material red(ShaderKind::UnlitColor);
+  red.setColor(Color::red());
+  Material panel(ShaderKind::UIOverlay), tint(ShaderKind::UIOverlay);
+  panel.setColor(Color::green());
+  tint.setColor({1, 1, 1, 0.5f});
+  Matrix4x4 screen = Matrix4x4::ortho(-1, 1, -1, 1, -1, 1);
+  begin();
+  renderer().draw(box, 0, red, Matrix4x4::identity(), view, perspective, noLight());
+  // Far behind the box in depth, but overlays ignore depth; then a half-white one over it.
+  renderer().draw(quad, 0, panel, Matrix4x4::translate({0, 0, 0.9f}), Matrix4x4::identity(), screen, {});
+  renderer().draw(quad, 0, tint, Matrix4x4::translate({5, 0, 0}), Matrix4x4::identity(), screen, {});
+  Texture t = pixels();
+  EXPECT_TRUE(near(t.getPixel32(16, 32), {0, 255, 0, 255}));
+  EXPECT_TRUE(near(t.getPixel32(48, 32), {128, 255, 128, 255}, 4));
+}
+
+TEST_F(RendererPixels, TextureOffsetShiftsTheSampledTexels) {
+  auto tex = std::make_unique<Texture>(2, 1, TextureFormat::RGB24);
+  tex->setFilterMode(FilterMode::Point);
+  tex->setPixel(0, 0, Color::red());
+  tex->setPixel(1, 0, Color::green());
+  tex->apply();
+  Material m(ShaderKind::Textured);
+  m.setMainTexture(*tex);
+  DirectionalLight ambientOnly = noLight();
+  Mesh quad = createQuad({2, 2});
+  Matrix4x4 ortho = Matrix4x4::ortho(-1, 1, -1, 1, 0.3f, 100);
+  begin();
+  renderer().draw(quad, 0, m, Matrix4x4::identity(), view, ortho, ambientOnly);
+  Texture t = pixels();
+  EXPECT_TRUE(near(t.getPixel32(16, 32), {255, 0, 0, 255}));
+  EXPECT_TRUE(near(t.getPixel32(48, 32), {0, 255, 0, 255}));
+
+  m.setMainTextureOffset({0.5f, 0});
+  begin();
+  renderer().draw(quad, 0, m, Matrix4x4::identity(), view, ortho, ambientOnly);
+  Texture shifted = pixels();
+  EXPECT_TRUE(near(shifted.getPixel32(16, 32), {0, 255, 0, 255}));
+  EXPECT_TRUE(near(shifted.getPixel32(48, 32), {255, 0, 0, 255}));
+
+  // A changed and applied texture is uploaded again.
+  tex->setPixel(0, 0, Color::white());
+  tex->apply();
+  begin();
+  renderer().draw(quad, 0, m, Matrix4x4::identity(), view, ortho, ambientOnly);
+  EXPECT_TRUE(near(pixels().getPixel32(48, 32), {255, 255, 255, 255}));
+}
+
+TEST_F(RendererPixels, VertexColoursTintTheMaterialColour) {
+  Mesh quad = createQuad({2, 2});
+  quad.setColors(std::vector<Color>(4, Color{1, 0.5f, 0, 1}));
+  Material m(ShaderKind::UnlitColor);
+  m.setColor({1, 1, 0.5f, 1});
+  begin();
+  renderer().draw(quad, 0, m, Matrix4x4::identity(), view, Matrix4x4::ortho(-1, 1, -1, 1, 0.3f, 100),
+                  noLight());
+  EXPECT_TRUE(near(pixels().getPixel32(32, 32), {255, 128, 0, 255}));
+}
+
+TEST_F(RendererPixels, DrawCallsAreCountedPerFrame) {
+  Mesh box = createBox();
+  Mesh twoParts = createBox();
+  twoParts.setSubMeshCount(2);  // sub-mesh 1 stays empty
+  Material m(ShaderKind::UnlitColor);
+  window().beginFrame();
+  EXPECT_EQ(renderer().drawCallCount(), 0);
+  begin();
+  renderer().draw(box, 0, m, Matrix4x4::identity(), view, perspective, noLight());
+  renderer().draw(box, 0, m, Matrix4x4::translate({1, 0, 0}), view, perspective, noLight());
+  renderer().draw(twoParts, 1, m, Matrix4x4::identity(), view, perspective, noLight());
+  EXPECT_EQ(renderer().drawCallCount(), 2);
+  window().endFrame();
+  window().beginFrame();
+  EXPECT_EQ(renderer().drawCallCount(), 0);
+}
+
+TEST_F(RendererPixels, BadDrawsAndReadsAreClearErrors) {
+  Mesh box = createBox();
+  Material m(ShaderKind::UnlitColor);
+  begin();
+  EXPECT_THROW(renderer().draw(box, 1, m, Matrix4x4::identity(), view, perspective, noLight()),
+               ArgumentOutOfRangeError);
+  Mesh broken = createBox();
+  broken.setVertices(std::vector<Vector3>(3));  // normals and uvs still have 24 entries
+  EXPECT_THROW(renderer().draw(broken, 0, m, Matrix4x4::identity(), view, perspective, noLight()),
+               ArgumentError);
+  Texture small(8, 8);
+  EXPECT_THROW(renderer().readPixels(&target, {60, 0, 8, 8}, small, 0, 0), ArgumentOutOfRangeError);
+  EXPECT_THROW(renderer().readPixels(&target, {0, 0, 8, 8}, small, 1, 0), ArgumentOutOfRangeError);
+}
+
+TEST_F(RendererPixels, ReadPixelsPlacesTheRectangleAndDropsAlphaForRGB24) {
+  begin();
+  renderer().clear({true, true}, Color{1, 0, 0, 0.5f});
+  Texture rgb(10, 10, TextureFormat::RGB24);
+  renderer().readPixels(&target, {4, 4, 3, 2}, rgb, 5, 6);
+  EXPECT_TRUE(near(rgb.getPixel32(5, 6), {255, 0, 0, 255}));
+  EXPECT_TRUE(near(rgb.getPixel32(7, 7), {255, 0, 0, 255}));
+  EXPECT_TRUE(near(rgb.getPixel32(8, 7), {0, 0, 0, 255}));
+  EXPECT_TRUE(near(rgb.getPixel32(5, 5), {0, 0, 0, 255}));
+}
+
+TEST_F(RenderTest, HeadlessScreenFollowsTheWindowSize) {
+  ASSERT_TRUE(window().headless());
+  window().setSize(90, 160);
+  window().pollEvents();
+  window().beginFrame();
+  EXPECT_EQ(renderer().screenWidth(), 90);
+  EXPECT_EQ(renderer().screenHeight(), 160);
+  EXPECT_EQ(renderer().targetHeight(), 160);
+  renderer().clear({true, true}, Color::green());
+  renderer().setViewport({0, 150, 90, 10});
+  renderer().clear({true, false}, Color::red());
+  Texture t = readBack(renderer(), nullptr, 90, 160);
+  EXPECT_TRUE(near(t.getPixel32(89, 159), {255, 0, 0, 255}));
+  EXPECT_TRUE(near(t.getPixel32(89, 149), {0, 255, 0, 255}));
+  window().setSize(64, 64);
+}
+
+TEST(ViewMatrix, CameraLooksAlongItsForwardAxis) {
+  // A point in front of the camera lands at negative GL view z; turning the camera 90 degrees
+  // about y makes +x its forward direction.
+  Matrix4x4 v = makeViewMatrix({0, 0, -5}, Quaternion::identity());
+  EXPECT_NEAR(v.multiplyPoint3x4({0, 0, 0}).z, -5, 1e-5);
+  EXPECT_NEAR(v.multiplyPoint3x4({1, 2, 0}).x, 1, 1e-5);
+  EXPECT_NEAR(v.multiplyPoint3x4({1, 2, 0}).y, 2, 1e-5);
+  Matrix4x4 turned = makeViewMatrix({0, 0, 0}, Quaternion::euler(0, 90, 0));
+  Vector3 p = turned.multiplyPoint3x4({3, 0, 0});
+  EXPECT_NEAR(p.z, -3, 1e-5);
+  EXPECT_NEAR(p.x, 0, 1e-5);
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST_F(RenderTest, MeshesUploadedByAnEarlierWindowAreUploadedAgain) {
+  Mesh quad = createQuad({2, 2});
+  Material m(ShaderKind::UnlitColor);
+  {
+    WindowOptions o;
+    o.headless = true;
+    o.width = 8;
+    o.height = 8;
+    Sdl2Window other(o);
+    other.beginFrame();
+    other.renderer().draw(quad, 0, m, Matrix4x4::identity(),
+                          makeViewMatrix({0, 0, -5}, Quaternion::identity()),
+                          Matrix4x4::ortho(-1, 1, -1, 1, 0.3f, 100), {});
+    other.endFrame();
+  }
+  window().beginFrame();
+  RenderTexture target(16, 16);
+  renderer().setRenderTarget(&target);
+  renderer().clear({true, true}, Color::black());
+  renderer().draw(quad, 0, m, Matrix4x4::identity(), makeViewMatrix({0, 0, -5}, Quaternion::identity()),
+                  Matrix4x4::ortho(-1, 1, -1, 1, 0.3f, 100), {});
+  EXPECT_TRUE(near(readBack(renderer(), &target, 16, 16).getPixel32(8, 8), {255, 255, 255, 255}));
+}
+
+}  // namespace
+}  // namespace engine::test

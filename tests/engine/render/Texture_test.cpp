@@ -1,0 +1,95 @@
+// Texture pixels, bilinear sampling and PNG conversion (no GL needed).
+#include "engine/render/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Errors.h"
+#include "stb_image.h"
+
+namespace engine {
+namespace {
+
+TEST(Texture, PngRoundTripKeepsPixelsFormatAndOrientation) {
+  for (TextureFormat format : {TextureFormat::RGBA32, TextureFormat::RGB24}) {
+    SCOPED_TRACE(format == TextureFormat::RGBA32 ? "RGBA32" : "RGB24");
+    Texture t(3, 2, format);
+    t.setPixel32(0, 0, {255, 0, 0, 255});  // bottom-left
+    t.setPixel32(2, 1, {0, 255, 0, 128});  // top-right
+    t.setPixel32(1, 1, {10, 20, 30, 40});
+    std::vector<std::uint8_t> png = t.encodeToPNG();
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png[1], 'P');
+
+    Texture back = Texture::fromPNG(png);
+    EXPECT_EQ(back.width(), 3);
+    EXPECT_EQ(back.height(), 2);
+    EXPECT_EQ(back.format(), format);
+    EXPECT_EQ(back.getPixels32(), t.getPixels32());
+
+    // In the file the top row comes first.
+    int w = 0, h = 0, n = 0;
+    stbi_uc* raw = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &n, 4);
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(raw[0 * 4 + 0], 0);              // (0, top) is empty
+    EXPECT_EQ(raw[(1 * 3 + 0) * 4 + 0], 255);  // (0, bottom) is red
+    EXPECT_EQ(raw[(0 * 3 + 2) * 4 + 1], 255);  // (2, top) is green
+    stbi_image_free(raw);
+  }
+}
+
+TEST(Texture, UnreadableImageIsAFormatErrorAndChangesNothing) {
+  Texture t(2, 2);
+  t.setPixel32(1, 1, {1, 2, 3, 4});
+  std::vector<std::uint8_t> junk = {0x89, 'P', 'N', 'G', 1, 2, 3};
+  EXPECT_THROW(t.loadImage(junk), FormatError);
+  EXPECT_THROW(t.loadImage({}), FormatError);
+  EXPECT_EQ(t.width(), 2);
+  EXPECT_EQ(t.getPixel32(1, 1), (Color32{1, 2, 3, 4}));
+}
+
+TEST(Texture, SizeOutsideTheLimitsIsRejected) {
+  EXPECT_THROW(Texture(0, 4), ArgumentOutOfRangeError);
+  EXPECT_THROW(Texture(4, Texture::kMaxSize + 1), ArgumentOutOfRangeError);
+}
+
+TEST(Texture, PixelAccessWrapsOrClampsAndIgnoresWritesOutside) {
+  Texture t(2, 2, TextureFormat::RGB24);
+  t.setPixel(0, 0, Color::red());
+  t.setPixel(1, 0, {0, 1, 0, 0.2f});  // RGB24 drops alpha
+  t.setPixel(5, 5, Color::white());   // ignored
+  EXPECT_EQ(t.getPixel32(1, 0), (Color32{0, 255, 0, 255}));
+  EXPECT_EQ(t.getPixel32(2, 0), t.getPixel32(0, 0));  // repeat
+  EXPECT_EQ(t.getPixel32(-1, 0), t.getPixel32(1, 0));
+  t.setWrapMode(TextureWrapMode::Clamp);
+  EXPECT_EQ(t.getPixel32(2, 0), t.getPixel32(1, 0));
+  EXPECT_EQ(t.getPixel32(-7, -7), t.getPixel32(0, 0));
+  EXPECT_EQ(t.getPixel32(1, 1), (Color32{0, 0, 0, 255}));
+  EXPECT_THROW(t.setPixels32(std::vector<Color32>(3)), ArgumentError);
+}
+
+TEST(Texture, BilinearSamplingInterpolatesBetweenTexelCentres) {
+  Texture t(2, 1);
+  t.setWrapMode(TextureWrapMode::Clamp);
+  t.setPixel(0, 0, {0, 0, 0, 1});
+  t.setPixel(1, 0, {1, 1, 1, 1});
+  struct Case {
+    float u, expected;
+  };
+  for (Case c :
+       {Case{0.25f, 0.0f}, {0.75f, 1.0f}, {0.5f, 0.5f}, {0.375f, 0.25f}, {0.0f, 0.0f}, {1.0f, 1.0f}}) {
+    EXPECT_NEAR(t.getPixelBilinear(c.u, 0.5f).r, c.expected, 1e-5) << c.u;
+  }
+  t.setWrapMode(TextureWrapMode::Repeat);
+  EXPECT_NEAR(t.getPixelBilinear(0.0f, 0.5f).r, 0.5f, 1e-5);  // halfway to the opposite edge
+  EXPECT_NEAR(t.getPixelBilinear(1.25f, 0.5f).r, 0.0f, 1e-5);
+}
+
+TEST(Texture, ApplyAndEditsChangeTheVersion) {
+  Texture t(1, 1);
+  auto v = t.version();
+  t.apply();
+  EXPECT_NE(t.version(), v);
+}
+
+}  // namespace
+}  // namespace engine
