@@ -54,22 +54,54 @@ inline std::size_t nonAsciiWhiteSpaceWidth(const char* p, const char* end) {
   }
 }
 
-/// First byte at or after `p` that is the delimiter, an LF or a CR; `end` when there is none.
-inline const char* scanUnquoted(const char* p, const char* end, char delimiter) {
+/// Finds the next of one or two bytes, 16 at a time: fields are short, so this beats a call to
+/// memchr, and looking for two bytes at once saves a pass.
+class ByteFinder {
+ public:
+  ByteFinder(char a, char b)
+      : a_(a),
+        b_(b)
 #if defined(__SSE2__)
-  const __m128i vd = _mm_set1_epi8(delimiter);
-  const __m128i vlf = _mm_set1_epi8('\n');
-  const __m128i vcr = _mm_set1_epi8('\r');
-  while (end - p >= 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hit =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, vd), _mm_cmpeq_epi8(x, vlf)), _mm_cmpeq_epi8(x, vcr));
-    if (const int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
-    p += 16;
-  }
+        ,
+        va_(_mm_set1_epi8(a)),
+        vb_(_mm_set1_epi8(b))
 #endif
-  while (p != end && *p != delimiter && *p != '\n' && *p != '\r') ++p;
-  return p;
+  {
+  }
+
+  /// First `a` or `b` at or after `p`; `end` when there is none.
+  const char* find(const char* p, const char* end) const {
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(x, va_), _mm_cmpeq_epi8(x, vb_));
+      if (const int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+      p += 16;
+    }
+#endif
+    while (p != end && *p != a_ && *p != b_) ++p;
+    return p;
+  }
+
+ private:
+  char a_, b_;
+#if defined(__SSE2__)
+  __m128i va_, vb_;
+#endif
+};
+
+/// Appends the run [p, p + n) to `f`. Short runs, the usual case, are copied as a fixed 15 bytes
+/// (two moves, no branches; 15 keeps a short string in place) and the excess is cut off again:
+/// a memcpy call per field costs more, mostly in its mispredicted size dispatch.
+inline void appendRun(std::string& f, const char* p, std::size_t n, const char* end) {
+  constexpr std::size_t kShort = 15;
+  if (n <= kShort && std::size_t(end - p) >= kShort) [[likely]] {
+    const std::size_t size = f.size();
+    f.append(p, kShort);
+    f.erase(size + n);
+  } else {
+    f.append(p, n);
+  }
 }
 
 bool isAsciiSeparator(char32_t c) { return c < 0x80 && c != U'\n' && c != U'\r'; }
@@ -131,20 +163,22 @@ void CsvParser::Dispose() {
   linesCounted_ = 0;
 }
 
-std::string& CsvParser::field(std::size_t index) {
+inline std::string& CsvParser::field(std::size_t index) {
   // Fields are reused from the previous record (and kept spares) so that steady reading does
   // not allocate: clearing a string keeps its storage.
-  if (index >= record_.size()) {
-    if (!spare_.empty()) {
-      record_.push_back(std::move(spare_.back()));
-      spare_.pop_back();
-    } else {
-      record_.emplace_back();
-    }
-  }
+  if (index >= record_.size()) [[unlikely]] growRecord();
   std::string& f = record_[index];
   f.clear();
   return f;
+}
+
+void CsvParser::growRecord() {
+  if (!spare_.empty()) {
+    record_.push_back(std::move(spare_.back()));
+    spare_.pop_back();
+  } else {
+    record_.emplace_back();
+  }
 }
 
 std::vector<std::string>* CsvParser::finish(std::size_t fields, std::size_t end, std::size_t recordStart) {
@@ -163,98 +197,103 @@ std::vector<std::string>* CsvParser::parseFast() {
   const char* const end = base + content_.size();
   const char d = static_cast<char>(delimiter_);
   const char q = static_cast<char>(qualifier_);
+  const ByteFinder runEnd(d, '\n');
+  const ByteFinder quoteEnd(q, q);
   const char* p = base + pos_;
   const char* lineStart = p;
   std::size_t n = 0;           // fields completed in this record
   std::string* f = &field(0);  // buffer of field n
   const char* begin;           // start of an unquoted run
   const char* s;               // scan position
+  std::uint8_t cls;
 
-  // States: `start` (empty buffer, outside quotes), `unquoted` (buffer holds text, outside
-  // quotes), `quoted` (inside quotes). Each state copies whole runs of bytes into the buffer.
+  // States: `start` (empty buffer, outside quotes), `unquoted` (a run of text outside quotes,
+  // from `begin`), `quoted` (inside quotes). Whole runs are copied into the buffer at once.
 start:
-  while (p != end) {
-    switch (startClass_[static_cast<unsigned char>(*p)]) {
-      case kText:
-        begin = p++;
-        goto unquoted;
-      case kOpen:
-        ++p;
-        goto quoted;
-      case kDelim:
-        ++p;
-        f = &field(++n);
-        continue;
-      case kSkip:
-        ++p;
-        continue;
-      case kLf:
-        ++p;
-        goto lineEnd;
-      case kCr:
-        if (p + 1 != end && p[1] == '\n') {
-          p += 2;
-          goto lineEnd;
-        }
-        ++p;  // a lone CR is white space here
-        continue;
-      case kMaybeWs:
-        if (const std::size_t w = nonAsciiWhiteSpaceWidth(p, end)) {
-          p += w;
-          continue;
-        }
-        begin = p++;
-        goto unquoted;
+  if (p == end) {
+    // End of the content with an empty buffer: the field after a last delimiter is empty.
+    return finish(n == 0 ? 0 : n + 1, content_.size(), std::size_t(lineStart - base));
+  }
+  // Tests ordered by how common each case is (a jump table here mispredicts badly). Text, a
+  // delimiter and an LF are all handled by the run.
+  cls = startClass_[static_cast<unsigned char>(*p)];
+  if (cls == kText) [[likely]] {
+    begin = p;
+    goto unquoted;
+  }
+  if (cls == kOpen) {
+    ++p;
+    goto quoted;
+  }
+  if (cls == kSkip) {
+    ++p;
+    goto start;
+  }
+  if (cls == kCr) {
+    if (p + 1 != end && p[1] == '\n') {
+      p += 2;
+      goto lineEnd;
+    }
+    ++p;  // a lone CR is white space here
+    goto start;
+  }
+  if (cls == kMaybeWs) {
+    if (const std::size_t w = nonAsciiWhiteSpaceWidth(p, end)) {
+      p += w;
+      goto start;
     }
   }
-  // End of the content with an empty buffer: the field after a last delimiter is empty.
-  return finish(n == 0 ? 0 : n + 1, content_.size(), std::size_t(lineStart - base));
+  begin = p;
+  goto unquoted;
 
 lineEnd:  // outside quotes, empty buffer
   if (n > 0) return finish(n + 1, std::size_t(p - base), std::size_t(lineStart - base));
   lineStart = p;  // an empty line: the record starts on a later one
   goto start;
 
-unquoted:
-  s = scanUnquoted(p, end, d);
-  for (;;) {
-    if (s == end) {
-      f->append(begin, std::size_t(end - begin));
-      return finish(n + 1, content_.size(), std::size_t(lineStart - base));
-    }
-    if (*s == d) {
-      f->append(begin, std::size_t(s - begin));
-      p = s + 1;
-      f = &field(++n);
-      goto start;
-    }
-    if (*s == '\n' || (s + 1 != end && s[1] == '\n')) {  // LF, or CR followed by LF
-      f->append(begin, std::size_t(s - begin));
-      p = s + (*s == '\n' ? 1 : 2);
-      return finish(n + 1, std::size_t(p - base), std::size_t(lineStart - base));
-    }
-    s = scanUnquoted(s + 1, end, d);  // a lone CR stays in the field
+unquoted:  // outside quotes: the run from `begin` ends at a delimiter or a line end
+  s = runEnd.find(begin, end);
+  if (s == end) [[unlikely]] {
+    appendRun(*f, begin, std::size_t(end - begin), end);
+    return finish(n + 1, content_.size(), std::size_t(lineStart - base));
   }
+  if (*s == d) [[likely]] {
+    appendRun(*f, begin, std::size_t(s - begin), end);
+    p = s + 1;
+    f = &field(++n);
+    goto start;
+  }
+  // LF; a CR just before it, inside the run, makes a CRLF (a lone CR stays in the field).
+  appendRun(*f, begin, std::size_t((s > begin && s[-1] == '\r' ? s - 1 : s) - begin), end);
+  p = s + 1;
+  if (n == 0 && f->empty()) {  // an empty line
+    lineStart = p;
+    goto start;
+  }
+  return finish(n + 1, std::size_t(p - base), std::size_t(lineStart - base));
 
 quoted:
-  for (;;) {
-    s = static_cast<const char*>(std::memchr(p, q, std::size_t(end - p)));
-    if (s == nullptr) {  // unterminated: the text read so far is the last field
-      f->append(p, std::size_t(end - p));
-      const bool any = n > 0 || !f->empty();
-      return finish(any ? n + 1 : 0, content_.size(), std::size_t(lineStart - base));
-    }
-    f->append(p, std::size_t(s - p));
-    if (s + 1 != end && s[1] == q) {  // doubled qualifier
-      f->push_back(q);
-      p = s + 2;
-      continue;
-    }
-    p = s + 1;  // closing qualifier
-    if (f->empty()) goto start;
-    begin = p;
-    goto unquoted;
+  s = quoteEnd.find(p, end);
+  if (s == end) [[unlikely]] {  // unterminated: the text read so far is the last field
+    appendRun(*f, p, std::size_t(end - p), end);
+    return finish(n > 0 || !f->empty() ? n + 1 : 0, content_.size(), std::size_t(lineStart - base));
   }
+  appendRun(*f, p, std::size_t(s - p), end);
+  p = s + 1;
+  if (p != end && *p == q) {  // doubled qualifier
+    f->push_back(q);
+    ++p;
+    goto quoted;
+  }
+  // Closing qualifier. Usually a delimiter follows: take it here rather than by a run.
+  if (p != end && *p == d) {
+    ++p;
+    f = &field(++n);
+    goto start;
+  }
+  if (f->empty()) goto start;
+  begin = p;
+  goto unquoted;
 }
 
 std::vector<std::string>* CsvParser::parseDecoding() {

@@ -53,6 +53,7 @@ class CsvParser {
   std::vector<std::string>* parseFast();
   std::vector<std::string>* parseDecoding();
   std::string& field(std::size_t index);
+  void growRecord();
   std::vector<std::string>* finish(std::size_t fields, std::size_t end, std::size_t recordStart);
 
   std::string content_;
