@@ -124,7 +124,8 @@ void BM_CsvParser(benchmark::State& state) {
   }
   if (records != t.records || fields != t.fields) {
     state.SkipWithError(("wrong counts: " + std::to_string(records) + " records, " + std::to_string(fields) +
-                         " fields; expected " + std::to_string(t.records) + " and " + std::to_string(t.fields))
+                         " fields; expected " + std::to_string(t.records) + " and " +
+                         std::to_string(t.fields))
                             .c_str());
   }
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(t.text.size()));

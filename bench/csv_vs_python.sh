@@ -7,6 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mb="${1:-100}"
+if ! command -v python3 >/dev/null 2>&1; then
+  echo "csv_vs_python: needs python3 to compare with (Debian package python3)" >&2
+  exit 1
+fi
 bin=build/release/bench/bench_csv
 [ -f build/release/CMakeCache.txt ] || cmake --preset release >/dev/null
 cmake --build --preset release --target bench_csv >/dev/null

@@ -35,8 +35,10 @@ bool same(const Read& a, const Read& b) { return a.records == b.records && a.lin
 std::string replaceAll(const std::string& s, char from, const std::string& to) {
   std::string out;
   for (char c : s) {
-    if (c == from) out += to;
-    else out += c;
+    if (c == from)
+      out += to;
+    else
+      out += c;
   }
   return out;
 }

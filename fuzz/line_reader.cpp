@@ -20,8 +20,11 @@ enum class Flags : std::int16_t { None = 0, Red = 1, Green = 2, Blue = 4, Negati
 
 template <>
 struct Table::EnumNames<Flags> {
-  static constexpr Table::EnumEntry<Flags> kEntries[] = {
-      {"None", Flags::None}, {"Red", Flags::Red}, {"Green", Flags::Green}, {"Blue", Flags::Blue}, {"Negative", Flags::Negative}};
+  static constexpr Table::EnumEntry<Flags> kEntries[] = {{"None", Flags::None},
+                                                         {"Red", Flags::Red},
+                                                         {"Green", Flags::Green},
+                                                         {"Blue", Flags::Blue},
+                                                         {"Negative", Flags::Negative}};
 };
 
 namespace {
@@ -82,13 +85,28 @@ void checkCell(const std::string& cell, const Table::NumberCulture& c) {
     expectOnlyTableErrors(r, cell, [&] { body(r); });
   };
   fresh([](CSVLineReader& r) { (void)r.ParseBool(); });
-  fresh([](CSVLineReader& r) { std::uint8_t v; r.ParseByte(v); });
-  fresh([](CSVLineReader& r) { std::uint16_t v; r.ParseUShort(v); });
+  fresh([](CSVLineReader& r) {
+    std::uint8_t v;
+    r.ParseByte(v);
+  });
+  fresh([](CSVLineReader& r) {
+    std::uint16_t v;
+    r.ParseUShort(v);
+  });
   fresh([](CSVLineReader& r) { (void)r.ParseInt(); });
-  fresh([](CSVLineReader& r) { std::uint32_t v; r.ParseUInt(v); });
-  fresh([](CSVLineReader& r) { std::int64_t v; r.ParseLong(v); });
+  fresh([](CSVLineReader& r) {
+    std::uint32_t v;
+    r.ParseUInt(v);
+  });
+  fresh([](CSVLineReader& r) {
+    std::int64_t v;
+    r.ParseLong(v);
+  });
   fresh([](CSVLineReader& r) { (void)r.ParseLong(std::int64_t{1}); });
-  fresh([](CSVLineReader& r) { std::uint64_t v; r.ParseULong(v); });
+  fresh([](CSVLineReader& r) {
+    std::uint64_t v;
+    r.ParseULong(v);
+  });
   fresh([](CSVLineReader& r) {
     const float f = r.ParseFloat();
     if (!std::isfinite(f)) std::abort();
@@ -101,11 +119,23 @@ void checkCell(const std::string& cell, const Table::NumberCulture& c) {
     for (const auto& p : pieces) joined += p.size();
     if (joined != cell.size()) std::abort();
   });
-  fresh([](CSVLineReader& r) { std::optional<std::vector<bool>> v; r.ParseBoolList(v); });
-  fresh([](CSVLineReader& r) { std::optional<std::vector<std::uint8_t>> v; r.ParseByteList(v); });
+  fresh([](CSVLineReader& r) {
+    std::optional<std::vector<bool>> v;
+    r.ParseBoolList(v);
+  });
+  fresh([](CSVLineReader& r) {
+    std::optional<std::vector<std::uint8_t>> v;
+    r.ParseByteList(v);
+  });
   fresh([](CSVLineReader& r) { (void)r.ParseIntList(U','); });
-  fresh([](CSVLineReader& r) { std::optional<std::vector<std::int64_t>> v; r.ParseLongList(v); });
-  fresh([](CSVLineReader& r) { std::optional<std::vector<std::uint64_t>> v; r.ParseULongList(v); });
+  fresh([](CSVLineReader& r) {
+    std::optional<std::vector<std::int64_t>> v;
+    r.ParseLongList(v);
+  });
+  fresh([](CSVLineReader& r) {
+    std::optional<std::vector<std::uint64_t>> v;
+    r.ParseULongList(v);
+  });
   fresh([](CSVLineReader& r) { (void)r.ParseFloatList(U'\u00B7'); });
 
   // The integer readers must agree across widths: a value fits a narrower type exactly when it
@@ -118,7 +148,8 @@ void checkCell(const std::string& cell, const Table::NumberCulture& c) {
   checkWidths<std::int32_t>(cell, c, wide, wideUnsigned);
   checkWidths<std::uint32_t>(cell, c, wide, wideUnsigned);
   // In the invariant culture, a value read back from its own text is the same value.
-  if (wide && c == Table::NumberCulture{} && Table::parseInteger<std::int64_t>(std::to_string(*wide)) != *wide)
+  if (wide && c == Table::NumberCulture{} &&
+      Table::parseInteger<std::int64_t>(std::to_string(*wide)) != *wide)
     std::abort();
 }
 

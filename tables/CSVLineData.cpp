@@ -3,9 +3,11 @@
 
 #include "engine/core/Errors.h"
 
-CSVLineData::CSVLineData(const std::vector<std::string>& row, std::int32_t line) : line(line), shared_(&row) {}
+CSVLineData::CSVLineData(const std::vector<std::string>& row, std::int32_t line)
+    : line(line), shared_(&row) {}
 
-CSVLineData::CSVLineData(std::vector<std::string>&& row, std::int32_t line) : line(line), owned_(std::move(row)) {}
+CSVLineData::CSVLineData(std::vector<std::string>&& row, std::int32_t line)
+    : line(line), owned_(std::move(row)) {}
 
 std::string CSVLineData::lastPosition() const {
   return std::to_string(static_cast<std::int64_t>(line) + 1) + "," + convertToExcelColumn(col - 1);

@@ -26,9 +26,7 @@ std::vector<std::string_view> split(std::string_view text, char32_t delimeter) {
   }
 }
 
-bool isTrueText(std::string_view text) {
-  return Table::detail::equalsAsciiIgnoreCase(text, "true");
-}
+bool isTrueText(std::string_view text) { return Table::detail::equalsAsciiIgnoreCase(text, "true"); }
 
 bool parseBoolPiece(std::string_view piece) {
   const std::string_view t = Table::utf8::trimWhiteSpace(piece);
@@ -85,7 +83,9 @@ void CSVLineReader::ParseUShort(std::uint16_t& outval, std::uint16_t defval) {
   outval = cell.empty() ? defval : Table::parseInteger<std::uint16_t>(cell, culture_);
 }
 
-void CSVLineReader::ParseInt(std::int32_t& outval, std::int32_t defval) { outval = ParseInt(std::as_const(defval)); }
+void CSVLineReader::ParseInt(std::int32_t& outval, std::int32_t defval) {
+  outval = ParseInt(std::as_const(defval));
+}
 
 std::int32_t CSVLineReader::ParseInt(const std::int32_t& defval) {
   const std::string& cell = nextCell();
@@ -195,8 +195,8 @@ void CSVLineReader::ParseFloatList(std::optional<std::vector<float>>& outval, ch
                 [&](std::string_view p) { return Table::parseSingle(p, culture_); });
 }
 
-std::optional<std::vector<float>> CSVLineReader::ParseFloatList(char32_t delimeter,
-                                                                const std::optional<std::vector<float>>& defval) {
+std::optional<std::vector<float>> CSVLineReader::ParseFloatList(
+    char32_t delimeter, const std::optional<std::vector<float>>& defval) {
   std::optional<std::vector<float>> list;
   ParseFloatList(list, delimeter, defval);
   return list;

@@ -64,7 +64,8 @@ class CSVLineReader {
 
   // Texts.
   void ParseString(std::optional<std::string>& outval, std::optional<std::string> defval = std::nullopt);
-  [[nodiscard]] std::optional<std::string> ParseString(const std::optional<std::string>& defval = std::nullopt);
+  [[nodiscard]] std::optional<std::string> ParseString(
+      const std::optional<std::string>& defval = std::nullopt);
 
   /// A value name in any letter case, a number, or names joined by commas (combined bit by bit).
   template <Table::NamedEnum E>
@@ -86,7 +87,8 @@ class CSVLineReader {
   void ParseStrList(StrList& outval, char32_t delimeter = U';', StrList defval = std::nullopt,
                     bool defaultIfZero = false);
   /// An empty cell gives `defval`, or a new empty list when `defval` is null.
-  [[nodiscard]] std::vector<std::string> ParseStrList(char32_t delimeter = U';', const StrList& defval = std::nullopt);
+  [[nodiscard]] std::vector<std::string> ParseStrList(char32_t delimeter = U';',
+                                                      const StrList& defval = std::nullopt);
   /// Each piece "true" or "false" in any letter case, white space around it allowed.
   void ParseBoolList(std::optional<std::vector<bool>>& outval, char32_t delimeter = U';',
                      std::optional<std::vector<bool>> defval = std::nullopt);

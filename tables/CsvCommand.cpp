@@ -79,7 +79,7 @@ int csvCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         optionsDone = true;
         continue;
       }
-      if (!optionsDone && a.starts_with("--") ) {
+      if (!optionsDone && a.starts_with("--")) {
         const std::size_t eq = a.find('=');
         const std::string name = a.substr(0, eq);
         if (name != "--delimiter" && name != "--qualifier") throw UsageError{"unknown option '" + a + "'"};

@@ -45,7 +45,8 @@ inline std::size_t nonAsciiWhiteSpaceWidth(const char* p, const char* end) {
       return left >= 3 && u[1] == 0x9A && u[2] == 0x80 ? 3 : 0;
     case 0xE2:  // U+2000..U+200A, U+2028, U+2029, U+202F; U+205F
       if (left < 3) return 0;
-      if (u[1] == 0x80 && ((u[2] >= 0x80 && u[2] <= 0x8A) || u[2] == 0xA8 || u[2] == 0xA9 || u[2] == 0xAF)) return 3;
+      if (u[1] == 0x80 && ((u[2] >= 0x80 && u[2] <= 0x8A) || u[2] == 0xA8 || u[2] == 0xA9 || u[2] == 0xAF))
+        return 3;
       return u[1] == 0x81 && u[2] == 0x9F ? 3 : 0;
     case 0xE3:  // U+3000
       return left >= 3 && u[1] == 0x80 && u[2] == 0x80 ? 3 : 0;
@@ -118,12 +119,18 @@ CsvParser::CsvParser(std::string content, char32_t delimiter, char32_t qualifier
   if (fast_) {
     for (unsigned b = 0; b < 256; ++b) {
       std::uint8_t cls = kText;
-      if (b == '\n') cls = kLf;
-      else if (b == '\r') cls = kCr;
-      else if (b == qualifier_) cls = kOpen;
-      else if (b == delimiter_) cls = kDelim;
-      else if (b == ' ' || b == '\t' || b == '\v' || b == '\f') cls = kSkip;
-      else if (b == 0xC2 || b == 0xE1 || b == 0xE2 || b == 0xE3) cls = kMaybeWs;
+      if (b == '\n')
+        cls = kLf;
+      else if (b == '\r')
+        cls = kCr;
+      else if (b == qualifier_)
+        cls = kOpen;
+      else if (b == delimiter_)
+        cls = kDelim;
+      else if (b == ' ' || b == '\t' || b == '\v' || b == '\f')
+        cls = kSkip;
+      else if (b == 0xC2 || b == 0xE1 || b == 0xE2 || b == 0xE3)
+        cls = kMaybeWs;
       startClass_[b] = cls;
     }
   }
@@ -166,7 +173,8 @@ void CsvParser::Dispose() {
 inline std::string& CsvParser::field(std::size_t index) {
   // Fields are reused from the previous record (and kept spares) so that steady reading does
   // not allocate: clearing a string keeps its storage.
-  if (index >= record_.size()) [[unlikely]] growRecord();
+  if (index >= record_.size()) [[unlikely]]
+    growRecord();
   std::string& f = record_[index];
   f.clear();
   return f;
@@ -336,16 +344,22 @@ std::vector<std::string>* CsvParser::parseDecoding() {
     }
     // 2. Field start.
     if (buffer.empty() && !inQuotes) {
-      if (is(c, qualifier_)) inQuotes = true;
-      else if (is(c, delimiter_)) record_.emplace_back();
-      else if (c.valid && Table::utf8::isWhiteSpace(c.codePoint)) continue;
-      else buffer += bytes;
+      if (is(c, qualifier_))
+        inQuotes = true;
+      else if (is(c, delimiter_))
+        record_.emplace_back();
+      else if (c.valid && Table::utf8::isWhiteSpace(c.codePoint))
+        continue;
+      else
+        buffer += bytes;
       continue;
     }
     // 3. Inside a field.
     if (is(c, delimiter_)) {
-      if (inQuotes) buffer += bytes;
-      else record_.push_back(std::exchange(buffer, {}));
+      if (inQuotes)
+        buffer += bytes;
+      else
+        record_.push_back(std::exchange(buffer, {}));
     } else if (is(c, qualifier_) && inQuotes) {
       if (!atEnd() && is(peek(), qualifier_)) {
         p += peek().length;

@@ -22,13 +22,16 @@ struct EnumEntry {
 /// Specialise for every enumeration that is read by name:
 ///
 ///   template <> struct Table::EnumNames<Fruit> {
-///     static constexpr Table::EnumEntry<Fruit> kEntries[] = {{"Apple", Fruit::Apple}, {"Pear", Fruit::Pear}};
+///     static constexpr Table::EnumEntry<Fruit> kEntries[] = {{"Apple", Fruit::Apple}, {"Pear",
+///     Fruit::Pear}};
 ///   };
 template <class E>
 struct EnumNames;
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { std::size(EnumNames<E>::kEntries); };
+concept NamedEnum = std::is_enum_v<E> && requires {
+  std::size(EnumNames<E>::kEntries);
+};
 
 /// The name of `value`, or the empty text when it has none.
 template <NamedEnum E>

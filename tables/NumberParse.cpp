@@ -45,15 +45,18 @@ ScannedInteger scanInteger(std::string_view text, const NumberCulture& culture) 
   for (char c : rest) {
     if (!isDigit(c)) return {IntegerScan::Format, negative, 0};
     const unsigned digit = unsigned(c - '0');
-    if (value > (UINT64_MAX - digit) / 10) overflow = true;
-    else value = value * 10 + digit;
+    if (value > (UINT64_MAX - digit) / 10)
+      overflow = true;
+    else
+      value = value * 10 + digit;
   }
   // The whole text is checked first: a long run of digits followed by junk is a format error.
   if (overflow) return {IntegerScan::Overflow, negative, 0};
   return {IntegerScan::Ok, negative, value};
 }
 
-void throwIntegerError(IntegerScan status, std::string_view text, std::string_view min, std::string_view max) {
+void throwIntegerError(IntegerScan status, std::string_view text, std::string_view min,
+                       std::string_view max) {
   const std::string range = "an integer from " + std::string(min) + " to " + std::string(max);
   if (status == IntegerScan::Overflow)
     throw engine::OverflowError(quoted(text) + " is out of range: expected " + range);
@@ -94,8 +97,10 @@ float parseSingle(std::string_view text, const NumberCulture& culture) {
     normal.push_back('.');
     while (!rest.empty() && isDigit(rest.front())) {
       if (!fracNonZeroSeen) {
-        if (rest.front() == '0') ++fracLeadingZeros;
-        else fracNonZeroSeen = true;
+        if (rest.front() == '0')
+          ++fracLeadingZeros;
+        else
+          fracNonZeroSeen = true;
       }
       normal.push_back(rest.front());
       rest.remove_prefix(1);
@@ -132,7 +137,8 @@ float parseSingle(std::string_view text, const NumberCulture& culture) {
     return negative ? -0.0f : 0.0f;
   }
   if (ec != std::errc() || end != normal.data() + normal.size()) throw formatError();
-  if (std::isinf(value)) throw engine::OverflowError(quoted(text) + " is out of range for a single-precision number");
+  if (std::isinf(value))
+    throw engine::OverflowError(quoted(text) + " is out of range for a single-precision number");
   return value;
 }
 

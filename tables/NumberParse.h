@@ -59,8 +59,8 @@ template <std::integral T>
 T parseInteger(std::string_view text, const NumberCulture& culture = {}) {
   const detail::ScannedInteger s = detail::scanInteger(text, culture);
   if (std::optional<T> v = detail::fit<T>(s)) return *v;
-  detail::throwIntegerError(s.status == detail::IntegerScan::Ok ? detail::IntegerScan::Overflow : s.status, text,
-                            std::to_string(std::numeric_limits<T>::min()),
+  detail::throwIntegerError(s.status == detail::IntegerScan::Ok ? detail::IntegerScan::Overflow : s.status,
+                            text, std::to_string(std::numeric_limits<T>::min()),
                             std::to_string(std::numeric_limits<T>::max()));
 }
 

@@ -39,7 +39,8 @@ inline Decoded decode(std::string_view text) {
     const unsigned char lo = b0 == 0xF0 ? 0x90 : 0x80;
     const unsigned char hi = b0 == 0xF4 ? 0x8F : 0xBF;
     if (n >= 4 && p[1] >= lo && p[1] <= hi && detail::isContinuation(p[2]) && detail::isContinuation(p[3]))
-      return {char32_t((b0 & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 | (p[3] & 0x3F)), 4, true};
+      return {char32_t((b0 & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 | (p[3] & 0x3F)), 4,
+              true};
   }
   return {0, 1, false};
 }

@@ -8,8 +8,9 @@
 namespace {
 
 TEST(CSVLineData, ColumnNamesFollowTheSpreadsheetScheme) {
-  const std::pair<int, const char*> cases[] = {{-1, "@"}, {0, "A"},   {25, "Z"},    {26, "AA"},   {51, "AZ"},
-                                               {52, "BA"}, {701, "ZZ"}, {702, "AAA"}, {18277, "ZZZ"}};
+  const std::pair<int, const char*> cases[] = {{-1, "@"},   {0, "A"},     {25, "Z"},
+                                               {26, "AA"},  {51, "AZ"},   {52, "BA"},
+                                               {701, "ZZ"}, {702, "AAA"}, {18277, "ZZZ"}};
   for (const auto& [index, name] : cases) EXPECT_EQ(CSVLineData::convertToExcelColumn(index), name) << index;
   EXPECT_THROW(CSVLineData::convertToExcelColumn(-2), engine::ArgumentOutOfRangeError);
 }

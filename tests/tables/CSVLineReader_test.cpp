@@ -25,7 +25,8 @@ struct Line {
 };
 
 // A modifiable variable alone selects the output form; anything else the value form.
-static_assert(std::is_void_v<decltype(std::declval<CSVLineReader&>().ParseInt(std::declval<std::int32_t&>()))>);
+static_assert(
+    std::is_void_v<decltype(std::declval<CSVLineReader&>().ParseInt(std::declval<std::int32_t&>()))>);
 static_assert(std::is_same_v<decltype(std::declval<CSVLineReader&>().ParseInt(3)), std::int32_t>);
 static_assert(std::is_same_v<decltype(std::declval<CSVLineReader&>().ParseInt()), std::int32_t>);
 static_assert(std::is_void_v<decltype(std::declval<CSVLineReader&>().ParseString(
@@ -54,8 +55,8 @@ TEST(CSVLineReader, EmptyCellsAndCellsPastTheEndGiveTheDefaults) {
 }
 
 TEST(CSVLineReader, AFlagCellIsTrueOnlyForTrueInAnyCase) {
-  const std::pair<const char*, bool> cases[] = {{"true", true},   {"TRUE", true}, {"True", true},
-                                                {" true", false}, {"yes", false}, {"1", false},
+  const std::pair<const char*, bool> cases[] = {{"true", true},   {"TRUE", true},  {"True", true},
+                                                {" true", false}, {"yes", false},  {"1", false},
                                                 {"false", false}, {"truex", false}};
   for (const auto& [text, expected] : cases) {
     Line l({text});
@@ -202,13 +203,9 @@ TEST(CSVLineReader, BoolListPiecesMustBeTrueOrFalse) {
 }
 
 TEST(CSVLineReader, EnumerationCells) {
-  const std::pair<const char*, Fruit> cases[] = {{"Apple", Fruit::Apple},
-                                                 {"pear", Fruit::Pear},
-                                                 {"PLUM", Fruit::Plum},
-                                                 {" Apple , Plum ", Fruit(5)},
-                                                 {"2", Fruit::Pear},
-                                                 {"7", Fruit(7)},
-                                                 {"+0", Fruit::None}};
+  const std::pair<const char*, Fruit> cases[] = {
+      {"Apple", Fruit::Apple}, {"pear", Fruit::Pear}, {"PLUM", Fruit::Plum}, {" Apple , Plum ", Fruit(5)},
+      {"2", Fruit::Pear},      {"7", Fruit(7)},       {"+0", Fruit::None}};
   for (const auto& [text, expected] : cases) {
     Line l({text});
     Fruit f = Fruit::None;

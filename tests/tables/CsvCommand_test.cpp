@@ -39,10 +39,12 @@ class CsvCommand : public ::testing::Test {
 };
 
 TEST_F(CsvCommand, PrintsEachRecordAsAJsonArrayLine) {
-  const std::string file = write("t.csv", "id,text\n\n1,\"say \"\"hi\"\",\nnow\"\n2,\xED\x95\x9C\xEA\xB8\x80\n");
+  const std::string file =
+      write("t.csv", "id,text\n\n1,\"say \"\"hi\"\",\nnow\"\n2,\xED\x95\x9C\xEA\xB8\x80\n");
   const Outcome r = run({file});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "[\"id\",\"text\"]\n[\"1\",\"say \\\"hi\\\",\\nnow\"]\n[\"2\",\"\xED\x95\x9C\xEA\xB8\x80\"]\n");
+  EXPECT_EQ(r.out,
+            "[\"id\",\"text\"]\n[\"1\",\"say \\\"hi\\\",\\nnow\"]\n[\"2\",\"\xED\x95\x9C\xEA\xB8\x80\"]\n");
   EXPECT_EQ(r.err, "");
 }
 
@@ -50,7 +52,9 @@ TEST_F(CsvCommand, SeparatorOptions) {
   const std::string file = write("t.tsv", "a\t'b\tc'\n");
   EXPECT_EQ(run({"--delimiter", "\\t", "--qualifier", "'", file}).out, "[\"a\",\"b\\tc\"]\n");
   EXPECT_EQ(run({"--delimiter=\t", "--qualifier='", file}).out, "[\"a\",\"b\\tc\"]\n");
-  const std::string utf = write("u.csv", "a\xC2\xA7" "b\n");
+  const std::string utf = write("u.csv",
+                                "a\xC2\xA7"
+                                "b\n");
   EXPECT_EQ(run({"--delimiter", "\xC2\xA7", utf}).out, "[\"a\",\"b\"]\n");
 }
 

@@ -40,11 +40,11 @@ const std::vector<Case>& cases() {
       {"trailing delimiter gives empty field", "a,\nb,\r\nc,", {{"a", ""}, {"b", ""}, {"c", ""}}},
       {"lone delimiter gives two empty fields", ",", {{"", ""}}},
       {"white space then delimiter", "  ,a", {{"", "a"}}},
-      {"quoted LF and CRLF stay in the field", "\"a\nb\",c\n\"x\r\ny\"\r\nz",
+      {"quoted LF and CRLF stay in the field",
+       "\"a\nb\",c\n\"x\r\ny\"\r\nz",
        {{"a\nb", "c"}, {"x\r\ny"}, {"z"}}},
       {"CRLF records", "a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
-      {"empty, blank and empty-quoted lines skipped", "\n\n   \n\"\"\n\t\r\n\"\" \n a\n\n",
-       {{"a"}}},
+      {"empty, blank and empty-quoted lines skipped", "\n\n   \n\"\"\n\t\r\n\"\" \n a\n\n", {{"a"}}},
       {"lone CRs are no line ends", "a\rb\rc", {{"a\rb\rc"}}},
       {"lone CR skipped at field start", "\r\ra,\rb", {{"a", "b"}}},
       {"CR CR LF keeps one CR", "a\r\r\nb", {{"a\r"}, {"b"}}},
@@ -54,15 +54,19 @@ const std::vector<Case>& cases() {
       {"only an open quote", "\"", {}},
       {"empty text", "", {}},
       {"only line ends", "\n\r\n\n", {}},
-      {"long fields", std::string(40, 'x') + "," + std::string(17, 'y') + "\r" + std::string(20, 'z'),
+      {"long fields",
+       std::string(40, 'x') + "," + std::string(17, 'y') + "\r" + std::string(20, 'z'),
        {{std::string(40, 'x'), std::string(17, 'y') + "\r" + std::string(20, 'z')}}},
       {"non-ASCII white space skipped at field start",
-       "\xC2\xA0\xE3\x80\x80x,\xE2\x80\xA8y,\xC2\x85\xE2\x80\x8A\xE2\x80\xAF\xE2\x81\x9F\xE1\x9A\x80z,\xE2\x80\xA9",
+       "\xC2\xA0\xE3\x80\x80x,\xE2\x80\xA8y,\xC2\x85\xE2\x80\x8A\xE2\x80\xAF\xE2\x81\x9F\xE1\x9A\x80z,"
+       "\xE2\x80\xA9",
        {{"x", "y", "z", ""}}},
       {"non-ASCII white space kept inside a field", "a\xC2\xA0 b\xE3\x80\x80", {{"a\xC2\xA0 b\xE3\x80\x80"}}},
-      {"look-alikes are no white space", "\xE2\x80\x8Bx,\xEF\xBB\xBFy,\xE1\xA0\x8Ez",
+      {"look-alikes are no white space",
+       "\xE2\x80\x8Bx,\xEF\xBB\xBFy,\xE1\xA0\x8Ez",
        {{"\xE2\x80\x8Bx", "\xEF\xBB\xBFy", "\xE1\xA0\x8Ez"}}},
-      {"invalid UTF-8 passes through", "\xC2,\xE2\x80,\xFF\xFE,\xC0\xA0x,\xED\xA0\x80",
+      {"invalid UTF-8 passes through",
+       "\xC2,\xE2\x80,\xFF\xFE,\xC0\xA0x,\xED\xA0\x80",
        {{"\xC2", "\xE2\x80", "\xFF\xFE", "\xC0\xA0x", "\xED\xA0\x80"}}},
       {"cut white space is text", "\xE2\x80", {{"\xE2\x80"}}},
       {"byte-order mark at the start skipped", "\xEF\xBB\xBFid,x", {{"id", "x"}}},
@@ -70,10 +74,16 @@ const std::vector<Case>& cases() {
       {"space delimiter", " a  b", {{"", "a", "", "b"}}, U' '},
       {"qualifier equal to delimiter", "a\"b\n\"a\"b", {{"a", "b"}, {"a\"b"}}, U'"', U'"'},
       {"CR as delimiter", "a\rb\r\nc", {{"a", "b"}, {"c"}}, U'\r'},
-      {"multi-byte delimiter with a look-alike byte", "\xC3\xA7\xC2\xA7" "a\xC2\xA7\xC2\xA7",
-       {{"\xC3\xA7", "a", "", ""}}, U'\u00A7'},
-      {"supplementary delimiter and qualifier", "a\xF0\x9F\x98\x80\xF0\x9F\x8E\xB5x\xF0\x9F\x98\x80y\xF0\x9F\x8E\xB5",
-       {{"a", "x\xF0\x9F\x98\x80y"}}, U'\U0001F600', U'\U0001F3B5'},
+      {"multi-byte delimiter with a look-alike byte",
+       "\xC3\xA7\xC2\xA7"
+       "a\xC2\xA7\xC2\xA7",
+       {{"\xC3\xA7", "a", "", ""}},
+       U'\u00A7'},
+      {"supplementary delimiter and qualifier",
+       "a\xF0\x9F\x98\x80\xF0\x9F\x8E\xB5x\xF0\x9F\x98\x80y\xF0\x9F\x8E\xB5",
+       {{"a", "x\xF0\x9F\x98\x80y"}},
+       U'\U0001F600',
+       U'\U0001F3B5'},
   };
   return list;
 }
@@ -81,8 +91,10 @@ const std::vector<Case>& cases() {
 std::string replaceAll(std::string s, char from, const std::string& to) {
   std::string out;
   for (char c : s) {
-    if (c == from) out += to;
-    else out += c;
+    if (c == from)
+      out += to;
+    else
+      out += c;
   }
   return out;
 }
@@ -103,10 +115,12 @@ TEST_P(CsvParserCases, SameRecordsWithOtherSeparators) {
     const char* delimiter;
     const char* qualifier;
     char32_t d, q;
-  } swaps[] = {{";", "'", U';', U'\''}, {"\xC2\xA7", "\xC2\xAB", U'\u00A7', U'\u00AB'},
+  } swaps[] = {{";", "'", U';', U'\''},
+               {"\xC2\xA7", "\xC2\xAB", U'\u00A7', U'\u00AB'},
                {"\xE3\x80\x81", "\xF0\x9F\x8E\xB5", U'\u3001', U'\U0001F3B5'}};
   for (const auto& s : swaps) {
-    if (c.input.find(s.delimiter) != std::string::npos || c.input.find(s.qualifier) != std::string::npos) continue;
+    if (c.input.find(s.delimiter) != std::string::npos || c.input.find(s.qualifier) != std::string::npos)
+      continue;
     const std::string input = replaceAll(replaceAll(c.input, ',', s.delimiter), '"', s.qualifier);
     Records expected = c.expected;
     for (auto& r : expected)
@@ -163,8 +177,22 @@ TEST(CsvParser, DisposeEndsReading) {
 // Random texts built from the characters that matter; the fast path must agree with the
 // decoding path byte for byte (the fuzzer does the same at length).
 TEST(CsvParser, FastPathAgreesWithDecodingPathOnRandomTexts) {
-  const std::vector<std::string> pieces = {",", "\"", "\"\"", "\n", "\r", "\r\n", " ", "\t", "a", "bc",
-                                           "\xC2\xA0", "\xC2", "\xE2\x80\xA8", "\xC3\xA9", ";", "'",
+  const std::vector<std::string> pieces = {",",
+                                           "\"",
+                                           "\"\"",
+                                           "\n",
+                                           "\r",
+                                           "\r\n",
+                                           " ",
+                                           "\t",
+                                           "a",
+                                           "bc",
+                                           "\xC2\xA0",
+                                           "\xC2",
+                                           "\xE2\x80\xA8",
+                                           "\xC3\xA9",
+                                           ";",
+                                           "'",
                                            std::string(23, 'q')};
   std::mt19937 rng(12345);
   for (int round = 0; round < 3000; ++round) {

@@ -13,8 +13,10 @@ enum class Result { Ok, Format, Overflow };
 template <class T>
 Result outcome(std::string_view text, T* value, const Table::NumberCulture& culture = {}) {
   try {
-    if constexpr (std::is_same_v<T, float>) *value = Table::parseSingle(text, culture);
-    else *value = Table::parseInteger<T>(text, culture);
+    if constexpr (std::is_same_v<T, float>)
+      *value = Table::parseSingle(text, culture);
+    else
+      *value = Table::parseInteger<T>(text, culture);
     return Result::Ok;
   } catch (const engine::FormatError&) {
     return Result::Format;
@@ -37,7 +39,9 @@ TEST(NumberParse, Int32Syntax) {
       {"+42", Result::Ok, 42},
       {"007", Result::Ok, 7},
       {"  12 \t", Result::Ok, 12},
-      {"\xC2\xA0" "5\xE3\x80\x80", Result::Ok, 5},  // Unicode white space around
+      {"\xC2\xA0"
+       "5\xE3\x80\x80",
+       Result::Ok, 5},  // Unicode white space around
       {"2147483647", Result::Ok, 2147483647},
       {"-2147483648", Result::Ok, -2147483648LL},
       {"2147483648", Result::Overflow},
@@ -176,10 +180,17 @@ TEST(NumberParse, CultureSignsAndSeparators) {
   french.decimalSeparator = ",";
   french.groupSeparator = "\xE2\x80\xAF";
   french.negativeSign = "\xE2\x88\x92";
-  ASSERT_EQ(outcome("\xE2\x88\x92" "1\xE2\x80\xAF" "234,5", &v, french), Result::Ok);
+  ASSERT_EQ(outcome("\xE2\x88\x92"
+                    "1\xE2\x80\xAF"
+                    "234,5",
+                    &v, french),
+            Result::Ok);
   EXPECT_EQ(v, -1234.5f);
   std::int32_t i = 0;
-  ASSERT_EQ(outcome("\xE2\x88\x92" "7", &i, french), Result::Ok);
+  ASSERT_EQ(outcome("\xE2\x88\x92"
+                    "7",
+                    &i, french),
+            Result::Ok);
   EXPECT_EQ(i, -7);
   EXPECT_EQ(outcome("-7", &i, french), Result::Format);
 
