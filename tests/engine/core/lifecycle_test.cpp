@@ -227,4 +227,25 @@ TEST_F(Lifecycle, ComponentEnableSwitch) {
   EXPECT_EQ(take(), (Lines{"r.enable", "r.start", "r.update", "r.late"}));
 }
 
+TEST_F(Lifecycle, DestroyingATransformIsRefusedAtOnceInEveryMode) {
+  SceneObject& a = world.createObject("A");
+  EXPECT_THROW(world.destroy(a.transform()), ArgumentError);
+  world.step(0.1);  // nothing was queued that could fail at the end of the frame
+  world.setPlaying(false);
+  EXPECT_THROW(world.destroy(a.transform()), ArgumentError);
+  EXPECT_TRUE(Ref<SceneObject>(a));
+}
+
+TEST_F(Lifecycle, ComponentThatDestroysItsObjectAtOnceInOnCreateIsNotEnabled) {
+  struct SelfDestructing : Component {
+    void onCreate() override { world().destroyImmediate(sceneObject()); }
+    void onEnable() override { journal().push_back("enabled"); }
+  };
+  Ref<SceneObject> a = world.createObject("A");
+  a->addComponent<SelfDestructing>();
+  EXPECT_FALSE(a);
+  world.step(0.1);
+  EXPECT_EQ(take(), Lines{});
+}
+
 }  // namespace

@@ -1,0 +1,37 @@
+// In-place shuffling of lists: Fisher-Yates from the end, with one draw Next(n) per step for
+// n = count, count - 1, ..., 2, so a generator with a fixed seed always gives the same order.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Errors.h"
+#include "foundation/SeededRandom.h"
+
+class ListUtil {
+ public:
+  ListUtil() = delete;
+
+  /// The program-wide generator, seeded from the clock when first used: differs per run.
+  static SeededRandom& rng();
+
+  template <class T>
+  static void Shuffle(std::vector<T>& list) {
+    Shuffle(list, rng());
+  }
+
+  template <class T>
+  static void Shuffle(std::vector<T>& list, SeededRandom& random) {
+    if (list.size() > static_cast<std::size_t>(INT32_MAX))
+      throw engine::ArgumentOutOfRangeError(
+          "ListUtil.Shuffle: the list has more elements than a draw can index.");
+    auto n = static_cast<int32_t>(list.size());
+    while (n > 1) {
+      int32_t k = random.Next(n);
+      --n;
+      using std::swap;
+      swap(list[static_cast<std::size_t>(k)], list[static_cast<std::size_t>(n)]);
+    }
+  }
+};

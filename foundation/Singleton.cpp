@@ -1,0 +1,18 @@
+// Type names for singleton holder objects.
+#include "foundation/Singleton.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+
+namespace singleton_detail {
+
+std::string fullTypeName(const std::type_info& type) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string out = status == 0 && name ? name : type.name();
+  std::free(name);
+  return out;
+}
+
+}  // namespace singleton_detail

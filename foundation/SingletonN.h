@@ -1,0 +1,22 @@
+// One shared instance per plain (non-component) class T, made with T's default constructor on
+// first use and kept for the rest of the run. Main thread only: there is no lock.
+#pragma once
+
+#include <memory>
+
+template <class T>
+class SingletonN {
+ public:
+  static T& instance() {
+    if (!_instance) _instance = std::make_unique<T>();
+    return *_instance;
+  }
+  /// True once instance() has made the object.
+  static bool CheckInstance() { return _instance != nullptr; }
+
+ protected:
+  SingletonN() = default;
+
+ private:
+  static inline std::unique_ptr<T> _instance;
+};
