@@ -60,7 +60,8 @@ void TutorialCombineAll::CombineTrees() {
   combineMeshes(*combined, parts, false);
 
   target->setMesh(std::move(combined));
-  for (auto& tree : treesArray) tree->setActive(false);
+  for (auto& tree : treesArray)
+    if (tree) tree->setActive(false);
 }
 
 void TutorialCombineAll::onStart() { CombineTrees(); }
