@@ -1,8 +1,9 @@
 // CanvasScalerSetter: width or height match by the screen's aspect, applied on size changes only.
+#include "ui/CanvasScalerSetter.h"
+
 #include <gtest/gtest.h>
 
 #include "UIBench.h"
-#include "ui/CanvasScalerSetter.h"
 
 using namespace engine;
 

@@ -29,11 +29,13 @@ TEST_F(ScreenSpace, WorldToUISpaceOnAnOverlayCanvas) {
   EXPECT_TRUE(near(OxUIUtil::WorldToUISpace(main, nullptr, *canvas, {0, 0, 10}), {200, 150, 0}));
   // One unit right at ten units: half-width of the view there is 10 tan 30° x 4/3.
   float halfWidth = 10 * std::tan(30 * kDeg2Rad) * (400.0f / 300.0f);
-  EXPECT_TRUE(near(OxUIUtil::WorldToUISpace(main, nullptr, *canvas, {1, 0, 10}), {200 + 200 / halfWidth, 150, 0}));
+  EXPECT_TRUE(
+      near(OxUIUtil::WorldToUISpace(main, nullptr, *canvas, {1, 0, 10}), {200 + 200 / halfWidth, 150, 0}));
   canvas->setScaleFactor(2);
   steps(1);
   // The canvas is scaled, the screen point is not: the same world point on the canvas.
-  EXPECT_TRUE(near(OxUIUtil::WorldToUISpace(main, nullptr, *canvas, {1, 0, 10}), {200 + 200 / halfWidth, 150, 0}));
+  EXPECT_TRUE(
+      near(OxUIUtil::WorldToUISpace(main, nullptr, *canvas, {1, 0, 10}), {200 + 200 / halfWidth, 150, 0}));
 }
 
 TEST_F(ScreenSpace, WorldToUISpaceOnACameraCanvasCoversTheSameScreenPoint) {

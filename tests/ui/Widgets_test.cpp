@@ -19,7 +19,8 @@ class PressButton : public uitest::UIBench {
     button = &img.sceneObject().addComponent<Button>();
     press = &img.sceneObject().addComponent<UIPressButton>();
     press->button = Ref<Button>(button);
-    press->onClickEvent.add([this] { clickFrames.push_back(static_cast<int>(world.time().frameCount()) - 1); });
+    press->onClickEvent.add(
+        [this] { clickFrames.push_back(static_cast<int>(world.time().frameCount()) - 1); });
   }
   /// Holds from frame 0 to `releaseFrame` at `dt` per frame, releasing at `releaseAt`.
   void hold(int releaseFrame, double dt, Vector2 releaseAt = {200, 150}) {
@@ -99,7 +100,8 @@ TEST_F(Flipbook, CyclesThroughTheSpritesAtTheFrameTime) {
   }
   ASSERT_GE(shown.size(), 5u);
   EXPECT_EQ(std::vector<int>(shown.begin(), shown.begin() + 5), (std::vector<int>{1, 2, 0, 1, 2}));
-  for (std::size_t i = 1; i < changeTimes.size(); ++i) EXPECT_NEAR(changeTimes[i] - changeTimes[i - 1], 0.1, 1.5 / 60);
+  for (std::size_t i = 1; i < changeTimes.size(); ++i)
+    EXPECT_NEAR(changeTimes[i] - changeTimes[i - 1], 0.1, 1.5 / 60);
 }
 
 TEST_F(Flipbook, EmptySpriteListLeavesTheImageAlone) {

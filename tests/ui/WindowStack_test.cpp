@@ -75,11 +75,11 @@ TEST_F(WindowStack, OnlyAHitNamedExactlyDimmedCloses) {
   Image& dimmed = image("dimmed", {0, 0}, {400, 300}, &w.transform());
   Image& panel = image("Panel", {0, 0}, {100, 100}, &w.transform());
   Image& almost = image("Dimmed", {150, 0}, {40, 40}, &w.transform());
-  script.pressPointer(0, {200, 150}).releasePointer(1, {200, 150});          // the panel
-  script.pressPointer(2, {350, 150}).releasePointer(3, {350, 150});          // "Dimmed"
+  script.pressPointer(0, {200, 150}).releasePointer(1, {200, 150});  // the panel
+  script.pressPointer(2, {350, 150}).releasePointer(3, {350, 150});  // "Dimmed"
   steps(4);
   EXPECT_TRUE(w.sceneObject().activeSelf());
-  script.pressPointer(4, {20, 20}).releasePointer(5, {20, 20});              // the backdrop
+  script.pressPointer(4, {20, 20}).releasePointer(5, {20, 20});  // the backdrop
   steps(2);
   EXPECT_FALSE(w.sceneObject().activeSelf());
   EXPECT_EQ(manager().Count(), 0);
