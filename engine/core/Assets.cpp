@@ -102,12 +102,12 @@ Scene& World::loadScene(std::string_view path, bool additive) {
   auto text = Assets::readText(key, {".json"});
   std::string file = key + ".json";
   if (!text) throw AssetError("Scene \"" + key + "\" not found (looked for " + (assetRoot() / file).string() + ")");
-  auto doc = scenefile::parse(*text, file);
+  // Read first: a bad file throws while the running scenes are still intact.
+  auto roots = scenefile::read(*this, scenefile::parse(*text, file), file);
   if (!additive) {
     std::vector<Scene*> old = loadedScenes();
     for (Scene* s : old) unloadScene(*s);
   }
-  auto roots = scenefile::read(*this, doc, file);
   Scene& scene = createScene(fs::path(key).filename().string());
   scene.path_ = key;
   for (SceneObject* r : roots) {

@@ -216,6 +216,12 @@ Sdl2Window::Sdl2Window(const WindowOptions& options) : sdl_(std::make_unique<Sdl
     throw Error("Could not create an OpenGL ES 3.0 context" + std::string(headless_ ? " (headless)" : "") +
                 ": " + failure);
   }
+  // SDL falls back to the offscreen driver by itself when no display answers.
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      !headless_ && driver && std::strcmp(driver, "offscreen") == 0) {
+    log::info("No display answered: running headless");
+    headless_ = true;
+  }
   if (!headless_) SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
   if (headless_) {
     width_ = options.width;

@@ -208,6 +208,10 @@ TEST_F(Lifecycle, BadSceneFilesNameFileAndPath) {
   EXPECT_EQ(message("Scenes/BadType"),
             "Scenes/BadType.json: /objects/0/children/0/components/0: unknown component type \"NoSuchThing\"");
   EXPECT_THROW(world.loadScene("Scenes/Missing"), AssetError);
+  // A bad file leaves the running scene as it was.
+  world.loadScene("Scenes/Order");
+  EXPECT_THROW(world.loadScene("Scenes/BadField"), AssetError);
+  EXPECT_NE(world.find("A"), nullptr);
   EXPECT_THROW(world.loadScene("../secrets"), ArgumentError);
   EXPECT_EQ(world.assets().loadTemplate("Prefabs/Missing"), nullptr);
 }
@@ -221,6 +225,27 @@ TEST_F(Lifecycle, ComponentEnableSwitch) {
   r.setEnabled(true);
   world.step(0.1);
   EXPECT_EQ(take(), (Lines{"r.enable", "r.start", "r.update", "r.late"}));
+}
+
+TEST_F(Lifecycle, DestroyingATransformIsRefusedAtOnceInEveryMode) {
+  SceneObject& a = world.createObject("A");
+  EXPECT_THROW(world.destroy(a.transform()), ArgumentError);
+  world.step(0.1);  // nothing was queued that could fail at the end of the frame
+  world.setPlaying(false);
+  EXPECT_THROW(world.destroy(a.transform()), ArgumentError);
+  EXPECT_TRUE(Ref<SceneObject>(a));
+}
+
+TEST_F(Lifecycle, ComponentThatDestroysItsObjectAtOnceInOnCreateIsNotEnabled) {
+  struct SelfDestructing : Component {
+    void onCreate() override { world().destroyImmediate(sceneObject()); }
+    void onEnable() override { journal().push_back("enabled"); }
+  };
+  Ref<SceneObject> a = world.createObject("A");
+  a->addComponent<SelfDestructing>();
+  EXPECT_FALSE(a);
+  world.step(0.1);
+  EXPECT_EQ(take(), Lines{});
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+// The world's animation pass: every enabled Animator on an active object is a member (it joins in
+// onEnable and leaves in onDisable) and is advanced once per frame, in the order the members
+// joined, by the frame's scaled deltaTime. Animators enabled during the pass start next frame.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/System.h"
+
+namespace engine {
+
+class Animator;
+
+class AnimationSystem final : public System {
+ public:
+  void onAnimate(World& world) override;
+
+  void add(Animator& animator);
+  void remove(Animator& animator);
+  /// Number of member Animators.
+  std::size_t size() const { return members_.size() - holes_; }
+
+ private:
+  void compact();
+
+  std::vector<Animator*> members_;  // nullptr = left during a pass, compacted after it
+  std::size_t holes_ = 0;
+  bool iterating_ = false;
+};
+
+}  // namespace engine

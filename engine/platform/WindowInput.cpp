@@ -1,0 +1,50 @@
+#include "engine/platform/WindowInput.h"
+
+#include "engine/platform/Screen.h"
+#include "engine/platform/sdl2_window.h"
+
+namespace engine {
+
+WindowInput::WindowInput(Sdl2Window& window) {
+  Screen::setSize(window.width(), window.height());
+  window.setEventHandler([this](const PlatformEvent& e) { push(e); });
+}
+
+void WindowInput::push(const PlatformEvent& e) {
+  switch (e.type) {
+    case PlatformEventType::KeyDown:
+      if (e.repeat) break;  // held keys stay held; repeats are not new presses
+      if (auto k = keyCodeFromName(e.key)) pending_.keyDown(*k);
+      break;
+    case PlatformEventType::KeyUp:
+      if (auto k = keyCodeFromName(e.key)) pending_.keyUp(*k);
+      break;
+    case PlatformEventType::PointerDown:
+      lastPointer_ = e.position;
+      pending_.pointerDown(e.button, e.position);
+      break;
+    case PlatformEventType::PointerUp:
+      lastPointer_ = e.position;
+      pending_.pointerUp(e.button, e.position);
+      break;
+    case PlatformEventType::PointerMove:
+      lastPointer_ = e.position;
+      pending_.pointerMove(e.position);
+      break;
+    case PlatformEventType::Wheel:
+      pending_.scroll({0, e.wheel});
+      break;
+    case PlatformEventType::Resized:
+      if (e.width > 0 && e.height > 0) Screen::setSize(e.width, e.height);
+      break;
+    case PlatformEventType::Quit:
+      break;
+  }
+}
+
+void WindowInput::poll(InputFrame& frame) {
+  for (const InputEvent& e : pending_.events()) frame.push(e);
+  pending_.clear();
+}
+
+}  // namespace engine
