@@ -149,7 +149,8 @@ std::string generalText(F value, int exponentLimit, const NumberCulture& culture
     if (magnitude < 10) out += '0';
     out += std::to_string(magnitude);
   } else if (exponent < 0) {
-    out += "0" + culture.decimalSeparator + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    out +=
+        "0" + culture.decimalSeparator + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
   } else {
     const std::size_t integralDigits = static_cast<std::size_t>(exponent) + 1;
     if (digits.size() <= integralDigits) {
@@ -208,7 +209,8 @@ CustomSpec customSpec(std::string_view spec) {
       stage = Inside;
       if (ch == '.') {
         if (point) throwSpecError(spec, "has more than one decimal point");
-        if (lastWasComma) throwSpecError(spec, "divides by a thousand (a comma before the point); not supported");
+        if (lastWasComma)
+          throwSpecError(spec, "divides by a thousand (a comma before the point); not supported");
         point = true;
       } else if (ch == ',') {
         if (point) throwSpecError(spec, "has a comma among its decimals");
@@ -243,8 +245,8 @@ CustomSpec customSpec(std::string_view spec) {
     } else if (ch == ';') {
       throwSpecError(spec, "has sections; not supported");
     } else if ((ch == 'E' || ch == 'e') && i + 1 < spec.size() &&
-               (spec[i + 1] == '0' || ((spec[i + 1] == '+' || spec[i + 1] == '-') && i + 2 < spec.size() &&
-                                       spec[i + 2] == '0'))) {
+               (spec[i + 1] == '0' ||
+                ((spec[i + 1] == '+' || spec[i + 1] == '-') && i + 2 < spec.size() && spec[i + 2] == '0'))) {
       throwSpecError(spec, "has an exponent; not supported");
     } else if (spec.substr(i).starts_with("\u2030")) {
       throwSpecError(spec, "uses a per-mille sign; not supported");
@@ -261,7 +263,8 @@ CustomSpec customSpec(std::string_view spec) {
 
 std::string customText(Decimal d, const CustomSpec& c, const NumberCulture& culture) {
   // Optional decimals ('#') drop their trailing zeros.
-  while (static_cast<int>(d.fraction.size()) > c.minFraction && d.fraction.back() == '0') d.fraction.pop_back();
+  while (static_cast<int>(d.fraction.size()) > c.minFraction && d.fraction.back() == '0')
+    d.fraction.pop_back();
   std::string integral = d.integral;
   if (static_cast<int>(integral.size()) < c.minIntegral)
     integral.insert(0, static_cast<std::size_t>(c.minIntegral) - integral.size(), '0');
@@ -280,12 +283,13 @@ std::string hexText(std::uint64_t bits, bool upper, int minDigits) {
     out.insert(out.begin(), digits[bits & 0xF]);
     bits >>= 4;
   } while (bits != 0);
-  if (static_cast<int>(out.size()) < minDigits) out.insert(0, static_cast<std::size_t>(minDigits) - out.size(), '0');
+  if (static_cast<int>(out.size()) < minDigits)
+    out.insert(0, static_cast<std::size_t>(minDigits) - out.size(), '0');
   return out;
 }
 
-std::string integerText(bool negative, std::uint64_t magnitude, std::uint64_t twosComplement, std::string_view spec,
-                        const NumberCulture& culture) {
+std::string integerText(bool negative, std::uint64_t magnitude, std::uint64_t twosComplement,
+                        std::string_view spec, const NumberCulture& culture) {
   if (auto s = standardSpec(spec)) {
     switch (s->letter) {
       case 'G':
@@ -306,8 +310,8 @@ std::string integerText(bool negative, std::uint64_t magnitude, std::uint64_t tw
       case 'f':
       case 'N':
       case 'n':
-        return fixedText(decimalOf(magnitude, negative, s->precision.value_or(2)), s->letter == 'N' || s->letter == 'n',
-                         culture);
+        return fixedText(decimalOf(magnitude, negative, s->precision.value_or(2)),
+                         s->letter == 'N' || s->letter == 'n', culture);
     }
     throwSpecError(spec, "is not supported for integers (use D, X, F, N, G or digit places)");
   }
@@ -329,7 +333,8 @@ std::string floatText(F value, std::string_view spec, const NumberCulture& cultu
       case 'f':
       case 'N':
       case 'n':
-        return fixedText(decimalOf(value, s->precision.value_or(2)), s->letter == 'N' || s->letter == 'n', culture);
+        return fixedText(decimalOf(value, s->precision.value_or(2)), s->letter == 'N' || s->letter == 'n',
+                         culture);
       case 'D':
       case 'd':
       case 'X':
@@ -375,12 +380,14 @@ std::string FormatArg::format(std::string_view spec, const NumberCulture& cultur
     std::string operator()(bool v) const { return v ? "True" : "False"; }
     std::string operator()(const Signed& v) const {
       const bool negative = v.value < 0;
-      const std::uint64_t magnitude =
-          negative ? std::uint64_t(0) - static_cast<std::uint64_t>(v.value) : static_cast<std::uint64_t>(v.value);
+      const std::uint64_t magnitude = negative ? std::uint64_t(0) - static_cast<std::uint64_t>(v.value)
+                                               : static_cast<std::uint64_t>(v.value);
       const std::uint64_t mask = v.bits >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << v.bits) - 1;
       return integerText(negative, magnitude, static_cast<std::uint64_t>(v.value) & mask, spec, culture);
     }
-    std::string operator()(const Unsigned& v) const { return integerText(false, v.value, v.value, spec, culture); }
+    std::string operator()(const Unsigned& v) const {
+      return integerText(false, v.value, v.value, spec, culture);
+    }
     std::string operator()(float v) const { return floatText(v, spec, culture); }
     std::string operator()(double v) const { return floatText(v, spec, culture); }
     std::string operator()(const std::string& v) const { return v; }
@@ -402,7 +409,8 @@ std::string formatComposite(std::string_view pattern, std::span<const FormatArg>
         i += 2;
         continue;
       }
-      throwPatternError(pattern, "unmatched '}' at offset " + std::to_string(i) + " (write \"}}\" for a brace)");
+      throwPatternError(pattern,
+                        "unmatched '}' at offset " + std::to_string(i) + " (write \"}}\" for a brace)");
     }
     if (c != '{') {
       const std::size_t next = pattern.find_first_of("{}", i);
@@ -485,7 +493,8 @@ std::string formatComposite(std::string_view pattern, std::span<const FormatArg>
     ++i;
     if (index >= args.size()) {
       fail("refers to argument " + std::to_string(index) + ", but there " +
-           (args.size() == 1 ? std::string("is 1 argument") : "are " + std::to_string(args.size()) + " arguments"));
+           (args.size() == 1 ? std::string("is 1 argument")
+                             : "are " + std::to_string(args.size()) + " arguments"));
     }
 
     const std::string text = args[index].format(spec, culture);

@@ -19,7 +19,7 @@ namespace Table {
 namespace detail {
 template <class T>
 concept CharacterType = std::same_as<T, char> || std::same_as<T, wchar_t> || std::same_as<T, char8_t> ||
-                        std::same_as<T, char16_t> || std::same_as<T, char32_t>;
+    std::same_as<T, char16_t> || std::same_as<T, char32_t>;
 template <class T>
 concept PlainInteger = std::integral<T> && !std::same_as<T, bool> && !CharacterType<T>;
 }  // namespace detail
@@ -62,6 +62,10 @@ class FormatArg {
   };
   std::variant<std::monostate, bool, Signed, Unsigned, float, double, std::string> value_;
 };
+
+/// A value that can be passed where a FormatArg is expected.
+template <class T>
+concept FormatArgument = std::is_constructible_v<FormatArg, T>;
 
 /// Replaces the placeholders of `pattern` with the texts of `args`.
 ///

@@ -102,7 +102,8 @@ void StringTable::Reload() {
   _instance = dynamic_cast<StringTable*>(world.assets().load(kAssetPath, typeid(StringTable)));
   if (!_instance) {
     throw engine::MissingReferenceError(
-        "The string table asset " + inQuotes(kAssetPath) + " was not found or is no string table (looked for " +
+        "The string table asset " + inQuotes(kAssetPath) +
+        " was not found or is no string table (looked for " +
         (engine::AssetFiles::root() / (std::string(kAssetPath) + ".csv")).string() + ")");
   }
   _instance->Setup();
@@ -125,15 +126,16 @@ void StringTable::Setup() {
       if (i >= row.texts.size()) {
         throw engine::ArgumentOutOfRangeError(
             rowPlace(r) + ": " + inQuotes(row.id) + " has " + std::to_string(row.texts.size()) +
-            (row.texts.size() == 1 ? " text" : " texts") + " but the table has " + std::to_string(languages.size()) +
-            " languages (" + languageList(languages) + "); no text for " + std::string(engine::toString(languages[i])));
+            (row.texts.size() == 1 ? " text" : " texts") + " but the table has " +
+            std::to_string(languages.size()) + " languages (" + languageList(languages) + "); no text for " +
+            std::string(engine::toString(languages[i])));
       }
       if (!map.emplace(row.id, row.texts[i]).second)
         throw engine::ArgumentError(rowPlace(r) + ": the identifier " + inQuotes(row.id) + " is repeated");
     }
     if (!dataMapAll.emplace(languages[i], std::move(map)).second) {
-      const std::string where =
-          sourceFile_.empty() ? std::string("The string table") : sourceFile_ + " line " + std::to_string(headerLine_);
+      const std::string where = sourceFile_.empty() ? std::string("The string table")
+                                                    : sourceFile_ + " line " + std::to_string(headerLine_);
       throw engine::ArgumentError(where + ": the language " + inQuotes(engine::toString(languages[i])) +
                                   " has more than one column");
     }
@@ -161,7 +163,8 @@ void StringTable::LoadLanguage() {
   try {
     language = engine::parseLanguage(stored);
   } catch (const engine::ArgumentError& e) {
-    throw engine::ArgumentError("The language stored under " + inQuotes(kLanguageKey) + " is unusable: " + e.what());
+    throw engine::ArgumentError("The language stored under " + inQuotes(kLanguageKey) +
+                                " is unusable: " + e.what());
   }
   ChangeLanguage(language);
 }
@@ -173,7 +176,8 @@ void StringTable::ChangeLanguage(Language language) {
     chosen = Language::Korean;
     it = dataMapAll.find(Language::Korean);
     if (it == dataMapAll.end()) {
-      throw engine::KeyNotFoundError("The string table has no column for " + std::string(engine::toString(language)) +
+      throw engine::KeyNotFoundError("The string table has no column for " +
+                                     std::string(engine::toString(language)) +
                                      " and no Korean column to use instead");
     }
   }
@@ -184,7 +188,9 @@ void StringTable::ChangeLanguage(Language language) {
 
 // ---- Lookups ----------------------------------------------------------------------------------
 
-bool StringTable::HasString(std::string_view id) const { return currentDataMap.find(id) != currentDataMap.end(); }
+bool StringTable::HasString(std::string_view id) const {
+  return currentDataMap.find(id) != currentDataMap.end();
+}
 
 bool StringTable::HasString(Language language, std::string_view id) const {
   auto it = dataMapAll.find(language);

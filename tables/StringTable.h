@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -86,10 +85,10 @@ class StringTable final : public Table::GoogleSheet {
   std::string Format(std::string_view id, const std::optional<std::vector<Table::FormatArg>>& args,
                      const Table::NumberCulture& culture = Table::NumberCulture::invariant()) const;
   /// Format with the arguments given one by one: Format("LEVEL", 3).
-  template <class... Args>
-    requires(sizeof...(Args) > 0 && (std::is_constructible_v<Table::FormatArg, Args> && ...))
-  std::string Format(std::string_view id, Args&&... args) const {
-    return Format(id, std::vector<Table::FormatArg>{Table::FormatArg(std::forward<Args>(args))...});
+  template <Table::FormatArgument First, Table::FormatArgument... Rest>
+  std::string Format(std::string_view id, First&& first, Rest&&... rest) const {
+    return Format(id, std::vector<Table::FormatArg>{Table::FormatArg(std::forward<First>(first)),
+                                                    Table::FormatArg(std::forward<Rest>(rest))...});
   }
 
   /// Reads the CSV form above. `file` names the source in error messages. Throws

@@ -27,8 +27,8 @@ class StringTableTest : public ::testing::Test {
  protected:
   StringTableTest()
       : dataDir_(fs::temp_directory_path() /
-                 ("pelmora-strtable-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+                 ("pelmora-strtable-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name())),
         dataRoot_((fs::remove_all(dataDir_), dataDir_)),
         assetRoot_(tableRoot("KoreanEnglish")),
         device_(Language::English) {}
@@ -75,16 +75,17 @@ TEST_F(StringTableTest, LoadLanguageChoosesBetweenStoredAndDeviceLanguage) {
     const char* storedAfter;
   };
   const Case cases[] = {
-      {Language::English, "", Language::English, "English"},    // first start, device language in the table
-      {Language::French, "", Language::Korean, "French"},       // device language not in the table
-      {Language::Unknown, "", Language::Korean, "Unknown"},     // device language not recognised
+      {Language::English, "", Language::English, "English"},  // first start, device language in the table
+      {Language::French, "", Language::Korean, "French"},     // device language not in the table
+      {Language::Unknown, "", Language::Korean, "Unknown"},   // device language not recognised
       {Language::English, "Japanese", Language::Korean, "Japanese"},  // stored choice wins over the device
       {Language::French, "English", Language::English, "English"},
-      {Language::Korean, "10", Language::English, "English"},   // a number is the value itself
+      {Language::Korean, "10", Language::English, "English"},  // a number is the value itself
       {Language::Korean, " English ", Language::English, "English"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("stored \"") + c.stored + "\", device " + std::string(engine::toString(c.device)));
+    SCOPED_TRACE(std::string("stored \"") + c.stored + "\", device " +
+                 std::string(engine::toString(c.device)));
     engine::ScopedSystemLanguage device(c.device);
     engine::SettingsStore::instance().deleteAll();
     if (*c.stored) store(c.stored);
@@ -183,8 +184,9 @@ TEST_F(StringTableTest, FormatFillsTheCurrentLanguagesPattern) {
 TEST_F(StringTableTest, SpreadsheetExportQuirksAreRead) {
   engine::ScopedAssetRoot root(tableRoot("Spreadsheet"));
   StringTable& table = StringTable::instance();
-  EXPECT_EQ(table.languages, (std::vector<Language>{Language::Korean, Language::English}));  // BOM, empty columns
-  ASSERT_EQ(table.datas.size(), 3u);  // blank rows skipped
+  EXPECT_EQ(table.languages,
+            (std::vector<Language>{Language::Korean, Language::English}));  // BOM, empty columns
+  ASSERT_EQ(table.datas.size(), 3u);                                        // blank rows skipped
   EXPECT_EQ(table.Find("HELLO"), "안녕하세요");  // spaces around the identifier dropped
   const std::string note = table.Find(Language::English, "NOTE");
   EXPECT_TRUE(note.starts_with(" Two")) << note;  // quoted text keeps its spaces and line break
@@ -233,7 +235,8 @@ TEST_F(StringTableTest, BrokenRowsStopSetUpWithTheTableLoaded) {
       StringTable::instance();
       ADD_FAILURE() << "no error";
     } catch (const engine::ArgumentError& e) {
-      EXPECT_NE(std::string(e.what()).find("\"Korean\" has more than one column"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("\"Korean\" has more than one column"), std::string::npos)
+          << e.what();
     }
     EXPECT_EQ(StringTable::instance().dataMapAll.size(), 2u);
   }
