@@ -31,13 +31,7 @@ class FormatArg {
   FormatArg(std::nullptr_t) {}
   FormatArg(bool value) : value_(value) {}
   template <detail::PlainInteger T>
-  FormatArg(T value) {
-    if constexpr (std::is_signed_v<T>) {
-      value_ = Signed{value, static_cast<unsigned>(sizeof(T) * 8)};
-    } else {
-      value_ = Unsigned{value};
-    }
-  }
+  FormatArg(T value) : value_(integer(value)) {}
   FormatArg(float value) : value_(value) {}
   FormatArg(double value) : value_(value) {}
   FormatArg(long double value) : value_(static_cast<double>(value)) {}
@@ -60,7 +54,18 @@ class FormatArg {
   struct Unsigned {
     std::uint64_t value;
   };
-  std::variant<std::monostate, bool, Signed, Unsigned, float, double, std::string> value_;
+  using Value = std::variant<std::monostate, bool, Signed, Unsigned, float, double, std::string>;
+
+  template <class T>
+  static Value integer(T value) {
+    if constexpr (std::is_signed_v<T>) {
+      return Signed{value, static_cast<unsigned>(sizeof(T) * 8)};
+    } else {
+      return Unsigned{value};
+    }
+  }
+
+  Value value_;
 };
 
 /// A value that can be passed where a FormatArg is expected.
