@@ -118,9 +118,7 @@ TEST(CSVLineReader, LongValueFormGivesZeroForAnInvalidText) {
 
 TEST(CSVLineReader, NumbersFollowTheReadersCulture) {
   Line l({"1.234,5", "1.234,5"});
-  Table::NumberCulture german;
-  german.decimalSeparator = ",";
-  german.groupSeparator = ".";
+  const Table::NumberCulture german{.decimalSeparator = ",", .groupSeparator = "."};
   l.reader.setNumberCulture(german);
   EXPECT_EQ(l.reader.ParseFloat(), 1234.5f);
   l.reader.setNumberCulture(Table::NumberCulture::invariant());

@@ -168,18 +168,15 @@ TEST(NumberParse, SingleSyntax) {
 }
 
 TEST(NumberParse, CultureSignsAndSeparators) {
-  Table::NumberCulture german;
-  german.decimalSeparator = ",";
-  german.groupSeparator = ".";
+  const Table::NumberCulture german{.decimalSeparator = ",", .groupSeparator = "."};
   float v = 0;
   ASSERT_EQ(outcome("1.234,5", &v, german), Result::Ok);
   EXPECT_EQ(v, 1234.5f);
   EXPECT_EQ(outcome("1,234.5", &v, german), Result::Format);
 
-  Table::NumberCulture french;  // multi-byte separators and a typographic minus
-  french.decimalSeparator = ",";
-  french.groupSeparator = "\xE2\x80\xAF";
-  french.negativeSign = "\xE2\x88\x92";
+  // Multi-byte separators and a typographic minus.
+  const Table::NumberCulture french{
+      .negativeSign = "\xE2\x88\x92", .decimalSeparator = ",", .groupSeparator = "\xE2\x80\xAF"};
   ASSERT_EQ(outcome("\xE2\x88\x92"
                     "1\xE2\x80\xAF"
                     "234,5",
@@ -194,9 +191,8 @@ TEST(NumberParse, CultureSignsAndSeparators) {
   EXPECT_EQ(i, -7);
   EXPECT_EQ(outcome("-7", &i, french), Result::Format);
 
-  Table::NumberCulture broken;  // empty separators never match (and never loop)
-  broken.decimalSeparator = "";
-  broken.groupSeparator = "";
+  // Empty separators never match (and never loop).
+  const Table::NumberCulture broken{.decimalSeparator = "", .groupSeparator = ""};
   EXPECT_EQ(outcome("12", &v, broken), Result::Ok);
   EXPECT_EQ(outcome("1.2", &v, broken), Result::Format);
 }
