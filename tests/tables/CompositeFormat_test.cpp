@@ -122,12 +122,8 @@ TEST(CompositeFormat, FloatingPoint) {
 }
 
 TEST(CompositeFormat, CultureSuppliesSeparatorsAndSigns) {
-  Table::NumberCulture german;
-  german.groupSeparator = ".";
-  german.decimalSeparator = ",";
-  Table::NumberCulture french;
-  french.groupSeparator = "\u202F";
-  french.negativeSign = "\u2212";
+  const Table::NumberCulture german{.decimalSeparator = ",", .groupSeparator = "."};
+  const Table::NumberCulture french{.negativeSign = "\u2212", .groupSeparator = "\u202F"};
   expectCases(
       {{"{0:N2}", {1234.5}, "1.234,50"}, {"{0}", {0.25}, "0,25"}, {"{0:#,##0}", {1000000}, "1.000.000"}},
       german);
