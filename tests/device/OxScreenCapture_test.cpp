@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+#include <ctime>
 
 #include "ScreenshotTestSupport.h"
 #include "engine/core/Log.h"
@@ -16,6 +17,17 @@ using engine::LogLevel;
 namespace fs = std::filesystem;
 
 namespace {
+
+/// True when `text` matches `pattern`, where '#' stands for any digit.
+bool matches(const std::string& text, const std::string& pattern) {
+  if (text.size() != pattern.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    bool ok =
+        pattern[i] == '#' ? std::isdigit(static_cast<unsigned char>(text[i])) != 0 : text[i] == pattern[i];
+    if (!ok) return false;
+  }
+  return true;
+}
 
 class OxScreenCaptureTest : public ScreenshotTest {
  protected:
@@ -49,8 +61,7 @@ TEST_F(OxScreenCaptureTest, DefaultSizeWritesA2550x3300RgbPictureWhateverTheScre
   frame();
   std::vector<fs::path> files = pictures();
   ASSERT_EQ(files.size(), 1u);
-  EXPECT_TRUE(std::regex_match(files[0].filename().string(),
-                               std::regex(R"(screen_2550x3300_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.png)")));
+  EXPECT_TRUE(matches(files[0].filename().string(), "screen_2550x3300_####-##-##_##-##-##.png")) << files[0];
   EXPECT_EQ(log.texts(LogLevel::Info), std::vector<std::string>{"Took screenshot to: " + files[0].string()});
 
   engine::Texture t = readPng(files[0]);
@@ -66,9 +77,19 @@ TEST_F(OxScreenCaptureTest, ScreenShotNameCarriesSizeAndLocalTime) {
   std::string name = OxScreenCapture::ScreenShotName(640, 480);
   std::string folder = engine::Application::dataPath();
   ASSERT_EQ(name.substr(0, folder.size()), folder);
-  EXPECT_TRUE(
-      std::regex_match(name.substr(folder.size()),
-                       std::regex(R"(/screen_640x480_20\d\d-[01]\d-[0-3]\d_[0-2]\d-[0-5]\d-[0-6]\d\.png)")));
+  std::string rest = name.substr(folder.size());
+  ASSERT_TRUE(matches(rest, "/screen_640x480_####-##-##_##-##-##.png")) << rest;
+  // The stamp is the local time now, to the second (allowing for a tick between the two reads).
+  std::time_t now = std::time(nullptr);
+  bool found = false;
+  for (std::time_t t : {now, now - 1}) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+    found = found || rest == std::string("/screen_640x480_") + stamp + ".png";
+  }
+  EXPECT_TRUE(found) << rest;
 }
 
 TEST_F(OxScreenCaptureTest, KeyKAndRepeatedRequestsGiveOnePicturePerFrame) {
