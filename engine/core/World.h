@@ -189,6 +189,8 @@ class World {
                         bool asTemplate);
   void setSceneRecursive(SceneObject& o, Scene* scene);
   void activateAfterInstantiate(SceneObject& copy);
+  SceneObject& cloneTree(const SceneObject& original, bool asTemplate);
+  void attachCopy(SceneObject& copy, Transform* parent);
   System& addSystem(std::type_index type, std::unique_ptr<System> s);
   void beginInputFrame();
 
