@@ -6,20 +6,11 @@
 #include "app/Command.h"
 
 namespace app {
-
-std::vector<Command>& commands() {
-  static std::vector<Command> list;
-  return list;
-}
-
-bool wantsHelp(const Args& args) {
-  return std::any_of(args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; });
-}
-
 namespace {
 void printHelp() {
   std::puts("usage: pelmora [--headless] [options]      play the game");
-  std::puts("       pelmora <command> [options]        run a tool; `pelmora <command> --help` for its options\n");
+  std::puts(
+      "       pelmora <command> [options]        run a tool; `pelmora <command> --help` for its options\n");
   std::puts("commands:");
   auto list = commands();
   std::sort(list.begin(), list.end(), [](const Command& a, const Command& b) { return a.name < b.name; });

@@ -401,54 +401,11 @@ void World::activateAfterInstantiate(SceneObject& copy) {
   onActiveChanged(copy, wasSelf);
 }
 
-SceneObject& World::instantiate(const SceneObject& original, Transform* parent, bool worldPositionStays) {
+SceneObject& World::cloneTree(const SceneObject& original, bool asTemplate) {
   std::unordered_map<const Object*, Object*> map;
-  Vector3 worldPos = original.transform_->position();
-  Quaternion worldRot = original.transform_->rotation();
-  bool asTemplate = parent && parent->sceneObject().isTemplate();
   SceneObject& copy = copyTree(original, nullptr, map, asTemplate);
   copy.setName(original.name() + " (Clone)");
   // References that point into the original tree now point into the copy.
-  RemapFn remap = [&](Object* o) -> Object* {
-    auto it = map.find(o);
-    return it == map.end() ? o : it->second;
-  };
-  for (auto& [from, to] : map) {
-    auto* c = dynamic_cast<Component*>(to);
-    if (!c || dynamic_cast<Transform*>(c)) continue;
-    if (const TypeInfo* info = c->typeInfo())
-      info->forEachField([&](const FieldInfo& f) {
-        if (f.remap) f.remap(*c, remap);
-      });
-  }
-  if (!asTemplate) {
-    if (parent) {
-      copy.scene_ = parent->sceneObject().scene_;
-      copy.transform_->parent_ = parent;
-      parent->children_.push_back(copy.transform_);
-    } else {
-      copy.scene_ = &activeScene();
-      addRoot(activeScene(), copy);
-    }
-    setSceneRecursive(copy, copy.scene_);
-    if (worldPositionStays && !original.isTemplate()) {
-      copy.transform_->setPosition(worldPos);
-      copy.transform_->setRotation(worldRot);
-    }
-    activateAfterInstantiate(copy);
-  } else {
-    removeRoot(copy);
-    copy.transform_->parent_ = parent;
-    parent->children_.push_back(copy.transform_);
-  }
-  return copy;
-}
-
-SceneObject& World::instantiate(const SceneObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
-  // Place before activation so onCreate / onEnable already see the final placement.
-  std::unordered_map<const Object*, Object*> map;
-  SceneObject& copy = copyTree(original, nullptr, map, false);
-  copy.setName(original.name() + " (Clone)");
   RemapFn remap = [&](Object* o) -> Object* {
     auto it = map.find(o);
     return it == map.end() ? o : it->second;
@@ -459,6 +416,10 @@ SceneObject& World::instantiate(const SceneObject& original, Vector3 position, Q
         info->forEachField([&](const FieldInfo& f) {
           if (f.remap) f.remap(*c, remap);
         });
+  return copy;
+}
+
+void World::attachCopy(SceneObject& copy, Transform* parent) {
   if (parent) {
     copy.scene_ = parent->sceneObject().scene_;
     copy.transform_->parent_ = parent;
@@ -468,6 +429,33 @@ SceneObject& World::instantiate(const SceneObject& original, Vector3 position, Q
     addRoot(activeScene(), copy);
   }
   setSceneRecursive(copy, copy.scene_);
+}
+
+SceneObject& World::instantiate(const SceneObject& original, Transform* parent, bool worldPositionStays) {
+  if (parent && parent->sceneObject().isTemplate()) {
+    // A copy into a template stays an inert template.
+    SceneObject& copy = cloneTree(original, true);
+    removeRoot(copy);
+    copy.transform_->parent_ = parent;
+    parent->children_.push_back(copy.transform_);
+    return copy;
+  }
+  Vector3 worldPos = original.transform_->position();
+  Quaternion worldRot = original.transform_->rotation();
+  SceneObject& copy = cloneTree(original, false);
+  attachCopy(copy, parent);
+  if (worldPositionStays && !original.isTemplate()) {
+    copy.transform_->setPosition(worldPos);
+    copy.transform_->setRotation(worldRot);
+  }
+  activateAfterInstantiate(copy);
+  return copy;
+}
+
+SceneObject& World::instantiate(const SceneObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
+  SceneObject& copy = cloneTree(original, false);
+  attachCopy(copy, parent);
+  // Placed before activation so onCreate / onEnable already see the final placement.
   copy.transform_->setPosition(position);
   copy.transform_->setRotation(rotation);
   activateAfterInstantiate(copy);
@@ -496,6 +484,8 @@ void World::destroy(Object& object, float delay) {
 
 void World::destroyImmediate(Object& object) {
   if (!Object::isAlive(object.handle())) return;
+  // Part of a tree already being destroyed (a hook of it asked again): it goes with the tree.
+  if (dying_.count(&object)) return;
   if (auto* so = dynamic_cast<SceneObject*>(&object)) {
     destroyNow(*so);
   } else if (auto* c = dynamic_cast<Component*>(&object)) {
@@ -524,6 +514,10 @@ void World::destroyNow(SceneObject& o) {
     for (Transform* child : s.transform_->children_) collect(child->sceneObject());
   };
   collect(o);
+  for (SceneObject* s : tree) {
+    dying_.insert(s);
+    for (Component* c : s->components_) dying_.insert(c);
+  }
   for (SceneObject* s : tree)
     for (Component* c : s->components_) {
       stopAllCoroutines(*c);
@@ -540,7 +534,11 @@ void World::destroyNow(SceneObject& o) {
     for (Component* c : s->components_) std::erase(pendingStarts_, c);
     std::vector<Component*> comps = s->components_;
     s->components_.clear();
-    for (Component* c : comps) free(*c);
+    for (Component* c : comps) {
+      dying_.erase(c);
+      free(*c);
+    }
+    dying_.erase(s);
     free(*s);
   }
 }

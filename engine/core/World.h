@@ -23,6 +23,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -189,6 +190,8 @@ class World {
                         bool asTemplate);
   void setSceneRecursive(SceneObject& o, Scene* scene);
   void activateAfterInstantiate(SceneObject& copy);
+  SceneObject& cloneTree(const SceneObject& original, bool asTemplate);
+  void attachCopy(SceneObject& copy, Transform* parent);
   System& addSystem(std::type_index type, std::unique_ptr<System> s);
   void beginInputFrame();
 
@@ -211,6 +214,7 @@ class World {
   Routine* currentRoutine_ = nullptr;
   std::vector<Invoke> invokes_;
   std::vector<ObjectHandle> pendingDestroy_;
+  std::unordered_set<const Object*> dying_;  // objects of trees destroyNow is tearing down
   std::vector<TimedDestroy> timedDestroy_;
 
   std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;

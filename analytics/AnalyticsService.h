@@ -1,0 +1,106 @@
+// Our analytics service, kept small: the game key and secret key of each platform come from the
+// settings asset "AnalyticsSettings.json"; initialise() starts a session for the running platform
+// and from then on events are appended to a local outbox file (one JSON line each) in the
+// persistent data folder, for an uploader to send. The secret key never leaves memory: it is not
+// logged and not written to the outbox. Main thread only.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/platform/JsonSerializer.h"
+
+namespace analytics {
+
+/// The keys of one platform, named as engine::toString(RuntimePlatform) names it ("Android").
+struct PlatformKeys {
+  std::string platform;
+  std::string gameKey;
+  std::string secretKey;
+};
+PELMORA_JSON_RECORD(PlatformKeys, platform, gameKey, secretKey)
+
+/// The settings asset: {"platforms": [{"platform": ..., "gameKey": ..., "secretKey": ...}, ...]}.
+struct AnalyticsSettings {
+  std::vector<PlatformKeys> platforms;
+};
+PELMORA_JSON_RECORD(AnalyticsSettings, platforms)
+
+/// The platform's answer when asked whether the app may track the user (iOS).
+enum class TrackingAuthorization { NotDetermined, Restricted, Denied, Authorized };
+
+std::string_view toString(TrackingAuthorization answer);
+
+/// Told the tracking-authorisation answer, one callback per answer.
+class TrackingAuthorizationListener {
+ public:
+  virtual ~TrackingAuthorizationListener() = default;
+  virtual void onTrackingNotDetermined() = 0;
+  virtual void onTrackingRestricted() = 0;
+  virtual void onTrackingDenied() = 0;
+  virtual void onTrackingAuthorized() = 0;
+};
+
+class AnalyticsService {
+ public:
+  /// Asset path of the settings, relative to the asset root.
+  static constexpr std::string_view kSettingsAsset = "AnalyticsSettings.json";
+  /// File name of the outbox in the persistent data folder.
+  static constexpr std::string_view kOutboxFileName = "analytics-outbox.jsonl";
+
+  static AnalyticsService& instance();
+
+  /// Reads the settings and starts a session for the running platform, recording a
+  /// "session_start" event. Where the platform has no usable entry (or the settings cannot be
+  /// read) it logs one warning naming the platform and saying events will not be sent, and
+  /// records nothing. Called again with the same keys, the running session goes on.
+  void initialise();
+
+  bool sessionActive() const { return session_.has_value(); }
+  /// The running session's identifier; empty when none runs.
+  std::string sessionId() const;
+  /// How often initialise() has been called since start-up (or reset()).
+  int initialiseCount() const { return initialiseCount_; }
+
+  /// Appends the event `name` to the outbox while a session runs. False when no session runs
+  /// (nothing is recorded) or the outbox cannot be written (logged as a warning).
+  bool addEvent(std::string_view name);
+  /// <persistent data folder>/analytics-outbox.jsonl.
+  static std::filesystem::path outboxFile();
+
+  /// The listener told the tracking-authorisation answer; nullptr for none.
+  void setTrackingListener(TrackingAuthorizationListener* listener);
+  /// Clears the listener if it is `listener`.
+  void removeTrackingListener(TrackingAuthorizationListener* listener);
+  /// The platform's answer: told to the listener at once, or kept for the next one set.
+  void deliverTrackingAuthorization(TrackingAuthorization answer);
+  std::optional<TrackingAuthorization> trackingAuthorization() const { return answer_; }
+
+  /// Ends the session and forgets the answer, the listener and the count (tests, shutdown).
+  void reset();
+
+ private:
+  struct Session {
+    std::string id;
+    std::string platform;
+    std::string gameKey;
+    // Only for signing uploads; never logged, never written.
+    std::string secretKey;
+  };
+
+  /// The usable keys of `platform`, or none after logging why there are none.
+  static std::optional<PlatformKeys> keysFor(std::string_view platform);
+  bool append(const Session& session, std::string_view event);
+  void tell(TrackingAuthorizationListener& listener, TrackingAuthorization answer);
+
+  std::optional<Session> session_;
+  int initialiseCount_ = 0;
+  TrackingAuthorizationListener* listener_ = nullptr;
+  std::optional<TrackingAuthorization> answer_;
+  bool answerPending_ = false;
+};
+
+}  // namespace analytics

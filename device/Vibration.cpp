@@ -1,0 +1,40 @@
+// Vibrator calls through the Java bridge, set up lazily from the host player's activity.
+#include "device/Vibration.h"
+
+#include "engine/platform/Application.h"
+
+namespace Ox {
+
+bool Vibration::available() { return engine::Application::platform() == engine::RuntimePlatform::Android; }
+
+const engine::JavaObject& Vibration::vibrator() {
+  const engine::JavaHost& host = engine::JavaBridge::host();
+  if (AndroidVibrator && AndroidVibrator.isFrom(host)) return AndroidVibrator;
+  AndroidPlayer = engine::JavaClass(engine::JavaBridge::kHostPlayerClass);
+  AndroidcurrentActivity = AndroidPlayer.getStaticObject("currentActivity", "Landroid/app/Activity;");
+  AndroidVibrator =
+      AndroidcurrentActivity.callObject("getSystemService", "(Ljava/lang/String;)Ljava/lang/Object;",
+                                        {engine::JavaArgument::String("vibrator")});
+  if (!AndroidVibrator) throw engine::MissingReferenceError("The Android activity has no vibrator service");
+  return AndroidVibrator;
+}
+
+void Vibration::Vibrate(std::int64_t milliseconds) {
+  if (!use || !available()) return;
+  vibrator().call("vibrate", "(J)V", {engine::JavaArgument::Long(milliseconds)});
+}
+
+void Vibration::Vibrate(const std::vector<std::int64_t>& pattern, std::int32_t repeat) {
+  if (!use || !available()) return;
+  vibrator().call("vibrate", "([JI)V",
+                  {engine::JavaArgument::LongArray(pattern), engine::JavaArgument::Int(repeat)});
+}
+
+void Vibration::Vibrate() { Vibrate(kDefaultMilliseconds); }
+
+void Vibration::Cancel() {
+  if (!use || !available()) return;
+  vibrator().call("cancel", "()V");
+}
+
+}  // namespace Ox

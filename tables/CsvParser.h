@@ -1,0 +1,71 @@
+// Splits comma-separated text held in memory into records, one record per ParseLine call.
+// Forgiving by design: unbalanced quotes, stray quote characters and ragged rows all yield some
+// fields, never an error. Reading a whole table is a loop over ParseLine until it gives nullptr.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// Tokenizer for CSV text in UTF-8. The delimiter and the qualifier are single code points.
+///
+/// Syntax, in short: a record ends at an LF or CRLF outside quotes (a lone CR is no line end);
+/// empty and blank records are skipped; at the start of a field white space is skipped and a
+/// qualifier opens quoting; inside quotes a doubled qualifier stands for one and line ends are
+/// kept; text after a closing qualifier joins the same field; trailing white space stays.
+/// Bytes that are not valid UTF-8 pass through as ordinary characters. A UTF-8 byte-order mark
+/// at the very start of the content is skipped.
+///
+///   CsvParser parser(text);
+///   while (std::vector<std::string>* row = parser.ParseLine()) use(*row, parser.recordLine());
+class CsvParser {
+ public:
+  CsvParser(std::string content, char32_t delimiter = U',', char32_t qualifier = U'"');
+
+  CsvParser(const CsvParser&) = delete;
+  CsvParser& operator=(const CsvParser&) = delete;
+  CsvParser(CsvParser&&) noexcept = default;
+  CsvParser& operator=(CsvParser&&) noexcept = default;
+
+  /// The fields of the next record, or nullptr when the content holds no further record.
+  /// Always the parser's own list: the next call empties and refills that same list, so a
+  /// caller that keeps a record copies (or moves) it first.
+  std::vector<std::string>* ParseLine();
+
+  /// Line of the content (counted from 0; each LF ends a line) on which the record last
+  /// returned by ParseLine begins, after any skipped empty lines. 0 before the first record.
+  int recordLine();
+
+  /// Releases the content and the record. ParseLine gives nullptr afterwards.
+  void Dispose();
+
+  char32_t delimiter() const { return delimiter_; }
+  char32_t qualifier() const { return qualifier_; }
+
+  /// A parser that reads every character through a full UTF-8 decode, step by step as the
+  /// rules are written. The normal parser takes a byte-wise fast path when both separators are
+  /// ASCII; this one exists to check that path against (tests and fuzzing).
+  static CsvParser referenceParser(std::string content, char32_t delimiter = U',', char32_t qualifier = U'"');
+
+ private:
+  std::vector<std::string>* parseFast();
+  std::vector<std::string>* parseDecoding();
+  std::string& field(std::size_t index);
+  void growRecord();
+  std::vector<std::string>* finish(std::size_t fields, std::size_t end, std::size_t recordStart);
+
+  std::string content_;
+  std::vector<std::string> record_;
+  std::vector<std::string> spare_;  // strings kept from longer records, to reuse their storage
+  std::size_t pos_ = 0;
+  char32_t delimiter_;
+  char32_t qualifier_;
+  bool fast_;
+  bool disposed_ = false;
+  std::array<std::uint8_t, 256> startClass_{};  // fast path: what a byte does at a field start
+  std::size_t recordStart_ = 0;
+  std::size_t linesCountedTo_ = 0;
+  int linesCounted_ = 0;
+};
