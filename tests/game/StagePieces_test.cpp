@@ -6,6 +6,8 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/platform/Layers.h"
 #include "game/StageReport.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -30,6 +32,35 @@ TEST(StagePieces, TileSizeDefaultsToFiftyAndLevelsSpanOneHundredFiftyOrTwoHundre
     const StageLayout s = generateStage(o);
     EXPECT_EQ(s.segments.front() - 25, 0.0f);
     EXPECT_EQ(*s.goal + 25, end) << "level " << level;
+  }
+  engine::Assets::setRoot("");
+}
+
+TEST(StagePieces, ShippedTemplatesOfferTheSwimmerTheRightVolumes) {
+  gametest::resetClassState();
+  engine::World world;
+  auto colliders = [](engine::SceneObject& t) { return t.getComponentsInChildren<engine::Collider>(true); };
+  // The lane has nothing to enter: any Tile contact would end the run as a win.
+  engine::SceneObject& lane = *world.assets().loadTemplate("Prefabs/Lane");
+  EXPECT_NE(lane.getComponent<Tile>(), nullptr);
+  EXPECT_TRUE(colliders(lane).empty());
+  // The goal's one trigger sits on its Tile's object.
+  engine::SceneObject& goal = *world.assets().loadTemplate("Prefabs/Goal");
+  ASSERT_EQ(colliders(goal).size(), 1u);
+  EXPECT_EQ(&colliders(goal)[0]->sceneObject(), &goal);
+  EXPECT_TRUE(colliders(goal)[0]->isTrigger());
+  EXPECT_NE(goal.getComponent<Tile>(), nullptr);
+  // Coins and traps: one trigger each, on the object that carries the layer.
+  const std::pair<const char*, const char*> pieces[] = {{"Prefabs/Coin", "Cash"},
+                                                        {"Prefabs/TrapMine", "Trap"},
+                                                        {"Prefabs/TrapJelly", "Trap"},
+                                                        {"Prefabs/TrapPost", "Trap"}};
+  for (auto [path, layer] : pieces) {
+    SCOPED_TRACE(path);
+    engine::SceneObject& t = *world.assets().loadTemplate(path);
+    ASSERT_EQ(colliders(t).size(), 1u);
+    EXPECT_TRUE(colliders(t)[0]->isTrigger());
+    EXPECT_EQ(colliders(t)[0]->sceneObject().layer(), engine::LayerMask::NameToLayer(layer));
   }
   engine::Assets::setRoot("");
 }
