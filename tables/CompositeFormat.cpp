@@ -20,7 +20,7 @@ constexpr std::size_t kMaxAlignment = 999'999;
 constexpr int kMaxPrecision = 99;
 
 [[noreturn]] void throwSpecError(std::string_view spec, std::string_view why) {
-  throw engine::FormatError("Format specification \"" + std::string(spec) + "\" " + std::string(why));
+  throw engine::FormatError("Format specifier \"" + std::string(spec) + "\" " + std::string(why));
 }
 
 /// A number as a sign and the decimal digits of its magnitude, split at the decimal point.
@@ -482,7 +482,7 @@ std::string formatComposite(std::string_view pattern, std::span<const FormatArg>
             i += 2;
             continue;
           }
-          fail("has a '{' in its format specification (write \"{{\" for a brace)");
+          fail("has a '{' in its format specifier (write \"{{\" for a brace)");
         }
         spec += s;
         ++i;

@@ -148,7 +148,7 @@ TEST(CompositeFormat, MalformedPatternsAndSpecsAreFormatErrors) {
       {"{-1}", "must start with an argument number"},
       {"{0,}", "alignment without a number"},
       {"{0 x}", "unexpected 'x'"},
-      {"{0:{}", "'{' in its format specification"},
+      {"{0:{}", "'{' in its format specifier"},
       {"{99999999}", "too large"},
       {"{0,99999999}", "too large"},
       {"{0:Q}", "not supported for integers"},

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "UIBench.h"
+#include "tests/engine/ui/UITestSupport.h"
 
 using namespace engine;
 

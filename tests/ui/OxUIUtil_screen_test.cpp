@@ -3,13 +3,14 @@
 
 #include <cmath>
 
-#include "UIBench.h"
+#include "tests/engine/ui/UITestSupport.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/ScrollRect.h"
 #include "ui/OxUIUtil.h"
 
 using namespace engine;
-using uitest::near;
+// Canvas points are compared to a hundredth of a unit.
+static bool near(engine::Vector3 a, engine::Vector3 b) { return uitest::near(a, b, 1e-2f); }
 
 namespace {
 

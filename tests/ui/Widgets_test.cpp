@@ -1,7 +1,7 @@
 // Widgets: press-and-hold timings, the flipbook, and the scaled grid's rebuilds.
 #include <gtest/gtest.h>
 
-#include "UIBench.h"
+#include "tests/engine/ui/UITestSupport.h"
 #include "engine/ui/Selectable.h"
 #include "ui/ScaledGridLayoutGroup.h"
 #include "ui/UIImageAnimation.h"

@@ -2,7 +2,7 @@
 // steps and closing everything at once.
 #include <gtest/gtest.h>
 
-#include "UIBench.h"
+#include "tests/engine/ui/UITestSupport.h"
 #include "ui/UIWindowBase.h"
 #include "ui/UIWindowManager.h"
 
