@@ -85,6 +85,7 @@ class Component : public Object {
   bool live_ = false;        // onEnable has run and onDisable not since
   bool started_ = false;     // onStart has run
   bool startQueued_ = false;
+  bool ranRoutine_ = false;  // has started a coroutine at some point
 };
 
 }  // namespace engine

@@ -5,10 +5,7 @@
 namespace engine {
 
 namespace detail {
-std::vector<Slot>& slots() {
-  static std::vector<Slot> table;
-  return table;
-}
+constinit std::vector<Slot> gSlots;
 namespace {
 std::vector<std::uint32_t>& freeSlots() {
   static std::vector<std::uint32_t> list;

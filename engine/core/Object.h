@@ -57,8 +57,10 @@ struct Slot {
   Object* object = nullptr;
   std::uint32_t generation = 1;
 };
-/// The slot table. Main thread only, like the rest of the engine.
-std::vector<Slot>& slots();
+/// The slot table. Main thread only, like the rest of the engine. Constant-initialised, so
+/// reading it needs no start-up guard.
+extern std::vector<Slot> gSlots;
+inline std::vector<Slot>& slots() { return gSlots; }
 }  // namespace detail
 
 inline bool Object::isAlive(ObjectHandle h) {

@@ -87,9 +87,14 @@ World::~World() {
   inFrame_ = false;
   playing_ = false;
   // Tear down scenes with the normal destruction hooks, then templates and assets.
-  for (auto& s : scenes_)
-    for (SceneObject* o : s->rootObjects()) destroyNow(*o);
-  for (SceneObject* o : persistent_->rootObjects()) destroyNow(*o);
+  // Lists emptied first, so tearing down n roots is not n scans of the root lists.
+  auto tearDown = [this](Scene& scene) {
+    std::vector<SceneObject*> roots = scene.rootObjects();
+    scene.roots_.clear();
+    for (SceneObject* o : roots) destroyNow(*o);
+  };
+  for (auto& s : scenes_) tearDown(*s);
+  tearDown(*persistent_);
   routines_.clear();
   assets_.reset();
   systems_.clear();
@@ -321,12 +326,9 @@ void World::onParentChanged(SceneObject& o, bool wasActive) {
 void World::addRoot(Scene& scene, SceneObject& o) { scene.roots_.push_back(Ref<SceneObject>(o)); }
 
 void World::removeRoot(SceneObject& o) {
-  auto drop = [&](Scene& s) {
-    std::erase_if(s.roots_, [&](const Ref<SceneObject>& r) { return r.get() == &o || !r; });
-  };
-  for (auto& s : scenes_) drop(*s);
-  drop(*persistent_);
-  drop(*templates_);
+  // A root is listed only in its own scene (templates in the template list).
+  Scene& s = o.scene_ ? *o.scene_ : *templates_;
+  std::erase_if(s.roots_, [&](const Ref<SceneObject>& r) { return r.get() == &o || !r; });
 }
 
 void World::setSceneRecursive(SceneObject& o, Scene* scene) {
@@ -527,8 +529,10 @@ void World::destroyNow(SceneObject& o) {
   for (SceneObject* s : tree)
     for (Component* c : s->components_)
       if (c->created_ && !dynamic_cast<Transform*>(c)) PELMORA_GUARD(*c, "onDestroy", c->onDestroy());
-  if (Transform* p = o.transform_->parent_) std::erase(p->children_, o.transform_);
-  removeRoot(o);
+  if (Transform* p = o.transform_->parent_)
+    std::erase(p->children_, o.transform_);
+  else
+    removeRoot(o);
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     SceneObject* s = *it;
     for (Component* c : s->components_) std::erase(pendingStarts_, c);
@@ -733,6 +737,7 @@ CoroutineId World::startCoroutine(Component& owner, Coroutine routine) {
     log::warning("Coroutine couldn't be started because the object '" + owner.objectName() + "' is inactive.");
     return {};
   }
+  owner.ranRoutine_ = true;
   auto r = std::make_unique<Routine>();
   r->id = CoroutineId{nextRoutineId_++};
   r->owner = &owner;
@@ -767,11 +772,17 @@ void World::stopCoroutine(Component& owner, CoroutineId id) {
 }
 
 void World::stopAllCoroutines(const Component& owner) {
+  if (!owner.ranRoutine_) return;  // most components never start one
   for (auto& r : routines_)
     if (r->owner == &owner) r->stopped = true;
 }
 
 void World::resumeRoutines(bool endOfFrame) {
+  // Most frames nobody waits for the end of the frame: skip that pass.
+  if (endOfFrame) {
+    if (endOfFrameWaits_ == 0) return;
+    endOfFrameWaits_ = 0;
+  }
   const std::uint64_t frame = time_.frameCount();
   const std::size_t n = routines_.size();
   std::size_t ended = 0;
@@ -837,6 +848,7 @@ void detail::WaitAwaiter::await_suspend(Coroutine::Handle h) noexcept {
   if (!r || !w) return;
   r->wait = kind;
   r->waitFrame = w->time().frameCount();
+  if (kind == WaitKind::EndOfFrame) w->noteEndOfFrameWait();
   if (kind == WaitKind::Seconds || kind == WaitKind::SecondsRealtime)
     r->wakeAt = w->now(kind == WaitKind::SecondsRealtime) + seconds;
   r->leaf = h;

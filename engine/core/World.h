@@ -137,6 +137,7 @@ class World {
   void cancelInvoke(const Component& owner, std::string_view method);
   bool isInvoking(const Component& owner, std::string_view method) const;
   Routine* currentRoutine() const { return currentRoutine_; }
+  void noteEndOfFrameWait() { ++endOfFrameWaits_; }
   double now(bool unscaled) const { return unscaled ? time_.unscaledTimeAsDouble() : time_.timeAsDouble(); }
 
  private:
@@ -212,6 +213,7 @@ class World {
   std::vector<Component*> pendingStarts_;
   std::vector<std::unique_ptr<Routine>> routines_;
   Routine* currentRoutine_ = nullptr;
+  std::size_t endOfFrameWaits_ = 0;  // sequences waiting for the end of this frame
   std::vector<Invoke> invokes_;
   std::vector<ObjectHandle> pendingDestroy_;
   std::unordered_set<const Object*> dying_;  // objects of trees destroyNow is tearing down
