@@ -14,6 +14,7 @@
 namespace engine {
 
 class Component;
+class World;
 struct Routine;
 
 class Coroutine {
@@ -83,6 +84,7 @@ enum class WaitKind : std::uint8_t { None, NextFrame, Seconds, SecondsRealtime, 
 struct Routine {
   CoroutineId id;
   Component* owner = nullptr;
+  World* world = nullptr;  // kept here so a wait does not have to go through the owner
   Coroutine::Handle root;
   std::coroutine_handle<> leaf;  // innermost running frame, resumed on wake-up
   WaitKind wait = WaitKind::None;

@@ -741,6 +741,7 @@ CoroutineId World::startCoroutine(Component& owner, Coroutine routine) {
   auto r = std::make_unique<Routine>();
   r->id = CoroutineId{nextRoutineId_++};
   r->owner = &owner;
+  r->world = this;
   r->root = routine.release();
   r->root.promise().routine = r.get();
   r->leaf = r->root;
@@ -844,8 +845,8 @@ void World::resumeRoutines(bool endOfFrame) {
 
 void detail::WaitAwaiter::await_suspend(Coroutine::Handle h) noexcept {
   Routine* r = h.promise().routine;
-  World* w = r && r->owner ? r->owner->worldPtr() : nullptr;
-  if (!r || !w) return;
+  World* w = r ? r->world : nullptr;
+  if (!w) return;
   r->wait = kind;
   r->waitFrame = w->time().frameCount();
   if (kind == WaitKind::EndOfFrame) w->noteEndOfFrameWait();
@@ -856,8 +857,8 @@ void detail::WaitAwaiter::await_suspend(Coroutine::Handle h) noexcept {
 
 void detail::UntilAwaiter::await_suspend(Coroutine::Handle h) noexcept {
   Routine* r = h.promise().routine;
-  World* w = r && r->owner ? r->owner->worldPtr() : nullptr;
-  if (!r || !w) return;
+  World* w = r ? r->world : nullptr;
+  if (!w) return;
   r->wait = WaitKind::Until;
   r->waitFrame = w->time().frameCount();
   r->until = std::move(until);
