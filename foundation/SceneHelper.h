@@ -25,6 +25,12 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
+namespace engine {
+class Dropdown;
+class LayoutGroup;
+class RectTransform;
+}  // namespace engine
+
 class SceneHelper {
  public:
   SceneHelper() = delete;
@@ -115,6 +121,38 @@ class SceneHelper {
   static void setActive(engine::Ref<engine::Component> comp, bool onoff);
   static void setActiveSafe(engine::Ref<engine::SceneObject> obj, bool onoff);
 
+  // UI (SceneHelper_ui.cpp) ----------------------------------------------------------------------
+  /// destroyAllChilds on the grid's object.
+  static void destroyAllChilds(engine::LayoutGroup& grid);
+  /// Makes `child` a child of the grid's object with local scale (1, 1, 1) and local position
+  /// (0, 0, 0); its rotation stays. Nothing when `child` is missing.
+  static void addChild(engine::LayoutGroup& grid, engine::Ref<engine::Transform> child);
+  /// One copy of `prefab` per item, in order, under the grid's object with local scale
+  /// (1, 1, 1), then initFunc(copy, item); the grid's layout places the copies. Existing children
+  /// stay. A failing initFunc ends the fill; the copies made so far stay.
+  template <class Range, class Fn>
+  static void FillGridWithPrefab(engine::LayoutGroup& grid, const Range& datas,
+                                 engine::Ref<engine::SceneObject> prefab, Fn&& initFunc) {
+    engine::SceneObject& templ = required(prefab, "FillGridWithPrefab", "prefab");
+    for (const auto& item : datas) initFunc(fillGridCopy(grid, templ), item);
+  }
+  /// White (val true) or grey (0.5, 0.5, 0.5, 1) on every image of `obj` and its active
+  /// descendants, replacing their colours; then `obj`'s own 2D collider is enabled or disabled.
+  static void SetEnable(engine::Ref<engine::SceneObject> obj, bool val);
+  /// Shows or hides `obj`; when shown, SetEnable(obj, enable).
+  static void InvalidateBtn(engine::Ref<engine::SceneObject> obj, bool show, bool enable);
+  /// Recomputes the layout of `comp` and its children now. Nothing when `comp` is missing.
+  static void rebuildLayoutSafe(engine::Ref<engine::RectTransform> comp);
+  /// Places `a` and `b` side by side around x = 0 (anchored x; anchored y kept).
+  static void layoutAandB(engine::Ref<engine::RectTransform> a, engine::Ref<engine::RectTransform> b, float aw,
+                          float bw, float space);
+  /// As layoutAandB, but `b` is placed by its own current width.
+  static void layoutAandBleft(engine::Ref<engine::RectTransform> a, engine::Ref<engine::RectTransform> b,
+                              float aw, float bw, float space);
+  /// While `dd` is active: every frame, the first canvas on `dd`'s object or its active
+  /// descendants (its open list) gets the sorting layer named `layer`.
+  static void showDropdownOnLayer(engine::Ref<engine::Dropdown> dd, std::string layer);
+
   // Timing -------------------------------------------------------------------------------------
   /// A sequence that waits `delay` seconds of game time and then calls `call` once. Not started:
   /// run it with startCoroutine on the component that should own it.
@@ -122,6 +160,8 @@ class SceneHelper {
 
  private:
   static void destroyObject(engine::Object& o);
+  static engine::SceneObject& fillGridCopy(engine::LayoutGroup& grid, engine::SceneObject& prefab);
+  static engine::Coroutine doShowDropdownOnLayer(engine::Ref<engine::Dropdown> dd, std::string layer);
   template <class T>
   static void doFindComponentsAll(engine::Transform& tr, std::vector<T*>& list) {
     auto mine = tr.sceneObject().getComponents<T>();

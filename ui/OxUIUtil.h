@@ -6,7 +6,18 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/Ref.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 #include "ui/NumberFormatCulture.h"
+
+namespace engine {
+class Camera;
+class Canvas;
+class SceneObject;
+class ScrollRect;
+struct CameraView;
+}  // namespace engine
 
 class OxUIUtil {
  public:
@@ -31,4 +42,26 @@ class OxUIUtil {
   static std::string DateTimeMinFormat(int64_t totalSec);
   /// "mm:ss" below one hour; from one hour on "h:mm:ss" with the hours not wrapped ("25:00:00").
   static std::string DynamicDateTimeFormat(int64_t totalSec);
+
+  // ---- Screen space (OxUIUtil_screen.cpp) -------------------------------------------------------
+
+  /// Scrolls `scrollRect` on one axis so that `selectItem` (an item inside `content`) comes into
+  /// view. Nothing when `selectItem` is missing; the other axis is left as it is.
+  static void ScrollCenter(engine::ScrollRect& scrollRect, engine::SceneObject& content,
+                           engine::Ref<engine::SceneObject> selectItem, bool isVertical);
+  /// The world position on `canvas` that covers the screen point where `mainCam` sees
+  /// `worldPos` (through `uiCam`; without one, as for an overlay canvas, straight onto the
+  /// canvas plane). When the point cannot be brought onto the plane: the canvas origin.
+  static engine::Vector3 WorldToUISpace(const engine::Camera& mainCam, engine::Ref<engine::Camera> uiCam,
+                                        engine::Canvas& canvas, engine::Vector3 worldPos);
+  static engine::Vector3 WorldToUISpace(const engine::CameraView& mainCam, const engine::CameraView* uiCam,
+                                        engine::Canvas& canvas, engine::Vector3 worldPos);
+  /// `_camera`'s viewport point of `_worldPostion` (0..1 across the view), divided by the
+  /// canvas's scale factor.
+  static engine::Vector2 GetAnchoredPositionFromWorldPosition(const engine::Camera& _camera,
+                                                              engine::Canvas& _canvas,
+                                                              engine::Vector3 _worldPostion);
+  static engine::Vector2 GetAnchoredPositionFromWorldPosition(const engine::CameraView& _camera,
+                                                              engine::Canvas& _canvas,
+                                                              engine::Vector3 _worldPostion);
 };

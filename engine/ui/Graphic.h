@@ -1,0 +1,85 @@
+// Base of everything a canvas draws: a colour, whether pointer raycasts can hit it, and the
+// quads it contributes in its rectangle's local space. The canvas renderer's tint (what button
+// colour transitions set) multiplies the colour without replacing it. Image is the plain one:
+// a sprite (or white) stretched over the rectangle.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Sprite.h"
+
+namespace engine {
+
+class Canvas;
+class RectTransform;
+
+struct UIVertex {
+  Vector3 position;  // local to the graphic's rectangle
+  Vector2 uv;
+  Color color;
+};
+
+/// Quads in local space; four vertices each: lower-left, upper-left, upper-right, lower-right.
+struct UIMeshBuilder {
+  std::vector<UIVertex> vertices;
+  void clear() { vertices.clear(); }
+  void addQuad(Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, Color color);
+};
+
+class Graphic : public Component {
+ public:
+  Color color = Color::white();
+  bool raycastTarget = true;
+
+  RectTransform& rectTransform() const;
+  /// The nearest enabled canvas at or above this object; nullptr outside any canvas.
+  Canvas* canvas() const;
+
+  /// The canvas renderer's tint, multiplied into the colour when drawn.
+  Color tint() const { return tint_; }
+  /// Colour transitions go through here; with `duration` 0 the change is immediate, otherwise
+  /// it runs over that many seconds of (unscaled, if asked) frame time.
+  void crossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha);
+  /// Advances a running tint fade; the UI system calls this once per frame.
+  void advanceFade(float dt, float unscaledDt);
+
+  /// The texture quads sample; nullptr draws flat colour.
+  virtual std::shared_ptr<Texture> mainTexture() const { return nullptr; }
+  /// Appends this graphic's quads; `pixelScale` is canvas units to screen pixels (text uses it).
+  virtual void populateMesh(UIMeshBuilder& out, float pixelScale) const;
+  /// Whether a point inside the rectangle (local space) counts as a hit.
+  virtual bool raycast(Vector2 localPoint) const {
+    (void)localPoint;
+    return true;
+  }
+
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  Color tint_ = Color::white();
+  Color fadeFrom_, fadeTo_;
+  float fadeTime_ = 0, fadeDuration_ = 0;
+  bool fadeUnscaled_ = false;
+};
+
+class Image : public Graphic {
+ public:
+  Ref<Sprite> sprite;
+  /// Keeps the sprite's aspect inside the rectangle (letterboxed) instead of stretching it.
+  bool preserveAspect = false;
+
+  std::shared_ptr<Texture> mainTexture() const override;
+  void populateMesh(UIMeshBuilder& out, float pixelScale) const override;
+  /// Sizes the rectangle to the sprite's pixels (at the canvas's reference density).
+  void setNativeSize();
+};
+
+}  // namespace engine

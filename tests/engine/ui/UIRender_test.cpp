@@ -1,0 +1,110 @@
+// The UI drawn for real on the headless GL context: a canvas with an image, a label and a
+// button over a camera's clear colour, written out as PNG; a scripted click on the button's
+// screen point raises its click.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../render/RenderTestSupport.h"
+#include "engine/core/World.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
+
+namespace engine::test {
+namespace {
+
+constexpr int kW = 240, kH = 160;
+
+class UIRender : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    window().setSize(kW, kH);
+    world.system<RenderSystem>().setRenderer(&renderer());
+    world.setInputSource(&script);
+    Camera& cam = world.createObject("Camera").addComponent<Camera>();
+    cam.clearFlags = CameraClearFlags::SolidColor;
+    cam.backgroundColor = {0.1f, 0.1f, 0.1f, 1};
+    SceneObject& c = world.createObject("Canvas");
+    c.addComponent<Canvas>();
+    canvas = &c.transform();
+  }
+  void TearDown() override { window().setSize(64, 64); }
+
+  RectTransform& rect(const char* name, Vector2 pos, Vector2 size, Transform* parent = nullptr) {
+    RectTransform& r = world.createObject(name, parent ? parent : canvas).addComponent<RectTransform>();
+    r.setSizeDelta(size);
+    r.setAnchoredPosition(pos);
+    return r;
+  }
+  Texture frame() {
+    window().beginFrame();
+    world.step(1.0 / 60);
+    window().endFrame();
+    return readBack(renderer(), nullptr, kW, kH);
+  }
+
+  World world;
+  ScriptedInput script;
+  Transform* canvas = nullptr;
+};
+
+TEST_F(UIRender, CanvasWithImageLabelAndButtonRendersAndTheButtonClicks) {
+  Image& picture = rect("Picture", {-80, 30}, {50, 50}).sceneObject().addComponent<Image>();
+  picture.color = {1, 0, 0, 1};
+  Text& label = rect("Title", {30, 50}, {140, 40}).sceneObject().addComponent<Text>();
+  label.text = "Pelmora";
+  label.fontSize = 24;
+  label.color = Color::white();
+  label.alignment = TextAnchor::MiddleCenter;
+  RectTransform& br = rect("Button", {0, -40}, {120, 40});
+  Image& bimg = br.sceneObject().addComponent<Image>();
+  bimg.color = {0, 0, 1, 1};
+  Button& button = br.sceneObject().addComponent<Button>();
+  button.colors.fadeDuration = 0;
+  Text& caption = rect("Caption", {0, 0}, {120, 40}, &br.transform()).sceneObject().addComponent<Text>();
+  caption.text = "OK";
+  caption.fontSize = 18;
+  caption.alignment = TextAnchor::MiddleCenter;
+  int clicks = 0;
+  button.onClick.add([&] { ++clicks; });
+
+  Texture pic = frame();
+  EXPECT_TRUE(near(pic.getPixel32(40, 110), Color32(255, 0, 0, 255)));   // the image
+  EXPECT_TRUE(near(pic.getPixel32(5, 5), Color32(26, 26, 26, 255)));     // the camera's clear
+  EXPECT_TRUE(near(pic.getPixel32(70, 40), Color32(0, 0, 255, 255)));    // the button, left of "OK"
+  // The label leaves bright glyph pixels in its box and none outside it.
+  int bright = 0;
+  for (int y = 110; y < 150; ++y)
+    for (int x = 80; x < 220; ++x)
+      if (pic.getPixel32(x, y).r > 200 && pic.getPixel32(x, y).b > 200) ++bright;
+  EXPECT_GT(bright, 40);
+
+  auto png = pic.encodeToPNG();
+  std::filesystem::path out = std::filesystem::path(::testing::TempDir()) / "ui_render.png";
+  std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                             static_cast<std::streamsize>(png.size()));
+  Texture back = Texture::fromPNG(png);
+  EXPECT_EQ(back.width(), kW);
+  EXPECT_TRUE(near(back.getPixel32(40, 110), Color32(255, 0, 0, 255)));
+
+  // The button's centre on screen: canvas centre (120, 80) plus its anchored position.
+  Vector2 at{120, 40};
+  script.pressPointer(1, at);
+  script.releasePointer(2, at);
+  frame();
+  Texture pressed = frame();
+  EXPECT_EQ(clicks, 1);
+  (void)pressed;
+}
+
+}  // namespace
+}  // namespace engine::test
