@@ -17,6 +17,8 @@ struct Command {
 };
 
 std::vector<Command>& commands();
+/// The registered command of that name, or nullptr.
+const Command* findCommand(const std::string& name);
 
 struct CommandRegistrar {
   explicit CommandRegistrar(Command c) { commands().push_back(std::move(c)); }

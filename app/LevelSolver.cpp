@@ -1,0 +1,262 @@
+#include "app/LevelSolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/physics/Overlap.h"
+
+namespace app {
+
+using engine::Shape;
+using engine::Vector3;
+
+Shape translated(const Shape& shape, Vector3 offset) {
+  return std::visit(
+      [&](auto s) -> Shape {
+        using T = decltype(s);
+        if constexpr (std::is_same_v<T, engine::CapsuleShape>) {
+          s.a += offset;
+          s.b += offset;
+        } else {
+          s.center += offset;
+        }
+        return s;
+      },
+      shape);
+}
+
+SwimmerModel translatedSwimmer(SwimmerMotion motion, Vector3 start, std::vector<Shape> shapesAtStart) {
+  SwimmerModel m;
+  m.motion = motion;
+  m.start = start;
+  float reach = 0;
+  for (const Shape& s : shapesAtStart) {
+    engine::Bounds b = engine::boundsOf(s);
+    for (Vector3 corner : {b.min(), b.max()}) reach = std::max(reach, (corner - start).magnitude());
+  }
+  m.reach = reach + 0.01f;
+  m.shapesAt = [start, shapes = std::move(shapesAtStart)](Vector3 p) {
+    std::vector<Shape> out;
+    out.reserve(shapes.size());
+    for (const Shape& s : shapes) out.push_back(translated(s, p - start));
+    return out;
+  };
+  return m;
+}
+
+namespace {
+
+// The colliders near the lane position z, found through a list sorted by the start of their
+// extent along z.
+class ColliderIndex {
+ public:
+  ColliderIndex(const StageLayout& stage, bool withCash) {
+    for (std::size_t i = 0; i < stage.colliders.size(); ++i) {
+      const StageCollider& c = stage.colliders[i];
+      if (c.kind == ContactKind::Cash && !withCash) continue;
+      engine::Bounds b = engine::boundsOf(c.shape);
+      entries_.push_back({b.min().z, b.max().z, b, &c});
+      maxLength_ = std::max(maxLength_, b.max().z - b.min().z);
+    }
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.zMin < b.zMin; });
+  }
+
+  template <class F>
+  void near(float z, float reach, F&& fn) const {
+    // Entries starting after z + reach cannot reach; those starting before z - reach - maxLength
+    // end before z - reach.
+    const float lo = z - reach - maxLength_, hi = z + reach;
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), lo, [](const Entry& e, float v) { return e.zMin < v; });
+    for (; it != entries_.end() && it->zMin <= hi; ++it)
+      if (it->zMax >= z - reach) fn(*it->collider, it->bounds);
+  }
+
+ private:
+  struct Entry {
+    float zMin, zMax;
+    engine::Bounds bounds;
+    const StageCollider* collider;
+  };
+  std::vector<Entry> entries_;
+  float maxLength_ = 0;
+};
+
+struct Contacts {
+  bool goal = false;
+  int trap = -1;  // lowest trap index touched, -1 none
+  bool anyTrap() const { return trap >= 0; }
+};
+
+// Contacts the physics step would start with the swimmer at p (cash ignored unless `coins`).
+Contacts contactsAt(const ColliderIndex& index, const SwimmerModel& model, Vector3 p, std::vector<int>* coins) {
+  Contacts out;
+  std::vector<Shape> shapes;
+  bool shaped = false;
+  const engine::Bounds reachBox(p, Vector3(2 * model.reach, 2 * model.reach, 2 * model.reach));
+  index.near(p.z, model.reach, [&](const StageCollider& c, const engine::Bounds& b) {
+    if (!reachBox.intersects(b)) return;
+    if (!shaped) {
+      shapes = model.shapesAt(p);
+      shaped = true;
+    }
+    bool touching = false;
+    for (const Shape& s : shapes)
+      if (engine::overlaps(s, c.shape)) {
+        touching = true;
+        break;
+      }
+    if (!touching) return;
+    switch (c.kind) {
+      case ContactKind::Goal:
+        out.goal = true;
+        break;
+      case ContactKind::Trap:
+        if (out.trap < 0 || c.index < out.trap) out.trap = c.index < 0 ? 0 : c.index;
+        break;
+      case ContactKind::Cash:
+        if (coins) coins->push_back(c.index);
+        break;
+    }
+  });
+  return out;
+}
+
+// After the goal contact the swimmer stops and floats up; true when it surfaces untouched.
+// `frames` gets the frames it took.
+bool surfacesSafely(const ColliderIndex& index, const SwimmerModel& model, Vector3 p, float dt, int& frames,
+                    int* trap) {
+  frames = 0;
+  // The goal frame's own update already floats it; contacts are then checked each frame.
+  for (;;) {
+    p = model.motion.stopped(p, dt);
+    ++frames;
+    Contacts c = contactsAt(index, model, p, nullptr);
+    if (c.anyTrap()) {
+      if (trap) *trap = c.trap;
+      return false;
+    }
+    if (p.y >= 0) return true;
+    if (frames > 100000) return false;
+  }
+}
+
+std::uint32_t bits(float f) {
+  std::uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+struct Node {
+  Vector3 p;
+  int parent;
+  bool held;
+};
+
+bool samePosition(const Vector3& a, const Vector3& b) {
+  return bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) && bits(a.z) == bits(b.z);
+}
+
+}  // namespace
+
+SolveResult solveStage(const StageLayout& stage, const SwimmerModel& model, const SolveOptions& options) {
+  SolveResult result;
+  ColliderIndex index(stage, false);
+  std::vector<std::vector<Node>> frames;
+  frames.push_back({Node{model.start, -1, false}});
+  std::vector<Node> next;
+
+  for (int k = 0; k <= options.maxFrames; ++k) {
+    std::vector<Node>& now = frames.back();
+    result.peakStates = std::max(result.peakStates, now.size());
+    next.clear();
+    int killer = -1;
+    for (int i = 0; i < static_cast<int>(now.size()); ++i) {
+      const Vector3 p = now[i].p;
+      Contacts c = contactsAt(index, model, p, nullptr);
+      if (c.anyTrap()) {
+        if (killer < 0 || c.trap < killer) killer = c.trap;
+        continue;
+      }
+      if (c.goal) {
+        int surfacing = 0;
+        int trap = -1;
+        if (surfacesSafely(index, model, p, options.dt, surfacing, &trap)) {
+          result.winnable = true;
+          result.framesToGoal = k;
+          result.schedule.assign(static_cast<std::size_t>(k), false);
+          int at = i;
+          for (int f = k; f > 0; --f) {
+            const Node& n = frames[static_cast<std::size_t>(f)][static_cast<std::size_t>(at)];
+            result.schedule[static_cast<std::size_t>(f - 1)] = n.held;
+            at = n.parent;
+          }
+          result.furthestFrame = k;
+          result.furthestZ = p.z;
+          return result;
+        }
+        if (trap >= 0 && (killer < 0 || trap < killer)) killer = trap;
+        continue;
+      }
+      for (bool held : {false, true}) next.push_back({model.motion.live(p, model.forward, held, options.dt).position, i, held});
+    }
+    if (next.empty()) {
+      result.blockingTrap = killer;
+      result.furthestFrame = k;
+      result.furthestZ = now.empty() ? 0 : now.front().p.z;
+      return result;
+    }
+    std::stable_sort(next.begin(), next.end(), [](const Node& a, const Node& b) {
+      if (a.p.z != b.p.z) return a.p.z < b.p.z;
+      if (a.p.y != b.p.y) return a.p.y < b.p.y;
+      return a.p.x < b.p.x;
+    });
+    next.erase(std::unique(next.begin(), next.end(), [](const Node& a, const Node& b) { return samePosition(a.p, b.p); }),
+               next.end());
+    result.furthestFrame = k + 1;
+    result.furthestZ = next.front().p.z;
+    frames.push_back(next);
+  }
+  return result;  // ran out of frames
+}
+
+ReplayResult replaySchedule(const StageLayout& stage, const SwimmerModel& model, const std::vector<bool>& schedule,
+                            const SolveOptions& options) {
+  ReplayResult r;
+  ColliderIndex index(stage, true);
+  Vector3 p = model.start;
+  std::vector<int> touched;
+  auto collect = [&] {
+    // A coin is gone once touched: later frames of the same overlap start nothing.
+    for (int coin : touched)
+      if (std::find(r.coins.begin(), r.coins.end(), coin) == r.coins.end()) r.coins.push_back(coin);
+    touched.clear();
+  };
+  for (int k = 0; k <= options.maxFrames; ++k) {
+    Contacts c = contactsAt(index, model, p, &touched);
+    collect();
+    r.frames = k;
+    if (c.anyTrap()) {
+      r.outcome = ReplayResult::Outcome::Trap;
+      r.trap = c.trap;
+      return r;
+    }
+    if (c.goal) {
+      int surfacing = 0;
+      int trap = -1;
+      if (surfacesSafely(index, model, p, options.dt, surfacing, &trap)) {
+        r.outcome = ReplayResult::Outcome::Win;
+      } else {
+        r.outcome = ReplayResult::Outcome::Trap;
+        r.trap = trap;
+      }
+      return r;
+    }
+    const bool held = static_cast<std::size_t>(k) < schedule.size() && schedule[static_cast<std::size_t>(k)];
+    p = model.motion.live(p, model.forward, held, options.dt).position;
+    r.path.push_back(p);
+  }
+  return r;
+}
+
+}  // namespace app
