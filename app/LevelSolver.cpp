@@ -51,7 +51,7 @@ namespace {
 // extent along z.
 class ColliderIndex {
  public:
-  ColliderIndex(const StageLayout& stage, bool withCash) {
+  ColliderIndex(const StageModel& stage, bool withCash) {
     for (std::size_t i = 0; i < stage.colliders.size(); ++i) {
       const StageCollider& c = stage.colliders[i];
       if (c.kind == ContactKind::Cash && !withCash) continue;
@@ -157,9 +157,20 @@ bool samePosition(const Vector3& a, const Vector3& b) {
   return bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) && bits(a.z) == bits(b.z);
 }
 
+// The holds that lead to node `i` of frame `k`.
+std::vector<bool> scheduleTo(const std::vector<std::vector<Node>>& frames, int k, int i) {
+  std::vector<bool> schedule(static_cast<std::size_t>(k), false);
+  for (int f = k; f > 0; --f) {
+    const Node& n = frames[static_cast<std::size_t>(f)][static_cast<std::size_t>(i)];
+    schedule[static_cast<std::size_t>(f - 1)] = n.held;
+    i = n.parent;
+  }
+  return schedule;
+}
+
 }  // namespace
 
-SolveResult solveStage(const StageLayout& stage, const SwimmerModel& model, const SolveOptions& options) {
+SolveResult solveStage(const StageModel& stage, const SwimmerModel& model, const SolveOptions& options) {
   SolveResult result;
   ColliderIndex index(stage, false);
   std::vector<std::vector<Node>> frames;
@@ -174,6 +185,13 @@ SolveResult solveStage(const StageLayout& stage, const SwimmerModel& model, cons
     for (int i = 0; i < static_cast<int>(now.size()); ++i) {
       const Vector3 p = now[i].p;
       Contacts c = contactsAt(index, model, p, nullptr);
+      if (c.anyTrap() && options.seekTrap) {
+        result.blockingTrap = c.trap;
+        result.schedule = scheduleTo(frames, k, i);
+        result.furthestFrame = k;
+        result.furthestZ = p.z;
+        return result;
+      }
       if (c.anyTrap()) {
         if (killer < 0 || c.trap < killer) killer = c.trap;
         continue;
@@ -181,16 +199,10 @@ SolveResult solveStage(const StageLayout& stage, const SwimmerModel& model, cons
       if (c.goal) {
         int surfacing = 0;
         int trap = -1;
-        if (surfacesSafely(index, model, p, options.dt, surfacing, &trap)) {
+        if (!options.seekTrap && surfacesSafely(index, model, p, options.dt, surfacing, &trap)) {
           result.winnable = true;
           result.framesToGoal = k;
-          result.schedule.assign(static_cast<std::size_t>(k), false);
-          int at = i;
-          for (int f = k; f > 0; --f) {
-            const Node& n = frames[static_cast<std::size_t>(f)][static_cast<std::size_t>(at)];
-            result.schedule[static_cast<std::size_t>(f - 1)] = n.held;
-            at = n.parent;
-          }
+          result.schedule = scheduleTo(frames, k, i);
           result.furthestFrame = k;
           result.furthestZ = p.z;
           return result;
@@ -220,7 +232,7 @@ SolveResult solveStage(const StageLayout& stage, const SwimmerModel& model, cons
   return result;  // ran out of frames
 }
 
-ReplayResult replaySchedule(const StageLayout& stage, const SwimmerModel& model, const std::vector<bool>& schedule,
+ReplayResult replaySchedule(const StageModel& stage, const SwimmerModel& model, const std::vector<bool>& schedule,
                             const SolveOptions& options) {
   ReplayResult r;
   ColliderIndex index(stage, true);

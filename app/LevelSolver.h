@@ -32,8 +32,8 @@ struct StageTrap {
   std::string templateName;
 };
 
-/// The generated stage as the solver and the atlas see it.
-struct StageLayout {
+/// The generated stage as the solver and the atlas see it: the pieces and every collider.
+struct StageModel {
   int level = 0;
   std::vector<float> segmentZ;  // centres, in order
   std::vector<float> segmentSize;
@@ -57,6 +57,9 @@ struct SolveOptions {
   float dt = 1.0f / 60;
   /// Gives up (not winnable) after this many frames of a run.
   int maxFrames = 60 * 120;
+  /// Looks for the earliest trap contact instead of a win (to fail a level on purpose); the
+  /// schedule then leads into `SolveResult::blockingTrap`.
+  bool seekTrap = false;
 };
 
 struct SolveResult {
@@ -75,7 +78,7 @@ struct SolveResult {
 };
 
 /// Searches the schedules. The swimmer starts at `model.start`, live from frame 0.
-SolveResult solveStage(const StageLayout& stage, const SwimmerModel& model, const SolveOptions& options = {});
+SolveResult solveStage(const StageModel& stage, const SwimmerModel& model, const SolveOptions& options = {});
 
 /// What happens on one schedule, replayed exactly (also used to check a found schedule).
 struct ReplayResult {
@@ -85,7 +88,7 @@ struct ReplayResult {
   std::vector<int> coins;  // coins touched, in order
   std::vector<engine::Vector3> path;  // position after each frame's move
 };
-ReplayResult replaySchedule(const StageLayout& stage, const SwimmerModel& model, const std::vector<bool>& schedule,
+ReplayResult replaySchedule(const StageModel& stage, const SwimmerModel& model, const std::vector<bool>& schedule,
                             const SolveOptions& options = {});
 
 /// A swimmer model whose shapes are `shapesAtStart` moved along with the swimmer.

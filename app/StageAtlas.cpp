@@ -106,7 +106,7 @@ std::unique_ptr<engine::Texture> drawAtlas(const std::vector<AtlasStrip>& strips
 
   for (std::size_t n = 0; n < strips.size(); ++n) {
     const AtlasStrip& strip = strips[n];
-    const StageLayout& st = strip.stage;
+    const StageModel& st = strip.stage;
     const int ox = static_cast<int>(n) / rows * stripW, oy = static_cast<int>(n) % rows * stripH;
     auto X = [&](float z) { return ox + label + static_cast<int>(std::lround(z * style.pixelsPerUnitZ)); };
     auto Y = [&](float y) { return oy + static_cast<int>(std::lround((style.top - y) * style.pixelsPerUnitY)); };

@@ -13,7 +13,7 @@
 namespace app {
 
 struct AtlasStrip {
-  StageLayout stage;
+  StageModel stage;
   /// Swimmer positions of a winning run (empty when none is known).
   std::vector<engine::Vector3> path;
   bool winnable = true;

@@ -8,13 +8,13 @@ namespace {
 
 using app::ContactKind;
 using app::StageCollider;
-using app::StageLayout;
+using app::StageModel;
 using engine::BoxShape;
 using engine::SphereShape;
 using engine::Vector3;
 
-StageLayout stageWith(std::vector<StageCollider> traps, float goalZ = 60) {
-  StageLayout s;
+StageModel stageWith(std::vector<StageCollider> traps, float goalZ = 60) {
+  StageModel s;
   s.goalZ = goalZ + 25;
   s.goalSize = 50;
   for (std::size_t i = 0; i < traps.size(); ++i) {
