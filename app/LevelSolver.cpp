@@ -147,15 +147,26 @@ std::uint32_t bits(float f) {
   return u;
 }
 
+bool samePosition(const Vector3& a, const Vector3& b) {
+  return bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) && bits(a.z) == bits(b.z);
+}
+
 struct Node {
   Vector3 p;
   int parent;
   bool held;
+  // Among schedules reaching the same position, the bot prefers more coins, then fewer presses,
+  // then fewer held frames (a swimmer that stays up unless it must dive).
+  int coins;
+  int toggles;
+  int heldFrames;
+  int lastCoin;  // coins lie in generation order along z: one with a higher index is new
+  bool betterThan(const Node& o) const {
+    if (coins != o.coins) return coins > o.coins;
+    if (toggles != o.toggles) return toggles < o.toggles;
+    return heldFrames < o.heldFrames;
+  }
 };
-
-bool samePosition(const Vector3& a, const Vector3& b) {
-  return bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) && bits(a.z) == bits(b.z);
-}
 
 // The holds that lead to node `i` of frame `k`.
 std::vector<bool> scheduleTo(const std::vector<std::vector<Node>>& frames, int k, int i) {
@@ -172,19 +183,28 @@ std::vector<bool> scheduleTo(const std::vector<std::vector<Node>>& frames, int k
 
 SolveResult solveStage(const StageModel& stage, const SwimmerModel& model, const SolveOptions& options) {
   SolveResult result;
-  ColliderIndex index(stage, false);
+  ColliderIndex index(stage, !options.seekTrap);
   std::vector<std::vector<Node>> frames;
-  frames.push_back({Node{model.start, -1, false}});
+  frames.push_back({Node{model.start, -1, false, 0, 0, 0, -1}});
   std::vector<Node> next;
+  std::vector<int> touched;
 
   for (int k = 0; k <= options.maxFrames; ++k) {
     std::vector<Node>& now = frames.back();
     result.peakStates = std::max(result.peakStates, now.size());
     next.clear();
     int killer = -1;
+    int winner = -1;
     for (int i = 0; i < static_cast<int>(now.size()); ++i) {
-      const Vector3 p = now[i].p;
-      Contacts c = contactsAt(index, model, p, nullptr);
+      Node& n = now[static_cast<std::size_t>(i)];
+      const Vector3 p = n.p;
+      touched.clear();
+      Contacts c = contactsAt(index, model, p, &touched);
+      for (int coin : touched)
+        if (coin > n.lastCoin) {
+          ++n.coins;
+          n.lastCoin = coin;
+        }
       if (c.anyTrap() && options.seekTrap) {
         result.blockingTrap = c.trap;
         result.schedule = scheduleTo(frames, k, i);
@@ -200,17 +220,24 @@ SolveResult solveStage(const StageModel& stage, const SwimmerModel& model, const
         int surfacing = 0;
         int trap = -1;
         if (!options.seekTrap && surfacesSafely(index, model, p, options.dt, surfacing, &trap)) {
-          result.winnable = true;
-          result.framesToGoal = k;
-          result.schedule = scheduleTo(frames, k, i);
-          result.furthestFrame = k;
-          result.furthestZ = p.z;
-          return result;
+          if (winner < 0 || n.betterThan(now[static_cast<std::size_t>(winner)])) winner = i;
+        } else if (trap >= 0 && (killer < 0 || trap < killer)) {
+          killer = trap;
         }
-        if (trap >= 0 && (killer < 0 || trap < killer)) killer = trap;
         continue;
       }
-      for (bool held : {false, true}) next.push_back({model.motion.live(p, model.forward, held, options.dt).position, i, held});
+      for (bool held : {false, true})
+        next.push_back({model.motion.live(p, model.forward, held, options.dt).position, i, held, n.coins,
+                        n.toggles + (held != n.held ? 1 : 0), n.heldFrames + (held ? 1 : 0), n.lastCoin});
+    }
+    if (winner >= 0) {
+      result.winnable = true;
+      result.framesToGoal = k;
+      result.coins = now[static_cast<std::size_t>(winner)].coins;
+      result.schedule = scheduleTo(frames, k, winner);
+      result.furthestFrame = k;
+      result.furthestZ = now[static_cast<std::size_t>(winner)].p.z;
+      return result;
     }
     if (next.empty()) {
       result.blockingTrap = killer;
@@ -218,10 +245,12 @@ SolveResult solveStage(const StageModel& stage, const SwimmerModel& model, const
       result.furthestZ = now.empty() ? 0 : now.front().p.z;
       return result;
     }
-    std::stable_sort(next.begin(), next.end(), [](const Node& a, const Node& b) {
+    // One node per position: the best one.
+    std::sort(next.begin(), next.end(), [](const Node& a, const Node& b) {
       if (a.p.z != b.p.z) return a.p.z < b.p.z;
       if (a.p.y != b.p.y) return a.p.y < b.p.y;
-      return a.p.x < b.p.x;
+      if (a.p.x != b.p.x) return a.p.x < b.p.x;
+      return a.betterThan(b);
     });
     next.erase(std::unique(next.begin(), next.end(), [](const Node& a, const Node& b) { return samePosition(a.p, b.p); }),
                next.end());

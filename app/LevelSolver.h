@@ -68,6 +68,8 @@ struct SolveResult {
   std::vector<bool> schedule;
   /// Frames until the goal contact, and until surfaced there.
   int framesToGoal = 0;
+  /// Coins the schedule collects (the most any winning schedule can).
+  int coins = 0;
   /// Not winnable: the trap that every surviving schedule ran into at the furthest frame any
   /// reached (-1 when the search ran out of frames instead).
   int blockingTrap = -1;

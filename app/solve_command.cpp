@@ -96,7 +96,8 @@ int solve(const Args& args) {
       if (!quiet) {
         int holds = 0;
         for (std::size_t i = 0; i < r.schedule.size(); ++i) holds += r.schedule[i] && (i == 0 || !r.schedule[i - 1]);
-        std::printf("level %d: winnable, goal after %d frames, %d holds\n", level, r.framesToGoal, holds);
+        std::printf("level %d: winnable, goal after %d frames, %d holds, %d of %zu coins\n", level, r.framesToGoal,
+                    holds, r.coins, stage.coins.size());
       }
     } else {
       ++unwinnable;
