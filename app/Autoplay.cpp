@@ -20,8 +20,6 @@ namespace app {
 using engine::Vector2;
 using engine::Vector3;
 
-namespace {
-
 const char* stepName(GameStep s) {
   switch (s) {
     case GameStep::Ready:
@@ -35,6 +33,8 @@ const char* stepName(GameStep s) {
   }
   return "?";
 }
+
+namespace {
 
 bool isResult(std::optional<int> panel) {
   return panel && (*panel == static_cast<int>(GameStep::Fail) || *panel == static_cast<int>(GameStep::Success));
@@ -211,7 +211,7 @@ AutoplayResult runAutoplay(const AutoplayOptions& options) {
   ho.height = options.height;
   ho.fixedDt = options.bot.dt;
   Host host(ho);
-  host.world().loadScene("Scenes/Game");
+  loadGameScene(host.world());
   AutoplayBot bot(options.bot);
   host.setInputSource(&bot);
 

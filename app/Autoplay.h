@@ -20,6 +20,9 @@ namespace app {
 
 class Host;
 
+/// "Ready", "PlayGame", "Fail", "Success".
+const char* stepName(GameStep step);
+
 struct LevelReport {
   int level = 0;
   GameStep result = GameStep::Fail;

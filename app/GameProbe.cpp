@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "game/GameData.h"
 #include "game/GameManager.h"
 #include "game/Player.h"
 #include "game/StagePieces.h"
@@ -153,6 +154,11 @@ std::size_t objectsBesideStage(const engine::World& world) {
   if (GameManager::instance && GameManager::instance->laneRoot)
     lane = subtreeSize(GameManager::instance->laneRoot->transform()) - 1;
   return world.liveObjectCount() - lane;
+}
+
+void loadGameScene(engine::World& world, const std::string& scene) {
+  GameData::OnEditorInit();
+  world.loadScene(scene);
 }
 
 GameManager& requireManager() {

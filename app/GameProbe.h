@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "app/LevelSolver.h"
 #include "engine/core/World.h"
@@ -36,6 +37,10 @@ std::optional<engine::Vector2> screenCenter(const engine::RectTransform& rect);
 /// Live scene objects outside the lane root's subtree: what must stay the same from level to
 /// level (the stage itself differs with every level).
 std::size_t objectsBesideStage(const engine::World& world);
+
+/// Loads the game scene into `world`, a world of a new run: class-level state that a previous
+/// world of this process left behind (a singleton marked as shut down) starts afresh.
+void loadGameScene(engine::World& world, const std::string& scene = "Scenes/Game");
 
 /// The game's objects once the scene has loaded; throws engine::MissingReferenceError naming the
 /// missing one.

@@ -13,7 +13,7 @@ LevelLab::LevelLab(const std::string& scene) {
   o.fixedDt = 1.0 / 60;
   host_ = std::make_unique<Host>(o);
   host_->setInputSource(nullptr);
-  host_->world().loadScene(scene);
+  loadGameScene(host_->world(), scene);
   host_->frame();
   requirePlayer();
 }

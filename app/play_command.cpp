@@ -5,6 +5,7 @@
 
 #include "app/Autoplay.h"
 #include "app/Command.h"
+#include "app/GameProbe.h"
 #include "app/Host.h"
 #include "app/Options.h"
 #include "engine/platform/sdl2_window.h"
@@ -16,6 +17,7 @@ void help() {
   std::puts(
       "usage: pelmora [play] [--headless] [--autoplay [--levels N] [--capture DIR] [--capture-every N]\n"
       "                      [--fail-first] [--no-render]] [--size WIDTHxHEIGHT]\n"
+      "                      [--frames N] [--screenshot FILE.png]\n"
       "\n"
       "Plays the game in a resizable window (540x960 unless --size says otherwise). Hold the mouse\n"
       "button, a finger or Space to dive, let go to rise. Page Up / Page Down / Home: next level,\n"
@@ -32,7 +34,9 @@ void help() {
       "                     and every --capture-every frames (frameN.png; default 30, 0 = panels only)\n"
       "  --fail-first       the bot's first attempt dives into a trap on purpose, then restarts\n"
       "  --no-render        headless autoplay without drawing anything (fastest)\n"
-      "  --size WxH         window or screen size in pixels");
+      "  --size WxH         window or screen size in pixels\n"
+      "  --frames N         (without --autoplay) quit after N frames\n"
+      "  --screenshot FILE  (without --autoplay) write the last frame as a PNG on the way out");
 }
 
 int play(const Args& args) {
@@ -44,6 +48,8 @@ int play(const Args& args) {
   AutoplayOptions ao;
   bool autoplay = false, headless = false, levelsGiven = false, captureGiven = false;
   int width = 540, height = 960;
+  int frames = 0;
+  std::string screenshot;
   try {
     std::string o;
     while (in.next(o)) {
@@ -64,6 +70,11 @@ int play(const Args& args) {
         ao.bot.failFirst = true;
       } else if (o == "--no-render") {
         ao.render = false;
+      } else if (o == "--frames") {
+        frames = in.intValue(1, 100000000);
+      } else if (o == "--screenshot") {
+        screenshot = in.value();
+        if (screenshot.empty()) in.fail("option '--screenshot' needs a file name");
       } else if (o == "--size") {
         std::string v = in.value();
         auto size = parseSize(v);
@@ -77,6 +88,8 @@ int play(const Args& args) {
     if (!autoplay && (levelsGiven || captureGiven || ao.bot.failFirst || !ao.render))
       in.fail("options --levels, --capture, --fail-first and --no-render go with --autoplay");
     if (captureGiven && !ao.render) in.fail("--capture needs drawing; leave out --no-render");
+    if (autoplay && (frames > 0 || !screenshot.empty()))
+      in.fail("options --frames and --screenshot go without --autoplay (use --capture)");
   } catch (const UsageError& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 2;
@@ -94,8 +107,16 @@ int play(const Args& args) {
     ho.width = width;
     ho.height = height;
     Host host(ho);
-    host.world().loadScene("Scenes/Game");
-    host.run();
+    loadGameScene(host.world());
+    int ran = 0;
+    host.run([&] { return frames == 0 || ++ran < frames; });
+    if (!screenshot.empty()) {
+      host.capture(screenshot);
+      std::optional<int> panel = visiblePanel();
+      std::printf("screenshot of the %s panel (%s, %dx%d) written to %s\n",
+                  panel ? stepName(static_cast<GameStep>(*panel)) : "no", host.headless() ? "headless" : "window",
+                  host.screenWidth(), host.screenHeight(), screenshot.c_str());
+    }
     return 0;
   }
 
@@ -109,6 +130,9 @@ int play(const Args& args) {
   AutoplayResult result = runAutoplay(ao);
   if (ao.captureDir)
     std::printf("%zu frames written to %s\n", result.captures.size(), ao.captureDir->string().c_str());
+  std::printf("%zu levels played in %llu frames; objects beside the stage: %zu after the first level, %zu at the end\n",
+              result.reports.size(), static_cast<unsigned long long>(result.frames), result.objectsAfterFirstLevel,
+              result.objectsAtEnd);
   if (!result.problem.empty()) std::fprintf(stderr, "autoplay: %s\n", result.problem.c_str());
   return result.allWon() ? 0 : 1;
 }
