@@ -1,0 +1,128 @@
+// Swimmer movement, water tint, contacts and the win and fail sequences.
+#include "game/Player.h"
+
+#include <algorithm>
+
+#include "engine/core/Reflection.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/platform/Layers.h"
+#include "foundation/SceneHelper.h"
+#include "game/GameManager.h"
+#include "game/StagePieces.h"
+#include "game/UIMain.h"
+
+using engine::Vector3;
+
+namespace {
+/// A finger on the screen counts like the held primary button.
+bool fingerDown(const engine::Input& input) {
+  for (const engine::Touch& t : input.touches())
+    if (t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled) return true;
+  return false;
+}
+}  // namespace
+
+void Player::onCreate() { waterAlpha = color1.a; }
+
+void Player::Setup() {
+  transform().setPosition({0, 3, 0});
+  animator->play("idle");
+  isLive = false;
+  waveEffect->setActive(false);
+  waterRenderer->material().setColor(waterColorProperty, color1);
+  for (const auto& effect : winEffects) effect->setActive(false);
+}
+
+void Player::StartGame() {
+  isLive = true;
+  animator->play("start");
+}
+
+void Player::onUpdate() {
+  const engine::Input& input = world().input();
+  const float dt = world().time().deltaTime();
+  if (input.getKeyDown(engine::KeyCode::S)) animator->play("dash");
+
+  const Vector3 p = transform().position();
+  if (isLive) {
+    const bool held = input.getMouseButton(0) || fingerDown(input) || input.getKey(engine::KeyCode::Space);
+    animator->setBool("dive", held);
+    const float speed = p.y > 0 ? startMoveSpeed : moveSpeed;
+    const Vector3 q = p + (transform().forward() * speed) * dt;
+    float y;
+    if (held) {
+      y = q.y - downSpeed * dt;
+      if (y < maxDownPos) y = maxDownPos;
+    } else if (q.y > 0) {
+      // Still falling in: the wave shows from the frame the swimmer reaches the surface.
+      y = q.y - downSpeed * dt;
+      waveEffect->setActive(y <= 0);
+    } else {
+      y = q.y + downSpeed * dt;
+      if (y > 0) y = 0;
+    }
+    UpdateWaterAlpha();
+    transform().setPosition({q.x, y, q.z});
+  } else if (p.y < 0) {
+    // A stopped swimmer floats up to the surface.
+    transform().setPosition({p.x, std::min(p.y + downSpeed * dt, 0.0f), p.z});
+  }
+}
+
+void Player::UpdateWaterAlpha() {
+  const float y = transform().position().y;
+  const float t = 1 - y / maxDownPos;
+  const float a = color3.a + t * (waterAlpha - color3.a);
+  color2.a = 1 - a;
+  waterRenderer->material().setColor(waterColorProperty, color2);
+}
+
+void Player::onTriggerEnter(engine::Collider& other) {
+  // Three independent tests; none looks at isLive.
+  engine::Ref<engine::SceneObject> object(other.sceneObject());
+  if (object->getComponent<Tile>() != nullptr) {
+    isLive = false;
+    startCoroutine(DoWin());
+  }
+  if (object && object->layer() == engine::LayerMask::NameToLayer("Trap")) {
+    isLive = false;
+    startCoroutine(DoFail());
+  }
+  if (object && object->layer() == engine::LayerMask::NameToLayer("Cash")) {
+    UIMain::instance->OnGetCash(object->transform().position());
+    SceneHelper::Destroy(object);
+  }
+}
+
+engine::Coroutine Player::DoWin() {
+  animator->play("win");
+  while (transform().position().y < 0) co_await engine::waitEndOfFrame();
+  for (const auto& effect : winEffects) effect->setActive(true);
+  co_await engine::waitSeconds(1.5f);
+  GameManager::instance->SetGameStep(GameStep::Success);
+}
+
+engine::Coroutine Player::DoFail() {
+  transform().setPosition(transform().position() - transform().forward() * 2.0f);
+  animator->play("damage");
+  co_await engine::waitSeconds(1.5f);
+  GameManager::instance->SetGameStep(GameStep::Fail);
+}
+
+PELMORA_COMPONENT(Player, "Player") {
+  t.field("animator", &Player::animator);
+  t.field("moveSpeed", &Player::moveSpeed);
+  t.field("downSpeed", &Player::downSpeed);
+  t.field("maxDownPos", &Player::maxDownPos);
+  t.field("startMoveSpeed", &Player::startMoveSpeed);
+  t.field("waveEffect", &Player::waveEffect);
+  t.field("winEffects", &Player::winEffects);
+  t.field("waterRenderer", &Player::waterRenderer);
+  t.field("color1", &Player::color1);
+  t.field("color2", &Player::color2);
+  t.field("color3", &Player::color3);
+  t.method("Setup", &Player::Setup);
+  t.method("StartGame", &Player::StartGame);
+}

@@ -1,0 +1,19 @@
+// Cash label.
+#include "game/UICashUpdator.h"
+
+#include "engine/core/Reflection.h"
+#include "game/GameData.h"
+#include "ui/OxUIUtil.h"
+
+void UICashUpdator::onEnable() { GameData::onUpdateCoin.add(this, &UICashUpdator::Setup); }
+
+void UICashUpdator::onDisable() { GameData::onUpdateCoin.remove(this, &UICashUpdator::Setup); }
+
+void UICashUpdator::onStart() { Setup(GameData::instance()->saveData.cash); }
+
+void UICashUpdator::Setup(int cash) {
+  (void)cash;  // the label always shows the stored total
+  label->text = OxUIUtil::CoinFormat(static_cast<int32_t>(GameData::instance()->saveData.cash));
+}
+
+PELMORA_COMPONENT(UICashUpdator, "UICashUpdator") { t.field("label", &UICashUpdator::label); }

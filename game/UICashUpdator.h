@@ -1,0 +1,19 @@
+// Keeps a label showing the stored cash total, grouped in threes ("12,345"), following
+// GameData's cash event while enabled.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Text.h"
+
+class UICashUpdator : public engine::Component {
+ public:
+  engine::Ref<engine::Text> label;
+
+  /// Shows the stored total; `cash` carries the same value.
+  void Setup(int cash);
+
+  void onEnable() override;
+  void onDisable() override;
+  void onStart() override;
+};

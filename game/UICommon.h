@@ -1,0 +1,16 @@
+// Hands the cameras and the canvas of the main screen to code that needs them without holding
+// a reference of its own (the coin pickup effect). Filled once by UIMain before its first frame.
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+
+class UICommon {
+ public:
+  UICommon() = default;
+
+  static inline engine::Ref<engine::Camera> mainCam;
+  static inline engine::Ref<engine::Camera> uiCam;
+  static inline engine::Ref<engine::Canvas> canvas;
+};
