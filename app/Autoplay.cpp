@@ -272,6 +272,7 @@ AutoplayResult runAutoplay(const AutoplayOptions& options) {
     }
   }
   result.frames = host.frameCount();
+  result.replans = bot.replans();
   return result;
 }
 

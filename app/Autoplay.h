@@ -97,6 +97,8 @@ struct AutoplayResult {
   std::vector<LevelReport> reports;
   std::vector<std::filesystem::path> captures;
   std::string problem;  // empty unless the bot had to stop
+  /// Times the swimmer was not where the solver predicted (0 when game and solver agree).
+  int replans = 0;
   std::uint64_t frames = 0;
   /// Live objects beside the stage when the first level's result showed, and at the last one
   /// (leak check; see objectsBesideStage).

@@ -91,10 +91,7 @@ StageModel readStageModel(const GameManager& manager, const Player& player, int 
 
 SwimmerModel swimmerModel(Player& player) {
   SwimmerModel m;
-  m.motion.moveSpeed = player.moveSpeed;
-  m.motion.downSpeed = player.downSpeed;
-  m.motion.maxDownPos = player.maxDownPos;
-  m.motion.startMoveSpeed = player.startMoveSpeed;
+  m.motion = player.motion();
   m.start = {0, 3, 0};
   m.forward = player.transform().forward();
   engine::Ref<Player> ref(player);

@@ -63,6 +63,8 @@ TEST_F(AutoplayTest, WinsFiveLevelsInARowAndSavesTheSixth) {
   EXPECT_TRUE(r.allWon());
   EXPECT_EQ(storedLevel(), 5);
   EXPECT_EQ(r.objectsAtEnd, r.objectsAfterFirstLevel);
+  // The swimmer was, every frame, exactly where the solver's motion said it would be.
+  EXPECT_EQ(r.replans, 0);
   EXPECT_TRUE(log.texts(engine::LogLevel::Error).empty()) << log.texts(engine::LogLevel::Error).front();
   for (const auto& l : r.reports) EXPECT_GT(l.frames, 600) << l.line();
 }
