@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/Command.h"
+#include "engine/platform/AssetFiles.h"  // finds the assets of this build
 #include "game/StageReport.h"
 
 namespace {

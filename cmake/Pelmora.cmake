@@ -1,5 +1,10 @@
 # Shared helpers for the project's targets.
 
+# Components register themselves when their library loads, so every linked library must stay
+# linked even when no symbol of it is referenced directly.
+add_link_options(-Wl,--no-as-needed)
+
+
 # Warnings as errors on our own code only.
 function(pelmora_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)

@@ -11,6 +11,7 @@
 
 #include <concepts>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,8 @@ namespace engine {
 class Dropdown;
 class LayoutGroup;
 class RectTransform;
+class Texture;
+enum class TextureFormat;
 }  // namespace engine
 
 class SceneHelper {
@@ -157,6 +160,14 @@ class SceneHelper {
   /// A sequence that waits `delay` seconds of game time and then calls `call` once. Not started:
   /// run it with startCoroutine on the component that should own it.
   static engine::Coroutine delayed(float delay, std::function<void()> call);
+
+  // Textures (SceneHelper_texture.cpp) -----------------------------------------------------------
+  /// A new `targetWidth` x `targetHeight` texture in `fmt`, without mipmaps, whose pixel (x, y) is
+  /// `source` sampled bilinearly at (x / targetWidth, y / targetHeight): the pixel's lower-left
+  /// corner, not its centre. Applied once at the end; `source` is unchanged. `source` is required;
+  /// a size outside 1 .. Texture::kMaxSize is an ArgumentOutOfRangeError.
+  static std::unique_ptr<engine::Texture> ScaleTexture(engine::Ref<engine::Texture> source, int targetWidth,
+                                                       int targetHeight, engine::TextureFormat fmt);
 
  private:
   static void destroyObject(engine::Object& o);

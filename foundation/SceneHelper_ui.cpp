@@ -10,7 +10,9 @@
 
 using namespace engine;
 
-void SceneHelper::destroyAllChilds(LayoutGroup& grid) { destroyAllChilds(Ref<SceneObject>(grid.sceneObject())); }
+void SceneHelper::destroyAllChilds(LayoutGroup& grid) {
+  destroyAllChilds(Ref<SceneObject>(grid.sceneObject()));
+}
 
 void SceneHelper::addChild(LayoutGroup& grid, Ref<Transform> child) {
   Transform* c = child.get();
@@ -23,7 +25,8 @@ void SceneHelper::addChild(LayoutGroup& grid, Ref<Transform> child) {
 SceneObject& SceneHelper::fillGridCopy(LayoutGroup& grid, SceneObject& prefab) {
   World& world = grid.world();
   // Placed where the template's stored position and rotation put it, then attached.
-  SceneObject& copy = world.instantiate(prefab, prefab.transform().localPosition(), prefab.transform().localRotation());
+  SceneObject& copy =
+      world.instantiate(prefab, prefab.transform().localPosition(), prefab.transform().localRotation());
   copy.transform().setParent(&grid.transform(), true);
   copy.transform().setLocalScale(Vector3::one());
   return copy;
@@ -54,7 +57,8 @@ void SceneHelper::layoutAandB(Ref<RectTransform> a, Ref<RectTransform> b, float 
   rb.setAnchoredPosition({start + aw + bw * 0.5f + space, rb.anchoredPosition().y});
 }
 
-void SceneHelper::layoutAandBleft(Ref<RectTransform> a, Ref<RectTransform> b, float aw, float bw, float space) {
+void SceneHelper::layoutAandBleft(Ref<RectTransform> a, Ref<RectTransform> b, float aw, float bw,
+                                  float space) {
   RectTransform& ra = required(a, "layoutAandBleft", "a");
   RectTransform& rb = required(b, "layoutAandBleft", "b");
   float start = -(aw + bw + space) * 0.5f;
@@ -73,7 +77,8 @@ Coroutine SceneHelper::doShowDropdownOnLayer(Ref<Dropdown> dd, std::string layer
   // Ends only when dd's object is deactivated or dd is destroyed, which stops dd's sequences.
   while (true) {
     if (Dropdown* d = dd.get())
-      if (Canvas* canvas = d->sceneObject().getComponentInChildren<Canvas>(false)) canvas->sortingLayerName = layer;
+      if (Canvas* canvas = d->sceneObject().getComponentInChildren<Canvas>(false))
+        canvas->sortingLayerName = layer;
     co_await nextFrame();
   }
 }

@@ -99,9 +99,7 @@ engine::Ref<Tile> standInTile(engine::World& world, const char* name, float size
 
 }  // namespace
 
-StageLayout generateStage(const StageOptions& options) {
-  engine::World world;
-
+GameManager& makeStageGenerator(engine::World& world, const StageOptions& options) {
   // The scene is read as inert templates: nothing in it runs, only its settings are taken.
   const std::string file = options.scene + ".json";
   auto text = engine::Assets::readText(options.scene, {".json"});
@@ -131,7 +129,12 @@ StageLayout generateStage(const StageOptions& options) {
     manager.trapPrefabs = shipped->trapPrefabs;
   }
   manager.laneRoot = engine::Ref<SceneObject>(world.createObject("LaneRoot"));
+  return manager;
+}
 
+StageLayout generateStage(const StageOptions& options) {
+  engine::World world;
+  GameManager& manager = makeStageGenerator(world, options);
   manager.DoGenStage(options.level);
   return readStage(manager, options.level);
 }

@@ -13,6 +13,9 @@
 #include "engine/math/Vector3.h"
 
 class GameManager;
+namespace engine {
+class World;
+}
 
 struct StageLayout {
   struct TrapPlacement {
@@ -56,6 +59,11 @@ struct StageOptions {
   /// The scene whose GameManager supplies the settings not overridden.
   std::string scene = "Scenes/Game";
 };
+
+/// A GameManager in `world` that only generates: never created or enabled (so it loads no saved
+/// progress), with the settings of the options' scene or their overrides and a lane root of its
+/// own. The level of the options is not used. Throws like generateStage.
+GameManager& makeStageGenerator(engine::World& world, const StageOptions& options);
 
 /// Runs the real DoGenStage for one level in a new world of its own and reads the result. Needs
 /// no saved progress and touches none. Throws AssetError when the scene or its GameManager is

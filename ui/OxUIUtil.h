@@ -9,7 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
-#include "ui/NumberFormatCulture.h"
+#include "tables/NumberCulture.h"
 
 namespace engine {
 class Camera;
@@ -28,9 +28,9 @@ class OxUIUtil {
   /// All digits of `val` grouped in threes ("1,234,567" in the invariant culture), at least one
   /// digit, a leading minus sign when negative.
   static std::string CoinFormat(int64_t val,
-                                const NumberFormatCulture& culture = NumberFormatCulture::invariant());
+                                const Table::NumberCulture& culture = Table::NumberCulture::invariant());
   static std::string CoinFormat(int32_t val,
-                                const NumberFormatCulture& culture = NumberFormatCulture::invariant());
+                                const Table::NumberCulture& culture = Table::NumberCulture::invariant());
 
   /// "hh:mm:ss" of the hours of the day, so it wraps every 24 hours. Each component is at least two
   /// digits and negative counts give negative components ("00:00:-05").

@@ -53,7 +53,7 @@ std::string ms(int64_t m, int64_t s) {
 
 }  // namespace
 
-std::string OxUIUtil::CoinFormat(int64_t val, const NumberFormatCulture& culture) {
+std::string OxUIUtil::CoinFormat(int64_t val, const Table::NumberCulture& culture) {
   const std::string digits = std::to_string(magnitude(val));
   std::string out;
   out.reserve(digits.size() + (digits.size() / 3) * culture.groupSeparator.size() + 1);
@@ -68,7 +68,7 @@ std::string OxUIUtil::CoinFormat(int64_t val, const NumberFormatCulture& culture
   return out;
 }
 
-std::string OxUIUtil::CoinFormat(int32_t val, const NumberFormatCulture& culture) {
+std::string OxUIUtil::CoinFormat(int32_t val, const Table::NumberCulture& culture) {
   return CoinFormat(static_cast<int64_t>(val), culture);
 }
 

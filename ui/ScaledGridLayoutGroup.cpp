@@ -52,8 +52,8 @@ void ScaledGridLayoutGroup::calculateLayoutInputVertical() {
       rows = ceilDiv(n, count());
       break;
     case Constraint::Flexible: {
-      int k = flexibleColumns(rectTransform().rect().width, static_cast<float>(padding.horizontal()), m_CellSize,
-                              m_Spacing);
+      int k = flexibleColumns(rectTransform().rect().width, static_cast<float>(padding.horizontal()),
+                              m_CellSize, m_Spacing);
       rows = static_cast<int>(std::ceil(static_cast<float>(n) / static_cast<float>(k)));
       break;
     }
@@ -128,14 +128,18 @@ PELMORA_COMPONENT(ScaledGridLayoutGroup, "ScaledGridLayoutGroup") {
   t.base<LayoutGroup>();
   using C = ScaledGridLayoutGroup;
   t.enumField("m_StartCorner", &C::m_StartCorner,
-              {{"UpperLeft", C::Corner::UpperLeft}, {"UpperRight", C::Corner::UpperRight},
-               {"LowerLeft", C::Corner::LowerLeft}, {"LowerRight", C::Corner::LowerRight}});
-  t.enumField("m_StartAxis", &C::m_StartAxis, {{"Horizontal", C::Axis::Horizontal}, {"Vertical", C::Axis::Vertical}});
+              {{"UpperLeft", C::Corner::UpperLeft},
+               {"UpperRight", C::Corner::UpperRight},
+               {"LowerLeft", C::Corner::LowerLeft},
+               {"LowerRight", C::Corner::LowerRight}});
+  t.enumField("m_StartAxis", &C::m_StartAxis,
+              {{"Horizontal", C::Axis::Horizontal}, {"Vertical", C::Axis::Vertical}});
   t.field("m_CellSize", &C::m_CellSize);
   t.field("m_DefaultGridSize", &C::m_DefaultGridSize);
   t.field("m_Spacing", &C::m_Spacing);
   t.enumField("m_Constraint", &C::m_Constraint,
-              {{"Flexible", C::Constraint::Flexible}, {"FixedColumnCount", C::Constraint::FixedColumnCount},
+              {{"Flexible", C::Constraint::Flexible},
+               {"FixedColumnCount", C::Constraint::FixedColumnCount},
                {"FixedRowCount", C::Constraint::FixedRowCount}});
   t.field("m_ConstraintCount", &C::m_ConstraintCount);
 }

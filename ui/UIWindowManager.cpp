@@ -9,7 +9,9 @@
 
 using namespace engine;
 
-void UIWindowManager::AddWindow(UIWindowBase* windowBase) { windowList.push_back(Ref<UIWindowBase>(windowBase)); }
+void UIWindowManager::AddWindow(UIWindowBase* windowBase) {
+  windowList.push_back(Ref<UIWindowBase>(windowBase));
+}
 
 void UIWindowManager::RemoveWindow(UIWindowBase* windowBase) {
   if (isLock) return;
@@ -36,8 +38,8 @@ void UIWindowManager::CleanUp() {
       if (UIWindowBase* w = windows[closed].get()) w->DestroyWindow();
   } catch (...) {
     // The windows closed so far leave the stack; the failing one and the rest stay.
-    windowList.erase(windowList.begin(), windowList.begin() + static_cast<std::ptrdiff_t>(
-                                                               std::min(closed, windowList.size())));
+    windowList.erase(windowList.begin(),
+                     windowList.begin() + static_cast<std::ptrdiff_t>(std::min(closed, windowList.size())));
     isLock = false;
     throw;
   }

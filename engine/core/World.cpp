@@ -484,6 +484,8 @@ void World::destroy(Object& object, float delay) {
 
 void World::destroyImmediate(Object& object) {
   if (!Object::isAlive(object.handle())) return;
+  // Part of a tree already being destroyed (a hook of it asked again): it goes with the tree.
+  if (dying_.count(&object)) return;
   if (auto* so = dynamic_cast<SceneObject*>(&object)) {
     destroyNow(*so);
   } else if (auto* c = dynamic_cast<Component*>(&object)) {
@@ -512,6 +514,10 @@ void World::destroyNow(SceneObject& o) {
     for (Transform* child : s.transform_->children_) collect(child->sceneObject());
   };
   collect(o);
+  for (SceneObject* s : tree) {
+    dying_.insert(s);
+    for (Component* c : s->components_) dying_.insert(c);
+  }
   for (SceneObject* s : tree)
     for (Component* c : s->components_) {
       stopAllCoroutines(*c);
@@ -528,7 +534,11 @@ void World::destroyNow(SceneObject& o) {
     for (Component* c : s->components_) std::erase(pendingStarts_, c);
     std::vector<Component*> comps = s->components_;
     s->components_.clear();
-    for (Component* c : comps) free(*c);
+    for (Component* c : comps) {
+      dying_.erase(c);
+      free(*c);
+    }
+    dying_.erase(s);
     free(*s);
   }
 }

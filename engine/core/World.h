@@ -23,6 +23,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -213,6 +214,7 @@ class World {
   Routine* currentRoutine_ = nullptr;
   std::vector<Invoke> invokes_;
   std::vector<ObjectHandle> pendingDestroy_;
+  std::unordered_set<const Object*> dying_;  // objects of trees destroyNow is tearing down
   std::vector<TimedDestroy> timedDestroy_;
 
   std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;

@@ -24,8 +24,8 @@ struct CameraView {
   Matrix4x4 projection;  // view to clip
   Rect pixelRect;        // in screen pixels
   bool orthographic = false;
-  float fieldOfView = 60;       // vertical, degrees
-  float orthographicSize = 5;   // half the view height in world units
+  float fieldOfView = 60;      // vertical, degrees
+  float orthographicSize = 5;  // half the view height in world units
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
 

@@ -112,7 +112,8 @@ bool Canvas::holdsPress(int pointerId) const {
 void Canvas::onEnable() {
   UISystem::of(world()).addCanvas(*this);
   RectTransform::require(sceneObject());
-  if (CanvasScaler* s = sceneObject().getComponent<CanvasScaler>(); s && s->isActiveAndEnabled()) s->applyScale();
+  if (CanvasScaler* s = sceneObject().getComponent<CanvasScaler>(); s && s->isActiveAndEnabled())
+    s->applyScale();
   updateGeometry();
 }
 

@@ -18,10 +18,10 @@ class Graphic;
 struct RaycastResult {
   Ref<SceneObject> gameObject;
   Ref<Graphic> graphic;
-  Ref<Canvas> canvas;       // the canvas whose sorting placed the hit
-  Vector3 worldPosition;    // where the pointer's ray meets the graphic's plane
-  Vector2 screenPosition;   // pixels from the lower-left corner
-  int depth = 0;            // draw order within the canvas; higher is nearer the viewer
+  Ref<Canvas> canvas;      // the canvas whose sorting placed the hit
+  Vector3 worldPosition;   // where the pointer's ray meets the graphic's plane
+  Vector2 screenPosition;  // pixels from the lower-left corner
+  int depth = 0;           // draw order within the canvas; higher is nearer the viewer
   bool isValid() const { return static_cast<bool>(gameObject); }
 };
 

@@ -9,11 +9,10 @@
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
-#include "stb_truetype.h"
-
 #include "engine/core/Assets.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "stb_truetype.h"
 
 namespace engine {
 
@@ -72,7 +71,7 @@ std::unique_ptr<Font> Font::fromFile(const std::string& path) {
 }
 
 Font* Font::defaultFont() {
-  static std::unique_ptr<Font> font = [] () -> std::unique_ptr<Font> {
+  static std::unique_ptr<Font> font = []() -> std::unique_ptr<Font> {
     const char* env = std::getenv("PELMORA_FONT");
     std::string path = env && *env ? env : kSystemFontPath;
     std::unique_ptr<Font> f;
@@ -162,7 +161,8 @@ const AtlasGlyph* Font::atlasGlyph(char32_t c, int pixelSize) {
       packer_.rowHeight = 0;
     }
     if (packer_.y + h + 1 > kAtlasSize || w + 2 > kAtlasSize) {
-      if (!atlasFullLogged_) log::warning("The glyph atlas of font '" + name() + "' is full; some text is not drawn.");
+      if (!atlasFullLogged_)
+        log::warning("The glyph atlas of font '" + name() + "' is full; some text is not drawn.");
       atlasFullLogged_ = true;
       return nullptr;
     }

@@ -87,7 +87,8 @@ float LayoutGroup::getAlignmentOnAxis(int axis) const {
 }
 
 float LayoutGroup::getStartOffset(int axis, float requiredSpaceWithoutPadding) const {
-  float required = requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
+  float required =
+      requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
   Rect r = rectTransform().rect();
   float available = axis == 0 ? r.width : r.height;
   float surplus = available - required;
@@ -95,19 +96,23 @@ float LayoutGroup::getStartOffset(int axis, float requiredSpaceWithoutPadding) c
 }
 
 void LayoutGroup::setChildAlongAxis(RectTransform& rect, int axis, float pos) {
-  m_Tracker.add(*this, rect,
-                DrivenTransformProperties::Anchors | (axis == 0 ? DrivenTransformProperties::AnchoredPositionX
-                                                                : DrivenTransformProperties::AnchoredPositionY));
+  m_Tracker.add(
+      *this, rect,
+      DrivenTransformProperties::Anchors | (axis == 0 ? DrivenTransformProperties::AnchoredPositionX
+                                                      : DrivenTransformProperties::AnchoredPositionY));
   float size = axis == 0 ? rect.sizeDelta().x : rect.sizeDelta().y;
-  rect.setInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, pos, size);
+  rect.setInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, pos,
+                                     size);
 }
 
 void LayoutGroup::setChildAlongAxis(RectTransform& rect, int axis, float pos, float size) {
-  m_Tracker.add(*this, rect,
-                DrivenTransformProperties::Anchors |
-                    (axis == 0 ? DrivenTransformProperties::AnchoredPositionX | DrivenTransformProperties::SizeDeltaX
-                               : DrivenTransformProperties::AnchoredPositionY | DrivenTransformProperties::SizeDeltaY));
-  rect.setInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, pos, size);
+  m_Tracker.add(
+      *this, rect,
+      DrivenTransformProperties::Anchors |
+          (axis == 0 ? DrivenTransformProperties::AnchoredPositionX | DrivenTransformProperties::SizeDeltaX
+                     : DrivenTransformProperties::AnchoredPositionY | DrivenTransformProperties::SizeDeltaY));
+  rect.setInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, pos,
+                                     size);
 }
 
 void LayoutGroup::setDirty() {
@@ -154,7 +159,9 @@ void LayoutGroup::onDisable() {
 // ---- GridLayoutGroup ------------------------------------------------------------------------
 
 namespace {
-int ceilCount(int n, int cc) { return static_cast<int>(std::ceil(static_cast<float>(n) / static_cast<float>(cc) - 0.001f)); }
+int ceilCount(int n, int cc) {
+  return static_cast<int>(std::ceil(static_cast<float>(n) / static_cast<float>(cc) - 0.001f));
+}
 }  // namespace
 
 void GridLayoutGroup::calculateLayoutInputHorizontal() {
@@ -183,8 +190,9 @@ void GridLayoutGroup::calculateLayoutInputVertical() {
     rows = constraintCount_;
   } else {
     float width = rectTransform().rect().width;
-    int columns = std::max(
-        1, static_cast<int>(std::floor((width - padding.horizontal() + spacing_.x + 0.001f) / (cellSize_.x + spacing_.x))));
+    int columns =
+        std::max(1, static_cast<int>(std::floor((width - padding.horizontal() + spacing_.x + 0.001f) /
+                                                (cellSize_.x + spacing_.x))));
     rows = static_cast<int>(std::ceil(static_cast<float>(n) / static_cast<float>(columns)));
   }
   float minSpace = static_cast<float>(padding.vertical()) + (cellSize_.y + spacing_.y) * rows - spacing_.y;
@@ -219,13 +227,15 @@ void GridLayoutGroup::setCellsAlongAxis(int axis) {
     if (cellSize_.x + spacing_.x <= 0)
       cellCountX = n;
     else
-      cellCountX = std::max(1, static_cast<int>(std::floor((r.width - padding.horizontal() + spacing_.x + 0.001f) /
-                                                           (cellSize_.x + spacing_.x))));
+      cellCountX =
+          std::max(1, static_cast<int>(std::floor((r.width - padding.horizontal() + spacing_.x + 0.001f) /
+                                                  (cellSize_.x + spacing_.x))));
     if (cellSize_.y + spacing_.y <= 0)
       cellCountY = n;
     else
-      cellCountY = std::max(1, static_cast<int>(std::floor((r.height - padding.vertical() + spacing_.y + 0.001f) /
-                                                           (cellSize_.y + spacing_.y))));
+      cellCountY =
+          std::max(1, static_cast<int>(std::floor((r.height - padding.vertical() + spacing_.y + 0.001f) /
+                                                  (cellSize_.y + spacing_.y))));
   }
   int cornerX = static_cast<int>(startCorner_) % 2, cornerY = static_cast<int>(startCorner_) / 2;
   int perMain = 0, actualX = 0, actualY = 0;
@@ -238,7 +248,8 @@ void GridLayoutGroup::setCellsAlongAxis(int axis) {
     actualY = std::clamp(cellCountY, 1, n);
     actualX = std::clamp(cellCountX, 1, ceilCount(n, perMain));
   }
-  Vector2 required{actualX * cellSize_.x + (actualX - 1) * spacing_.x, actualY * cellSize_.y + (actualY - 1) * spacing_.y};
+  Vector2 required{actualX * cellSize_.x + (actualX - 1) * spacing_.x,
+                   actualY * cellSize_.y + (actualY - 1) * spacing_.y};
   Vector2 start{getStartOffset(0, required.x), getStartOffset(1, required.y)};
   for (int i = 0; i < n; ++i) {
     int px = startAxis_ == Axis::Horizontal ? i % perMain : i / perMain;
@@ -264,8 +275,11 @@ void readPadding(LayoutGroup& g, const nlohmann::json& j, LoadContext& ctx) {
   }
   if (!j.is_object()) ctx.fail("expected [left, right, top, bottom] or {\"left\": n, ...}");
   for (auto& [k, v] : j.items()) {
-    int* target = k == "left" ? &g.padding.left : k == "right" ? &g.padding.right : k == "top" ? &g.padding.top
-                  : k == "bottom" ? &g.padding.bottom : nullptr;
+    int* target = k == "left"     ? &g.padding.left
+                  : k == "right"  ? &g.padding.right
+                  : k == "top"    ? &g.padding.top
+                  : k == "bottom" ? &g.padding.bottom
+                                  : nullptr;
     if (!target) ctx.fail("unknown padding side \"" + k + "\"");
     if (!v.is_number_integer()) ctx.fail("padding values must be whole numbers");
     *target = v.get<int>();
@@ -288,8 +302,9 @@ struct GridLayoutGroupFields {
                  {"UpperRight", GridLayoutGroup::Corner::UpperRight},
                  {"LowerLeft", GridLayoutGroup::Corner::LowerLeft},
                  {"LowerRight", GridLayoutGroup::Corner::LowerRight}});
-    t.enumField("startAxis", &GridLayoutGroup::startAxis_,
-                {{"Horizontal", GridLayoutGroup::Axis::Horizontal}, {"Vertical", GridLayoutGroup::Axis::Vertical}});
+    t.enumField(
+        "startAxis", &GridLayoutGroup::startAxis_,
+        {{"Horizontal", GridLayoutGroup::Axis::Horizontal}, {"Vertical", GridLayoutGroup::Axis::Vertical}});
     t.field("cellSize", &GridLayoutGroup::cellSize_);
     t.field("spacing", &GridLayoutGroup::spacing_);
     t.enumField("constraint", &GridLayoutGroup::constraint_,
@@ -297,7 +312,8 @@ struct GridLayoutGroupFields {
                  {"FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount},
                  {"FixedRowCount", GridLayoutGroup::Constraint::FixedRowCount}});
     t.field("constraintCount", [](GridLayoutGroup& g, const nlohmann::json& j, LoadContext& ctx) {
-      if (!j.is_number_integer() || j.get<int>() < 1) ctx.fail("constraintCount must be a whole number of at least 1");
+      if (!j.is_number_integer() || j.get<int>() < 1)
+        ctx.fail("constraintCount must be a whole number of at least 1");
       g.constraintCount_ = j.get<int>();
     });
   }

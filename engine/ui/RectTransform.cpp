@@ -56,7 +56,8 @@ Vector2 RectTransform::anchorReference() const {
   RectTransform* p = parentRect();
   if (!p) return Vector2::zero();
   Rect pr = p->rect();
-  Vector2 a{lerpUnclamped(anchorMin_.x, anchorMax_.x, pivot_.x), lerpUnclamped(anchorMin_.y, anchorMax_.y, pivot_.y)};
+  Vector2 a{lerpUnclamped(anchorMin_.x, anchorMax_.x, pivot_.x),
+            lerpUnclamped(anchorMin_.y, anchorMax_.y, pivot_.y)};
   return pr.position() + Vector2::scale(pr.size(), a);
 }
 
@@ -210,7 +211,8 @@ void RectTransform::setInsetAndSizeFromParentEdge(Edge edge, float inset, float 
   });
 }
 
-void DrivenRectTransformTracker::add(const Object& driver, RectTransform& rect, DrivenTransformProperties properties) {
+void DrivenRectTransformTracker::add(const Object& driver, RectTransform& rect,
+                                     DrivenTransformProperties properties) {
   rect.drivenBy_ = Ref<Object>(const_cast<Object*>(&driver));
   rect.driven_ = rect.driven_ | properties;
   rects_.push_back(Ref<RectTransform>(rect));

@@ -38,7 +38,8 @@ enum class DrivenTransformProperties : std::uint32_t {
   Pivot = PivotX | PivotY,
 };
 constexpr DrivenTransformProperties operator|(DrivenTransformProperties a, DrivenTransformProperties b) {
-  return static_cast<DrivenTransformProperties>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
+  return static_cast<DrivenTransformProperties>(static_cast<std::uint32_t>(a) |
+                                                static_cast<std::uint32_t>(b));
 }
 constexpr bool any(DrivenTransformProperties p) { return p != DrivenTransformProperties::None; }
 

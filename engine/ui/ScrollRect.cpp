@@ -73,10 +73,12 @@ void ScrollRect::clampContent() {
     // A content smaller than the view stays at the near end (left, or top).
     float target = fits ? (axis == 0 ? 0.0f : 1.0f) : clamp01(n);
     if (fits) {
-      float edgeShift = axis == 0 ? axisOf(vb.min(), 0) - axisOf(cb.min(), 0) : axisOf(vb.max(), 1) - axisOf(cb.max(), 1);
+      float edgeShift =
+          axis == 0 ? axisOf(vb.min(), 0) - axisOf(cb.min(), 0) : axisOf(vb.max(), 1) - axisOf(cb.max(), 1);
       if (std::fabs(edgeShift) > 1e-4f) {
         Vector2 ap = content->anchoredPosition();
-        Vector3 world = viewRect().transform().transformVector(axis == 0 ? Vector3{edgeShift, 0, 0} : Vector3{0, edgeShift, 0});
+        Vector3 world = viewRect().transform().transformVector(axis == 0 ? Vector3{edgeShift, 0, 0}
+                                                                         : Vector3{0, edgeShift, 0});
         Transform* p = content->transform().parent();
         Vector3 local = p ? p->worldToLocalMatrix().multiplyVector(world) : world;
         content->setAnchoredPosition({ap.x + local.x, ap.y + local.y});
@@ -92,7 +94,7 @@ void ScrollRect::onBeginDrag(PointerEventData& e) {
   Canvas* canvas = sceneObject().getComponentInParent<Canvas>();
   auto cam = canvas ? canvas->eventCamera() : std::nullopt;
   if (!RectTransformUtility::screenPointToLocalPointInRectangle(viewRect(), e.position, cam ? &*cam : nullptr,
-                                                                 dragStartLocal_))
+                                                                dragStartLocal_))
     return;
   contentStart_ = content->anchoredPosition();
   dragging_ = true;
@@ -103,7 +105,8 @@ void ScrollRect::onDrag(PointerEventData& e) {
   Canvas* canvas = sceneObject().getComponentInParent<Canvas>();
   auto cam = canvas ? canvas->eventCamera() : std::nullopt;
   Vector2 local;
-  if (!RectTransformUtility::screenPointToLocalPointInRectangle(viewRect(), e.position, cam ? &*cam : nullptr, local))
+  if (!RectTransformUtility::screenPointToLocalPointInRectangle(viewRect(), e.position, cam ? &*cam : nullptr,
+                                                                local))
     return;
   Vector2 d = local - dragStartLocal_;
   Vector2 next = contentStart_ + Vector2{horizontal ? d.x : 0, vertical ? d.y : 0};
@@ -120,7 +123,8 @@ PELMORA_COMPONENT(ScrollRect, "ScrollRect") {
   t.field("horizontal", &ScrollRect::horizontal);
   t.field("vertical", &ScrollRect::vertical);
   t.enumField("movementType", &ScrollRect::movementType,
-              {{"Unrestricted", ScrollRect::MovementType::Unrestricted}, {"Clamped", ScrollRect::MovementType::Clamped}});
+              {{"Unrestricted", ScrollRect::MovementType::Unrestricted},
+               {"Clamped", ScrollRect::MovementType::Clamped}});
 }
 
 }  // namespace engine

@@ -27,7 +27,9 @@ class ScrollRect : public Component, public IBeginDragHandler, public IDragHandl
   RectTransform& viewRect() const;
   float horizontalNormalizedPosition() const;
   float verticalNormalizedPosition() const;
-  Vector2 normalizedPosition() const { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }
+  Vector2 normalizedPosition() const {
+    return {horizontalNormalizedPosition(), verticalNormalizedPosition()};
+  }
   void setHorizontalNormalizedPosition(float value) { setNormalizedPosition(value, 0); }
   void setVerticalNormalizedPosition(float value) { setNormalizedPosition(value, 1); }
   void setNormalizedPosition(Vector2 value) {

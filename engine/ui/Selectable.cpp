@@ -24,10 +24,18 @@ void Selectable::applyState(bool instant) {
   if (!g) return;
   Color c;
   switch (currentState()) {
-    case State::Normal: c = colors.normalColor; break;
-    case State::Highlighted: c = colors.highlightedColor; break;
-    case State::Pressed: c = colors.pressedColor; break;
-    case State::Disabled: c = colors.disabledColor; break;
+    case State::Normal:
+      c = colors.normalColor;
+      break;
+    case State::Highlighted:
+      c = colors.highlightedColor;
+      break;
+    case State::Pressed:
+      c = colors.pressedColor;
+      break;
+    case State::Disabled:
+      c = colors.disabledColor;
+      break;
   }
   g->crossFadeColor(c * colors.colorMultiplier, instant ? 0 : colors.fadeDuration, true, true);
 }
@@ -86,9 +94,12 @@ struct SelectableFields {
       for (auto& [k, v] : j.items()) {
         ctx.path = base + "/" + k;
         ColorBlock& b = s.colors;
-        Color* c = k == "normalColor" ? &b.normalColor : k == "highlightedColor" ? &b.highlightedColor
-                   : k == "pressedColor" ? &b.pressedColor : k == "selectedColor" ? &b.selectedColor
-                   : k == "disabledColor" ? &b.disabledColor : nullptr;
+        Color* c = k == "normalColor"        ? &b.normalColor
+                   : k == "highlightedColor" ? &b.highlightedColor
+                   : k == "pressedColor"     ? &b.pressedColor
+                   : k == "selectedColor"    ? &b.selectedColor
+                   : k == "disabledColor"    ? &b.disabledColor
+                                             : nullptr;
         if (c) {
           reflect::Codec<Color>::read(v, *c, ctx);
         } else if (k == "colorMultiplier") {

@@ -59,8 +59,8 @@ std::unique_ptr<Object> loadSprite(const std::string& text, const std::string& p
   auto floats = [&](const char* key, int n, float* out) {
     if (!j.contains(key)) return;
     const auto& v = j[key];
-    if (!v.is_array() || static_cast<int>(v.size()) != n) fail(std::string("\"") + key + "\" must hold " +
-                                                               std::to_string(n) + " numbers");
+    if (!v.is_array() || static_cast<int>(v.size()) != n)
+      fail(std::string("\"") + key + "\" must hold " + std::to_string(n) + " numbers");
     for (int i = 0; i < n; ++i) {
       if (!v[static_cast<std::size_t>(i)].is_number()) fail(std::string("\"") + key + "\" must hold numbers");
       out[i] = v[static_cast<std::size_t>(i)].get<float>();

@@ -18,7 +18,8 @@ float measure(const Font& font, std::u32string_view s, float size) {
 }
 }  // namespace
 
-std::vector<TextLine> Text::layoutLines(const Font& font, std::u32string_view text, float size, float maxWidth) {
+std::vector<TextLine> Text::layoutLines(const Font& font, std::u32string_view text, float size,
+                                        float maxWidth) {
   std::vector<TextLine> out;
   auto push = [&](std::u32string_view s) {
     // Trailing spaces of a wrapped line take no room.
@@ -75,7 +76,8 @@ float Text::preferredWidth() const {
   Font* f = activeFont();
   if (!f) return 0;
   float w = 0;
-  for (auto& l : layoutLines(*f, Font::decodeUtf8(text), static_cast<float>(fontSize), 0)) w = std::max(w, l.width);
+  for (auto& l : layoutLines(*f, Font::decodeUtf8(text), static_cast<float>(fontSize), 0))
+    w = std::max(w, l.width);
   return w;
 }
 
@@ -114,7 +116,9 @@ void Text::populateMesh(UIMeshBuilder& out, float pixelScale) const {
   for (std::size_t i = 0; i < count; ++i) {
     const TextLine& line = ls[i];
     float baseline = top - ascent - step * static_cast<float>(i);
-    float pen = column == 0 ? r.xMin() : column == 1 ? r.center().x - line.width * 0.5f : r.xMax() - line.width;
+    float pen = column == 0   ? r.xMin()
+                : column == 1 ? r.center().x - line.width * 0.5f
+                              : r.xMax() - line.width;
     for (std::size_t k = 0; k < line.chars.size(); ++k) {
       char32_t c = line.chars[k];
       if (c != U' ' && c != U'\t')

@@ -17,8 +17,8 @@ enum class TextAnchor {
 };
 
 /// The names scene files use for TextAnchor values.
-inline constexpr const char* kTextAnchorNames[] = {"UpperLeft",   "UpperCenter", "UpperRight",
-                                                   "MiddleLeft",  "MiddleCenter", "MiddleRight",
-                                                   "LowerLeft",   "LowerCenter", "LowerRight"};
+inline constexpr const char* kTextAnchorNames[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
+                                                   "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                   "LowerLeft",  "LowerCenter",  "LowerRight"};
 
 }  // namespace engine

@@ -4,8 +4,8 @@
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutGroup.h"
@@ -44,13 +44,14 @@ void UISystem::markLayoutRootForRebuild(RectTransform& root) { addUnique(dirtyLa
 void UISystem::collect(Transform& t, std::size_t group, std::vector<Group>& groups) {
   SceneObject& o = t.sceneObject();
   if (!o.activeInHierarchy()) return;
-  if (Canvas* c = o.getComponent<Canvas>(); c && c->isActiveAndEnabled() && c->overrideSorting &&
-                                           groups[group].root != c) {
+  if (Canvas* c = o.getComponent<Canvas>();
+      c && c->isActiveAndEnabled() && c->overrideSorting && groups[group].root != c) {
     groups.push_back({c, groups[group].root, {}, groups.size()});
     group = groups.size() - 1;
   }
   for (Component* comp : o.components())
-    if (auto* g = dynamic_cast<Graphic*>(comp); g && g->isActiveAndEnabled()) groups[group].graphics.push_back(g);
+    if (auto* g = dynamic_cast<Graphic*>(comp); g && g->isActiveAndEnabled())
+      groups[group].graphics.push_back(g);
   for (Transform* child : t.children()) collect(*child, group, groups);
 }
 
@@ -68,7 +69,8 @@ std::vector<UISystem::Group> UISystem::collectGroups() {
     bool overlay = !g.root->eventCamera().has_value();
     return std::make_tuple(overlay ? 1 : 0, g.sorting->sortingLayerValue(), g.sorting->sortingOrder, g.index);
   };
-  std::stable_sort(groups.begin(), groups.end(), [&](const Group& a, const Group& b) { return key(a) < key(b); });
+  std::stable_sort(groups.begin(), groups.end(),
+                   [&](const Group& a, const Group& b) { return key(a) < key(b); });
   return groups;
 }
 
@@ -113,12 +115,15 @@ void UISystem::processMove(const RaycastResult& current, PointerEventData& data)
   SceneObject* old = hoveredObject();
   if (target == old && std::all_of(hovered_.begin(), hovered_.end(), [](auto& r) { return bool(r); })) return;
   std::vector<SceneObject*> chain;  // target and ancestors, root first
-  for (Transform* t = target ? &target->transform() : nullptr; t; t = t->parent()) chain.insert(chain.begin(), &t->sceneObject());
+  for (Transform* t = target ? &target->transform() : nullptr; t; t = t->parent())
+    chain.insert(chain.begin(), &t->sceneObject());
   std::size_t common = 0;
-  while (common < chain.size() && common < hovered_.size() && hovered_[common].get() == chain[common]) ++common;
+  while (common < chain.size() && common < hovered_.size() && hovered_[common].get() == chain[common])
+    ++common;
   // Exit the old objects that are not above the new one, innermost first.
   for (std::size_t i = hovered_.size(); i-- > common;)
-    events::execute<IPointerExitHandler>(hovered_[i].get(), [&](IPointerExitHandler& h) { h.onPointerExit(data); });
+    events::execute<IPointerExitHandler>(hovered_[i].get(),
+                                         [&](IPointerExitHandler& h) { h.onPointerExit(data); });
   hovered_.resize(common);
   data.pointerEnter = Ref<SceneObject>(target);
   for (std::size_t i = common; i < chain.size(); ++i) {
@@ -181,7 +186,8 @@ void UISystem::drag(Vector2 position, Vector2 delta) {
     d.dragging = true;
     // A drag takes the press away from a different handler: it gets its up, and no click.
     if (d.pointerPress.get() != dragTarget) {
-      events::execute<IPointerUpHandler>(d.pointerPress.get(), [&](IPointerUpHandler& h) { h.onPointerUp(d); });
+      events::execute<IPointerUpHandler>(d.pointerPress.get(),
+                                         [&](IPointerUpHandler& h) { h.onPointerUp(d); });
       d.pointerPress = nullptr;
       d.rawPointerPress = nullptr;
     }
@@ -222,7 +228,8 @@ void UISystem::updateLayout(World& world) {
   auto canvases = canvases_;
   for (auto& ref : canvases)
     if (Canvas* c = ref.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) {
-      if (CanvasScaler* s = c->sceneObject().getComponent<CanvasScaler>(); s && s->isActiveAndEnabled()) s->applyScale();
+      if (CanvasScaler* s = c->sceneObject().getComponent<CanvasScaler>(); s && s->isActiveAndEnabled())
+        s->applyScale();
       c->updateGeometry();
     }
   float dt = world.time().deltaTime(), udt = world.time().unscaledDeltaTime();
@@ -311,7 +318,8 @@ const std::vector<UIDrawList>& UISystem::buildDrawLists() {
     list.mesh.setUV(std::move(uvs));
     list.mesh.setColors(std::move(colors));
     list.mesh.setSubMeshCount(static_cast<int>(subMeshes.size()));
-    for (std::size_t s = 0; s < subMeshes.size(); ++s) list.mesh.setTriangles(std::move(subMeshes[s]), static_cast<int>(s));
+    for (std::size_t s = 0; s < subMeshes.size(); ++s)
+      list.mesh.setTriangles(std::move(subMeshes[s]), static_cast<int>(s));
   }
   return drawLists_;
 }

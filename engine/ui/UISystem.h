@@ -30,8 +30,8 @@ class Renderer;
 /// One canvas's (or override-sorting nested canvas's) quads, ready to draw.
 struct UIDrawList {
   Ref<Canvas> canvas;
-  std::optional<CameraView> camera;  // empty: screen overlay in pixels
-  Mesh mesh;                         // world-space quads, one sub-mesh per texture run
+  std::optional<CameraView> camera;                // empty: screen overlay in pixels
+  Mesh mesh;                                       // world-space quads, one sub-mesh per texture run
   std::vector<std::shared_ptr<Texture>> textures;  // per sub-mesh; nullptr = flat colour
   std::vector<Ref<Graphic>> graphics;              // in draw order
 };

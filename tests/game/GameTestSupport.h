@@ -16,9 +16,13 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/GameData.h"
 #include "game/GameManager.h"
 #include "game/Player.h"
+#include "game/StageReport.h"
+#include "game/UICommon.h"
 #include "game/UIMain.h"
 
 namespace gametest {
@@ -103,6 +107,45 @@ class GameScene : public ::testing::Test {
     if (!o) throw std::runtime_error("no object named " + path);
     return *o;
   }
+
+  /// The screen point (pixels from the lower-left) at the centre of a UI object's rectangle.
+  engine::Vector2 screenPointOf(engine::SceneObject& ui) {
+    auto* rect = engine::RectTransform::of(ui);
+    if (!rect) throw std::runtime_error(ui.name() + " has no RectTransform");
+    auto c = rect->worldCorners();
+    const engine::Vector3 centre = (c[0] + c[2]) * 0.5f;
+    const engine::Vector3 s = UICommon::uiCam->worldToScreenPoint(centre);
+    return {s.x, s.y};
+  }
+  /// Presses and releases the pointer over a UI object: a click on the next two frames.
+  void click(engine::SceneObject& ui) {
+    const engine::Vector2 at = screenPointOf(ui);
+    script.pressPointer(frame(), at);
+    script.releasePointer(frame() + 1, at);
+    step(2);
+  }
+  /// Index of the one active step panel, -1 for none, -2 for several.
+  int activePanel() {
+    int found = -1;
+    const auto& roots = UIMain::instance->stepRoots;
+    for (std::size_t i = 0; i < roots.size(); ++i)
+      if (roots[i]->activeSelf()) found = found == -1 ? static_cast<int>(i) : -2;
+    return found;
+  }
+  std::string text(const std::string& panel, const std::string& label) {
+    engine::Transform* t = find(panel).transform().find(label);
+    if (!t) throw std::runtime_error("no label " + panel + "/" + label);
+    return t->sceneObject().getComponent<engine::Text>()->text;
+  }
+  /// The stage under the lane root now, for `level`.
+  StageLayout lane(int level) { return readStage(manager(), level); }
+  /// The stage the shipped settings give for `level`, generated on its own.
+  static StageLayout expectedLane(int level) {
+    StageOptions o;
+    o.level = level;
+    return generateStage(o);
+  }
+  std::string stored() { return store().getString(GameData::key()); }
 
   TempDataRoot dataRoot;
   engine::ScriptedInput script;

@@ -41,15 +41,15 @@ TEST(OxUIUtilFormat, CoinFormatGroupsAllDigitsInThrees) {
 }
 
 TEST(OxUIUtilFormat, CoinFormatUsesTheCulturesGroupSeparator) {
-  NumberFormatCulture german{".", ","};
-  NumberFormatCulture french{"\u202F", ","};  // narrow no-break space, several bytes in UTF-8
-  NumberFormatCulture none{"", "."};
+  Table::NumberCulture german{.decimalSeparator = ",", .groupSeparator = "."};
+  Table::NumberCulture french{.decimalSeparator = ",", .groupSeparator = "\u202F"};  // narrow no-break space, several bytes in UTF-8
+  Table::NumberCulture none{.decimalSeparator = ".", .groupSeparator = ""};
   EXPECT_EQ(OxUIUtil::CoinFormat(int64_t{1234567}, german), "1.234.567");
   EXPECT_EQ(OxUIUtil::CoinFormat(int32_t{-1234567}, french), "-1\u202F234\u202F567");
   EXPECT_EQ(OxUIUtil::CoinFormat(int32_t{999}, german), "999");
   EXPECT_EQ(OxUIUtil::CoinFormat(int64_t{1234567}, none), "1234567");
-  EXPECT_EQ(NumberFormatCulture::invariant().groupSeparator, ",");
-  EXPECT_EQ(NumberFormatCulture::invariant().decimalSeparator, ".");
+  EXPECT_EQ(Table::NumberCulture::invariant().groupSeparator, ",");
+  EXPECT_EQ(Table::NumberCulture::invariant().decimalSeparator, ".");
 }
 
 struct DurationCase {

@@ -51,7 +51,8 @@ TEST_F(CanvasTest, ScalerFactorByMode) {
   for (const Case& c : cases) {
     s.matchWidthOrHeight = c.match;
     s.screenMatchMode = c.mode;
-    EXPECT_NEAR(s.scaleFor(c.screen), c.want, 1e-5f) << c.screen.x << "x" << c.screen.y << " match " << c.match;
+    EXPECT_NEAR(s.scaleFor(c.screen), c.want, 1e-5f)
+        << c.screen.x << "x" << c.screen.y << " match " << c.match;
   }
   s.uiScaleMode = CanvasScaler::ScaleMode::ConstantPixelSize;
   s.scaleFactor = 1.5f;

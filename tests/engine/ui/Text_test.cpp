@@ -1,9 +1,10 @@
 // Text labels: UTF-8 decoding, measuring without a GPU, wrapping, alignment and glyph quads.
+#include "engine/ui/Text.h"
+
 #include <gtest/gtest.h>
 
 #include "UITestSupport.h"
 #include "engine/ui/Font.h"
-#include "engine/ui/Text.h"
 
 using namespace engine;
 

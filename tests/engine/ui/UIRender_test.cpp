@@ -78,9 +78,9 @@ TEST_F(UIRender, CanvasWithImageLabelAndButtonRendersAndTheButtonClicks) {
   button.onClick.add([&] { ++clicks; });
 
   Texture pic = frame();
-  EXPECT_TRUE(near(pic.getPixel32(40, 110), Color32(255, 0, 0, 255)));   // the image
-  EXPECT_TRUE(near(pic.getPixel32(5, 5), Color32(26, 26, 26, 255)));     // the camera's clear
-  EXPECT_TRUE(near(pic.getPixel32(70, 40), Color32(0, 0, 255, 255)));    // the button, left of "OK"
+  EXPECT_TRUE(near(pic.getPixel32(40, 110), Color32(255, 0, 0, 255)));  // the image
+  EXPECT_TRUE(near(pic.getPixel32(5, 5), Color32(26, 26, 26, 255)));    // the camera's clear
+  EXPECT_TRUE(near(pic.getPixel32(70, 40), Color32(0, 0, 255, 255)));   // the button, left of "OK"
   // The label leaves bright glyph pixels in its box and none outside it.
   int bright = 0;
   for (int y = 110; y < 150; ++y)
@@ -90,8 +90,8 @@ TEST_F(UIRender, CanvasWithImageLabelAndButtonRendersAndTheButtonClicks) {
 
   auto png = pic.encodeToPNG();
   std::filesystem::path out = std::filesystem::path(::testing::TempDir()) / "ui_render.png";
-  std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                             static_cast<std::streamsize>(png.size()));
+  std::ofstream(out, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   Texture back = Texture::fromPNG(png);
   EXPECT_EQ(back.width(), kW);
   EXPECT_TRUE(near(back.getPixel32(40, 110), Color32(255, 0, 0, 255)));

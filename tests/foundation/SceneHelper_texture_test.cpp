@@ -1,0 +1,73 @@
+// ScaleTexture: each target pixel samples the source at its lower-left corner (told apart from
+// centre sampling by a 2 x 2 -> 4 x 4 scale), wrap mode of the source, format, and bad arguments.
+#include <gtest/gtest.h>
+
+#include "engine/core/Errors.h"
+#include "engine/render/Texture.h"
+#include "foundation/SceneHelper.h"
+
+using engine::Color32;
+using engine::Texture;
+using engine::TextureFormat;
+
+namespace {
+
+/// Red 0 in the left column and 200 in the right one; green 0 in the bottom row, 100 at the top.
+Texture gradient() {
+  Texture t(2, 2);
+  t.setPixel32(0, 0, {0, 0, 0, 255});
+  t.setPixel32(1, 0, {200, 0, 0, 255});
+  t.setPixel32(0, 1, {0, 100, 0, 255});
+  t.setPixel32(1, 1, {200, 100, 0, 255});
+  t.setWrapMode(engine::TextureWrapMode::Clamp);
+  return t;
+}
+
+std::vector<int> row(const Texture& t, int y, int channel) {
+  std::vector<int> out;
+  for (int x = 0; x < t.width(); ++x) {
+    Color32 c = t.getPixel32(x, y);
+    out.push_back(channel == 0 ? c.r : c.g);
+  }
+  return out;
+}
+
+void expectNear(const std::vector<int>& got, const std::vector<int>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1) << "at " << i;
+}
+
+TEST(SceneHelperTexture, SamplesEachPixelAtItsLowerLeftCorner) {
+  Texture source = gradient();
+  std::vector<Color32> before = source.getPixels32();
+  auto scaled = SceneHelper::ScaleTexture(source, 4, 4, TextureFormat::RGB24);
+  ASSERT_NE(scaled, nullptr);
+  EXPECT_EQ(scaled->width(), 4);
+  EXPECT_EQ(scaled->height(), 4);
+  EXPECT_EQ(scaled->format(), TextureFormat::RGB24);
+  // u = x / 4 lands on texel 0, texel 0, half-way, texel 1 (centre sampling would give 0, 50, 150, 200).
+  expectNear(row(*scaled, 0, 0), {0, 0, 100, 200});
+  // The same along v, for the green channel of a column.
+  std::vector<int> column;
+  for (int y = 0; y < 4; ++y) column.push_back(scaled->getPixel32(3, y).g);
+  expectNear(column, {0, 0, 50, 100});
+  EXPECT_EQ(source.getPixels32(), before);
+}
+
+TEST(SceneHelperTexture, RepeatingSourceWrapsAtTheFirstPixel) {
+  Texture source = gradient();
+  source.setWrapMode(engine::TextureWrapMode::Repeat);
+  auto scaled = SceneHelper::ScaleTexture(source, 4, 1, TextureFormat::RGBA32);
+  // Pixel 0 sits on the border between the last and the first texel.
+  expectNear(row(*scaled, 0, 0), {100, 0, 100, 200});
+  EXPECT_EQ(scaled->getPixel32(1, 0).a, 255);
+}
+
+TEST(SceneHelperTexture, BadArgumentsAreErrors) {
+  Texture source = gradient();
+  EXPECT_THROW(SceneHelper::ScaleTexture(nullptr, 4, 4, TextureFormat::RGB24), engine::MissingReferenceError);
+  EXPECT_THROW(SceneHelper::ScaleTexture(source, 0, 4, TextureFormat::RGB24),
+               engine::ArgumentOutOfRangeError);
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// Whole runs through the real game scene with scripted input at a fixed frame time: a pointer
+// on the start area, holds and releases on a schedule, real trigger contacts, and clicks on the
+// result panels' buttons at their screen points.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/core/Reflection.h"
+#include "tests/game/GameTestSupport.h"
+
+using engine::Vector2;
+using gametest::store;
+
+namespace {
+
+class GameRun : public gametest::GameScene {
+ protected:
+  void SetUp() override {
+    GameScene::SetUp();
+    token = GameManager::onChangeGameStep.add([this](GameStep s) { steps.push_back(s); });
+  }
+  void TearDown() override {
+    GameManager::onChangeGameStep.remove(token);
+    GameScene::TearDown();
+  }
+
+  /// Plays from the start area: the pointer goes down there and stays held while
+  /// `holdAt(z)` says so (z the swimmer's position), until `until` holds or time runs out.
+  /// Records each change of the shown panel.
+  void play(const std::function<bool(float)>& holdAt, const std::function<bool()>& until, int maxFrames = 3000) {
+    const Vector2 at = screenPointOf(find("TouchArea"));
+    script.pressPointer(frame(), at);
+    bool held = true;
+    panels.push_back(activePanel());
+    for (int i = 0; i < maxFrames && !until(); ++i) {
+      const bool want = holdAt(player().transform().position().z);
+      if (want != held) {
+        if (want)
+          script.pressPointer(frame(), at);
+        else
+          script.releasePointer(frame(), at);
+        held = want;
+      }
+      step();
+      if (activePanel() != panels.back()) panels.push_back(activePanel());
+    }
+    if (held) script.releasePointer(frame(), at);
+    step();
+  }
+  bool stepped(GameStep s) const { return !steps.empty() && steps.back() == s; }
+
+  std::vector<GameStep> steps;
+  std::vector<int> panels;
+  engine::Event<GameStep>::Token token = 0;
+};
+
+TEST_F(GameRun, LevelZeroIsWonWithAHoldAndReleaseSchedule) {
+  start();
+  // Level 0: a trap in mid water at z 33 between two on the seabed, then coins far below.
+  // Dive after falling in, come up over the mid-water trap, dive again, surface for the goal.
+  engine::SceneObject& confetti = find("WinConfetti");
+  bool effectsBeforeSuccess = false;
+  auto holdAt = [&](float z) {
+    if (confetti.activeSelf() && !stepped(GameStep::Success)) effectsBeforeSuccess = true;
+    return z < 20 || (z >= 36 && z < 45);
+  };
+  play(holdAt, [&] { return stepped(GameStep::Success); });
+  EXPECT_EQ(steps, (std::vector<GameStep>{GameStep::Ready, GameStep::PlayGame, GameStep::Success}));
+  EXPECT_EQ(panels, (std::vector<int>{0, 1, 3}));
+  EXPECT_TRUE(effectsBeforeSuccess);
+  EXPECT_TRUE(confetti.activeSelf());
+  EXPECT_TRUE(find("WinStar").activeSelf());
+  // Stopped at the goal's start, surfaced.
+  EXPECT_EQ(player().transform().position().y, 0.0f);
+  EXPECT_NEAR(player().transform().position().z, 100 - 0.55f, 0.1f);
+  EXPECT_FALSE(store().hasKey(GameData::key()));
+
+  // The next-level button saves level 1, then the new lane comes.
+  click(find("NextButton"));
+  EXPECT_EQ(stored(), R"({"level":1,"cash":0,"sfx":true,"vibration":true})");
+  EXPECT_EQ(steps.back(), GameStep::Ready);
+  EXPECT_EQ(activePanel(), 0);
+  EXPECT_EQ(lane(1), expectedLane(1));
+  EXPECT_EQ(text("Ready", "LevelLabel"), "LEVEL 2");
+  EXPECT_FALSE(confetti.activeSelf());
+  EXPECT_EQ(player().transform().position(), engine::Vector3(0, 3, 0));
+}
+
+TEST_F(GameRun, ATrapFailsTheRunAndRestartPlaysTheSameLevelAgain) {
+  start();
+  // Held all the way down, the swimmer meets level 0's mid-water trap at z 33.
+  play([](float) { return true; }, [&] { return stepped(GameStep::Fail); });
+  EXPECT_EQ(steps, (std::vector<GameStep>{GameStep::Ready, GameStep::PlayGame, GameStep::Fail}));
+  EXPECT_EQ(panels, (std::vector<int>{0, 1, 2}));
+  EXPECT_LT(player().transform().position().z, 33.0f - 2);
+  EXPECT_EQ(player().animator->currentStateName(), "damage");
+  step(60);  // nothing else arrives
+  EXPECT_EQ(steps.size(), 3u);
+
+  click(find("RestartButton"));
+  EXPECT_EQ(steps.back(), GameStep::Ready);
+  EXPECT_EQ(activePanel(), 0);
+  EXPECT_EQ(data().saveData.level, 0);
+  EXPECT_FALSE(store().hasKey(GameData::key()));
+  EXPECT_EQ(lane(0), expectedLane(0));
+  EXPECT_EQ(player().transform().position(), engine::Vector3(0, 3, 0));
+
+  // And the same level can then be won.
+  play([](float z) { return z < 20; }, [&] { return stepped(GameStep::Success); });
+  EXPECT_EQ(steps.back(), GameStep::Success);
+}
+
+TEST_F(GameRun, CollectingCoinsShowsEffectsAndLeavesTheTotal) {
+  // Level 2 opens with nine coins at -2.5 from z 30: a full dive collects them.
+  store().setString(GameData::key(), R"({"level":2,"cash":0,"sfx":true,"vibration":true})");
+  start();
+  const std::size_t coins = lane(2).cash.size();
+  int mostEffects = 0;
+  engine::Transform& effects = *UIMain::instance->cashEffectRoot;
+  play([](float z) { return z < 47; },
+       [&] {
+         mostEffects = std::max(mostEffects, effects.childCount());
+         return player().transform().position().z > 48;
+       });
+  EXPECT_EQ(lane(2).cash.size(), coins - 9);
+  EXPECT_GT(mostEffects, 0);
+  EXPECT_EQ(data().saveData.cash, 0);
+  EXPECT_EQ(text("PlayGame", "CashLabel"), "0");
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// The main screen in the real game scene: one panel per broadcast step, the level keys, the
+// labels following the record's events, the coin pickup effect and the start area.
+#include <gtest/gtest.h>
+
+#include "engine/input/KeyCode.h"
+#include "game/StagePieces.h"
+#include "game/UITouchToStart.h"
+#include "tests/game/GameTestSupport.h"
+#include "ui/OxUIUtil.h"
+
+using engine::KeyCode;
+using engine::Vector3;
+using gametest::store;
+
+namespace {
+
+class MainScreen : public gametest::GameScene {
+ protected:
+  void SetUp() override {
+    GameScene::SetUp();
+    token = GameManager::onChangeGameStep.add([this](GameStep s) { steps.push_back(s); });
+  }
+  void TearDown() override {
+    GameManager::onChangeGameStep.remove(token);
+    GameScene::TearDown();
+  }
+  void press(KeyCode a, KeyCode b = KeyCode::None) {
+    script.tapKey(frame(), a);
+    if (b != KeyCode::None) script.tapKey(frame(), b);
+    step(2);
+  }
+  std::vector<GameStep> steps;
+  engine::Event<GameStep>::Token token = 0;
+};
+
+TEST_F(MainScreen, ExactlyThePanelOfTheBroadcastStepIsShown) {
+  start();
+  const std::pair<GameStep, int> table[] = {{GameStep::PlayGame, 1},
+                                            {GameStep::Fail, 2},
+                                            {GameStep::Success, 3},
+                                            {GameStep::Ready, 0},
+                                            {static_cast<GameStep>(-1), -1}};
+  for (auto [stepValue, panel] : table) {
+    manager().SetGameStep(stepValue);
+    EXPECT_EQ(activePanel(), panel) << static_cast<int>(stepValue);
+  }
+  // With only three panels set, Success shows none of them.
+  UIMain::instance->stepRoots.pop_back();
+  manager().SetGameStep(GameStep::Success);
+  EXPECT_EQ(activePanel(), -1);
+  manager().SetGameStep(GameStep::Fail);
+  EXPECT_EQ(activePanel(), 2);
+}
+
+TEST_F(MainScreen, PageDownAtLevelZeroRegeneratesItAndWritesNothing) {
+  start();
+  press(KeyCode::PageDown);
+  EXPECT_EQ(data().saveData.level, 0);
+  EXPECT_FALSE(store().hasKey(GameData::key()));
+  EXPECT_EQ(steps, (std::vector<GameStep>{GameStep::Ready, GameStep::Ready}));
+  EXPECT_EQ(lane(0), expectedLane(0));
+  EXPECT_EQ(text("Ready", "LevelLabel"), "LEVEL 1");
+}
+
+TEST_F(MainScreen, PageUpSavesTheNextLevelAndRegeneratesIt) {
+  start();
+  press(KeyCode::PageUp);
+  EXPECT_EQ(stored(), R"({"level":1,"cash":0,"sfx":true,"vibration":true})");
+  EXPECT_EQ(lane(1), expectedLane(1));
+  EXPECT_EQ(text("Ready", "LevelLabel"), "LEVEL 2");
+  EXPECT_EQ(text("PlayGame", "LevelLabel"), "LEVEL 2");  // updated while its panel was hidden
+  press(KeyCode::PageDown);
+  EXPECT_EQ(data().saveData.level, 0);
+  EXPECT_EQ(stored(), R"({"level":1,"cash":0,"sfx":true,"vibration":true})");
+}
+
+TEST_F(MainScreen, PageUpAndHomeInOneFrameRaiseOnceAndSetReadyTwice) {
+  start();
+  press(KeyCode::PageUp, KeyCode::Home);
+  EXPECT_EQ(data().saveData.level, 1);
+  EXPECT_EQ(steps, (std::vector<GameStep>{GameStep::Ready, GameStep::Ready, GameStep::Ready}));
+  EXPECT_EQ(lane(1), expectedLane(1));
+}
+
+TEST_F(MainScreen, HomeInTheMiddleOfARunStartsTheLevelAgain) {
+  start();
+  manager().SetGameStep(GameStep::PlayGame);
+  step(120);
+  ASSERT_GT(player().transform().position().z, 15.0f);
+  press(KeyCode::Home);
+  EXPECT_EQ(steps.back(), GameStep::Ready);
+  EXPECT_EQ(activePanel(), 0);
+  EXPECT_EQ(player().transform().position(), Vector3(0, 3, 0));
+  EXPECT_FALSE(player().live());
+}
+
+TEST_F(MainScreen, LabelsFollowTheRecordsEvents) {
+  start();
+  data().AddCash(1234567);
+  EXPECT_EQ(text("Ready", "CashLabel"), "1,234,567");
+  EXPECT_EQ(text("PlayGame", "CashLabel"), "1,234,567");
+  data().UseCash(2000000);
+  EXPECT_EQ(text("Ready", "CashLabel"), "0");
+  data().saveData.level = 41;
+  data().DecLevel();
+  EXPECT_EQ(text("Ready", "LevelLabel"), "LEVEL 41");
+}
+
+TEST_F(MainScreen, TwoCoinsInOneFrameGiveTwoEffectsEachOverItsCoin) {
+  start();
+  manager().SetGameStep(GameStep::PlayGame);
+  step();
+  engine::Transform& effects = *UIMain::instance->cashEffectRoot;
+  const int before = effects.childCount();
+  // Two coins just ahead of the swimmer, both touched by the next physics step.
+  const Vector3 at = player().transform().position();
+  std::vector<engine::Ref<engine::SceneObject>> coins;
+  for (float dz : {0.3f, 0.6f}) {
+    Cash& c = world->instantiate(*manager().cashPrefab, &manager().laneRoot->transform());
+    c.transform().setPosition(at + Vector3(0, 0, dz));
+    coins.emplace_back(c.sceneObject());
+  }
+  const Vector3 p0 = coins[0]->transform().position(), p1 = coins[1]->transform().position();
+  const int cash = data().saveData.cash;
+  // Placed during the next frame's contacts, before the camera follows the swimmer on.
+  const Vector3 want[] = {
+      OxUIUtil::WorldToUISpace(*UICommon::mainCam, UICommon::uiCam, *UICommon::canvas, p0),
+      OxUIUtil::WorldToUISpace(*UICommon::mainCam, UICommon::uiCam, *UICommon::canvas, p1)};
+  const Vector3 c0 = UICommon::mainCam->worldToScreenPoint(p0);
+  step();
+  ASSERT_EQ(effects.childCount(), before + 2);
+  for (int i = 0; i < 2; ++i) {
+    const Vector3 got = effects.getChild(before + i).position();
+    EXPECT_NEAR(got.x, want[i].x, 1e-3f);
+    EXPECT_NEAR(got.y, want[i].y, 1e-3f);
+    EXPECT_NEAR(got.z, want[i].z, 1e-3f);
+  }
+  EXPECT_NE(want[0].y, want[1].y);
+  // Over the coin on the screen: the canvas point projects where the main camera sees the coin.
+  const Vector3 s0 = UICommon::uiCam->worldToScreenPoint(want[0]);
+  EXPECT_NEAR(s0.x, c0.x, 0.5f);
+  EXPECT_NEAR(s0.y, c0.y, 0.5f);
+  // The coins went at the end of that frame; the cash total stayed.
+  EXPECT_FALSE(coins[0]);
+  EXPECT_FALSE(coins[1]);
+  EXPECT_EQ(data().saveData.cash, cash);
+  EXPECT_TRUE(player().live());
+  // The effects remove themselves.
+  step(60);
+  EXPECT_EQ(effects.childCount(), before);
+}
+
+TEST_F(MainScreen, TheStartAreaStartsTheRunAndAgainWhilePlaying) {
+  start();
+  engine::SceneObject& area = find("TouchArea");
+  const engine::Vector2 at = screenPointOf(area);
+  EXPECT_NEAR(at.x, 270, 1);
+  EXPECT_NEAR(at.y, 480, 1);
+  script.pressPointer(frame(), at).releasePointer(frame() + 1, at);
+  step(2);
+  EXPECT_EQ(steps, (std::vector<GameStep>{GameStep::Ready, GameStep::PlayGame}));
+  EXPECT_EQ(activePanel(), 1);
+  EXPECT_TRUE(player().live());
+  engine::PointerEventData press;
+  area.getComponent<UITouchToStart>()->onPointerDown(press);
+  EXPECT_EQ(steps.back(), GameStep::PlayGame);
+  EXPECT_EQ(steps.size(), 3u);
+}
+
+}  // namespace

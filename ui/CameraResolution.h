@@ -1,0 +1,28 @@
+// Keeps the picture of the camera on this object at the 9:16 portrait aspect: its viewport shrinks
+// to the largest centred 9:16 rectangle of the screen, and before the camera culls the whole
+// screen is cleared to black, so the bars around that rectangle are black.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+
+class CameraResolution : public engine::Component {
+ public:
+  static constexpr float kReferenceAspect = 0.5625f;  // 9:16, width over height
+
+  /// Sets the viewport of this object's camera when the screen size changed since the last time:
+  /// bars above and below on screens narrower than 9:16, left and right on wider ones. Throws
+  /// MissingReferenceError when the object has no camera (once per screen size).
+  void RescaleCamera();
+
+  void onStart() override { RescaleCamera(); }
+  void onUpdate() override { RescaleCamera(); }
+  /// Clears the whole screen, bars included, to black through the scene's main camera (or the
+  /// camera being drawn when the scene has none), then gives that camera its rectangle back.
+  void onPreCull(engine::Camera& camera) override;
+
+ private:
+  int32_t ScreenSizeX = 0;
+  int32_t ScreenSizeY = 0;
+};
