@@ -37,7 +37,8 @@ const char* stepName(GameStep s) {
 namespace {
 
 bool isResult(std::optional<int> panel) {
-  return panel && (*panel == static_cast<int>(GameStep::Fail) || *panel == static_cast<int>(GameStep::Success));
+  return panel &&
+         (*panel == static_cast<int>(GameStep::Fail) || *panel == static_cast<int>(GameStep::Success));
 }
 
 // The first active, interactable button of a panel.
@@ -52,8 +53,8 @@ bool samePosition(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z
 }  // namespace
 
 std::string LevelReport::line() const {
-  return "level " + std::to_string(level) + ": " + stepName(result) + ", coins " + std::to_string(coins) + ", frames " +
-         std::to_string(frames);
+  return "level " + std::to_string(level) + ": " + stepName(result) + ", coins " + std::to_string(coins) +
+         ", frames " + std::to_string(frames);
 }
 
 bool AutoplayResult::allWon() const {
@@ -127,7 +128,8 @@ void AutoplayBot::poll(engine::InputFrame& frame) {
       engine::SceneObject& panel = *UIMain::instance->stepRoots[static_cast<std::size_t>(*panel_)];
       if (*panel_ == static_cast<int>(GameStep::Ready)) {
         auto areas = panel.getComponentsInChildren<UITouchToStart>();
-        const engine::RectTransform* rect = areas.empty() ? nullptr : engine::RectTransform::of(areas[0]->sceneObject());
+        const engine::RectTransform* rect =
+            areas.empty() ? nullptr : engine::RectTransform::of(areas[0]->sceneObject());
         std::optional<Vector2> at = rect ? screenCenter(*rect) : std::nullopt;
         if (!at) {
           problem_ = "the Ready panel has no touch-to-start area on the screen";
@@ -145,7 +147,8 @@ void AutoplayBot::poll(engine::InputFrame& frame) {
         phase_ = Phase::Playing;
       } else if (isResult(panel_)) {
         engine::Button* button = buttonIn(panel);
-        const engine::RectTransform* rect = button ? engine::RectTransform::of(button->sceneObject()) : nullptr;
+        const engine::RectTransform* rect =
+            button ? engine::RectTransform::of(button->sceneObject()) : nullptr;
         std::optional<Vector2> at = rect ? screenCenter(*rect) : std::nullopt;
         if (!at) {
           problem_ = "the " + panel.name() + " panel has no button on the screen";
@@ -225,8 +228,8 @@ AutoplayResult runAutoplay(const AutoplayOptions& options) {
   // saved; the run ends when the new level's Ready panel shows.
   while (won < options.levels || visiblePanel() != static_cast<int>(GameStep::Ready)) {
     const std::uint64_t n = host.frameCount();
-    const bool draw =
-        options.render && (!capturing || drawNext || (options.captureEvery > 0 && n % options.captureEvery == 0));
+    const bool draw = options.render &&
+                      (!capturing || drawNext || (options.captureEvery > 0 && n % options.captureEvery == 0));
     if (!host.frame(draw)) {
       result.problem = "the window was closed";
       break;

@@ -12,7 +12,7 @@ using Args = std::vector<std::string>;
 
 struct Command {
   std::string name;
-  std::string summary;  // one line for `pelmora --help`
+  std::string summary;                  // one line for `pelmora --help`
   std::function<int(const Args&)> run;  // args after the command name; returns the exit status
 };
 

@@ -75,8 +75,10 @@ StageModel readStageModel(const GameManager& manager, const Player& player, int 
       // The same three tests the swimmer runs on the object it touched.
       const SceneObject& o = c->sceneObject();
       if (o.getComponent<Tile>() != nullptr) m.colliders.push_back({ContactKind::Goal, c->worldShape(), -1});
-      if (o.layer() == trapLayer) m.colliders.push_back({ContactKind::Trap, c->worldShape(), isTrap ? trapIndex : -1});
-      if (o.layer() == cashLayer) m.colliders.push_back({ContactKind::Cash, c->worldShape(), isCoin ? coinIndex : -1});
+      if (o.layer() == trapLayer)
+        m.colliders.push_back({ContactKind::Trap, c->worldShape(), isTrap ? trapIndex : -1});
+      if (o.layer() == cashLayer)
+        m.colliders.push_back({ContactKind::Cash, c->worldShape(), isCoin ? coinIndex : -1});
     }
     trapIndex += isTrap;
     coinIndex += isCoin;

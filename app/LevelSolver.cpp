@@ -59,7 +59,8 @@ class ColliderIndex {
       entries_.push_back({b.min().z, b.max().z, b, &c});
       maxLength_ = std::max(maxLength_, b.max().z - b.min().z);
     }
-    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.zMin < b.zMin; });
+    std::sort(entries_.begin(), entries_.end(),
+              [](const Entry& a, const Entry& b) { return a.zMin < b.zMin; });
   }
 
   template <class F>
@@ -67,7 +68,8 @@ class ColliderIndex {
     // Entries starting after z + reach cannot reach; those starting before z - reach - maxLength
     // end before z - reach.
     const float lo = z - reach - maxLength_, hi = z + reach;
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), lo, [](const Entry& e, float v) { return e.zMin < v; });
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), lo,
+                               [](const Entry& e, float v) { return e.zMin < v; });
     for (; it != entries_.end() && it->zMin <= hi; ++it)
       if (it->zMax >= z - reach) fn(*it->collider, it->bounds);
   }
@@ -89,7 +91,8 @@ struct Contacts {
 };
 
 // Contacts the physics step would start with the swimmer at p (cash ignored unless `coins`).
-Contacts contactsAt(const ColliderIndex& index, const SwimmerModel& model, Vector3 p, std::vector<int>* coins) {
+Contacts contactsAt(const ColliderIndex& index, const SwimmerModel& model, Vector3 p,
+                    std::vector<int>* coins) {
   Contacts out;
   std::vector<Shape> shapes;
   bool shaped = false;
@@ -252,7 +255,8 @@ SolveResult solveStage(const StageModel& stage, const SwimmerModel& model, const
       if (a.p.x != b.p.x) return a.p.x < b.p.x;
       return a.betterThan(b);
     });
-    next.erase(std::unique(next.begin(), next.end(), [](const Node& a, const Node& b) { return samePosition(a.p, b.p); }),
+    next.erase(std::unique(next.begin(), next.end(),
+                           [](const Node& a, const Node& b) { return samePosition(a.p, b.p); }),
                next.end());
     result.furthestFrame = k + 1;
     result.furthestZ = next.front().p.z;
@@ -261,8 +265,8 @@ SolveResult solveStage(const StageModel& stage, const SwimmerModel& model, const
   return result;  // ran out of frames
 }
 
-ReplayResult replaySchedule(const StageModel& stage, const SwimmerModel& model, const std::vector<bool>& schedule,
-                            const SolveOptions& options) {
+ReplayResult replaySchedule(const StageModel& stage, const SwimmerModel& model,
+                            const std::vector<bool>& schedule, const SolveOptions& options) {
   ReplayResult r;
   ColliderIndex index(stage, true);
   Vector3 p = model.start;

@@ -38,9 +38,9 @@ struct StageModel {
   std::vector<float> segmentZ;  // centres, in order
   std::vector<float> segmentSize;
   float goalZ = 0, goalSize = 0;
-  std::vector<StageTrap> traps;               // generation order
-  std::vector<engine::Vector3> coins;         // generation order
-  std::vector<StageCollider> colliders;       // every collider the swimmer can touch
+  std::vector<StageTrap> traps;          // generation order
+  std::vector<engine::Vector3> coins;    // generation order
+  std::vector<StageCollider> colliders;  // every collider the swimmer can touch
 };
 
 struct SwimmerModel {
@@ -85,16 +85,17 @@ SolveResult solveStage(const StageModel& stage, const SwimmerModel& model, const
 /// What happens on one schedule, replayed exactly (also used to check a found schedule).
 struct ReplayResult {
   enum class Outcome { Win, Trap, Timeout } outcome = Outcome::Timeout;
-  int frames = 0;      // frame of the deciding contact
-  int trap = -1;       // the trap touched, for Outcome::Trap
-  std::vector<int> coins;  // coins touched, in order
+  int frames = 0;                     // frame of the deciding contact
+  int trap = -1;                      // the trap touched, for Outcome::Trap
+  std::vector<int> coins;             // coins touched, in order
   std::vector<engine::Vector3> path;  // position after each frame's move
 };
-ReplayResult replaySchedule(const StageModel& stage, const SwimmerModel& model, const std::vector<bool>& schedule,
-                            const SolveOptions& options = {});
+ReplayResult replaySchedule(const StageModel& stage, const SwimmerModel& model,
+                            const std::vector<bool>& schedule, const SolveOptions& options = {});
 
 /// A swimmer model whose shapes are `shapesAtStart` moved along with the swimmer.
-SwimmerModel translatedSwimmer(SwimmerMotion motion, engine::Vector3 start, std::vector<engine::Shape> shapesAtStart);
+SwimmerModel translatedSwimmer(SwimmerMotion motion, engine::Vector3 start,
+                               std::vector<engine::Shape> shapesAtStart);
 
 /// The shape moved by `offset`.
 engine::Shape translated(const engine::Shape& shape, engine::Vector3 offset);

@@ -44,8 +44,8 @@ LevelRange OptionReader::rangeValue(int maxLevel) {
   std::string v = value();
   auto r = parseLevelRange(v, maxLevel);
   if (!r)
-    fail("option '" + current_ + "' wants levels A-B (0 <= A <= B <= " + std::to_string(maxLevel) + "), got '" + v +
-         "'");
+    fail("option '" + current_ + "' wants levels A-B (0 <= A <= B <= " + std::to_string(maxLevel) +
+         "), got '" + v + "'");
   return *r;
 }
 

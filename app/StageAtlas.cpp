@@ -26,8 +26,10 @@ class Canvas {
   // Coordinates with y growing downwards (top row 0), as designers read the picture.
   void put(int x, int y, Color32 c) {
     if (x < 0 || y < 0 || x >= t_.width() || y >= t_.height()) return;
-    std::uint8_t* px = data_ + (static_cast<std::size_t>(t_.height() - 1 - y) * static_cast<std::size_t>(t_.width()) +
-                                static_cast<std::size_t>(x)) * 3;
+    std::uint8_t* px =
+        data_ + (static_cast<std::size_t>(t_.height() - 1 - y) * static_cast<std::size_t>(t_.width()) +
+                 static_cast<std::size_t>(x)) *
+                    3;
     px[0] = c.r;
     px[1] = c.g;
     px[2] = c.b;
@@ -50,7 +52,8 @@ class Canvas {
         if (x * x + y * y <= r * r + r) put(cx + x, cy + y, c);
   }
   void line(int x0, int y0, int x1, int y1, Color32 c) {
-    int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1, e = dx + dy;
+    int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1,
+        e = dx + dy;
     for (;;) {
       put(x0, y0, c);
       if (x0 == x1 && y0 == y1) return;
@@ -65,8 +68,9 @@ class Canvas {
       std::uint16_t g = kDigits[ch - '0'];
       for (int row = 0; row < 5; ++row)
         for (int col = 0; col < 3; ++col)
-          if (g >> ((4 - row) * 3 + (2 - col)) & 1) fill(x + col * scale, y + row * scale, x + col * scale + scale - 1,
-                                                         y + row * scale + scale - 1, c);
+          if (g >> ((4 - row) * 3 + (2 - col)) & 1)
+            fill(x + col * scale, y + row * scale, x + col * scale + scale - 1, y + row * scale + scale - 1,
+                 c);
       x += 4 * scale;
     }
   }
@@ -77,10 +81,11 @@ class Canvas {
 };
 
 constexpr Color32 kSky{214, 234, 248, 255}, kWater{40, 110, 170, 255}, kDeep{22, 66, 112, 255},
-    kSurface{250, 250, 255, 255}, kDive{150, 200, 240, 255}, kSegment{90, 140, 190, 255}, kGoal{70, 190, 110, 255},
-    kCoin{255, 210, 40, 255}, kPath{255, 255, 255, 255}, kLabel{30, 30, 40, 255}, kGrid{200, 210, 220, 255},
-    kUnwinnable{220, 40, 40, 255};
-constexpr Color32 kTrapColors[] = {{230, 70, 50, 255}, {240, 140, 30, 255}, {190, 60, 170, 255}, {120, 60, 40, 255}};
+    kSurface{250, 250, 255, 255}, kDive{150, 200, 240, 255}, kSegment{90, 140, 190, 255},
+    kGoal{70, 190, 110, 255}, kCoin{255, 210, 40, 255}, kPath{255, 255, 255, 255}, kLabel{30, 30, 40, 255},
+    kGrid{200, 210, 220, 255}, kUnwinnable{220, 40, 40, 255};
+constexpr Color32 kTrapColors[] = {
+    {230, 70, 50, 255}, {240, 140, 30, 255}, {190, 60, 170, 255}, {120, 60, 40, 255}};
 
 }  // namespace
 
@@ -93,12 +98,13 @@ std::unique_ptr<engine::Texture> drawAtlas(const std::vector<AtlasStrip>& strips
   const int stripH = static_cast<int>(std::ceil((style.top - style.bottom) * style.pixelsPerUnitY)) + pad;
   const int rows = std::min<int>(static_cast<int>(strips.size()), std::max(1, style.maxRowsPerColumn));
   const int columns = (static_cast<int>(strips.size()) + rows - 1) / rows;
-  const long long width = static_cast<long long>(columns) * stripW, height = static_cast<long long>(rows) * stripH;
+  const long long width = static_cast<long long>(columns) * stripW,
+                  height = static_cast<long long>(rows) * stripH;
   if (width > engine::Texture::kMaxSize || height > engine::Texture::kMaxSize)
     throw engine::ArgumentError("An atlas of " + std::to_string(strips.size()) + " levels would be " +
                                 std::to_string(width) + " x " + std::to_string(height) +
-                                " pixels, more than the largest picture (" + std::to_string(engine::Texture::kMaxSize) +
-                                "); draw fewer levels");
+                                " pixels, more than the largest picture (" +
+                                std::to_string(engine::Texture::kMaxSize) + "); draw fewer levels");
   auto texture = std::make_unique<engine::Texture>(static_cast<int>(width), static_cast<int>(height),
                                                    engine::TextureFormat::RGB24);
   Canvas c(*texture);
@@ -109,7 +115,9 @@ std::unique_ptr<engine::Texture> drawAtlas(const std::vector<AtlasStrip>& strips
     const StageModel& st = strip.stage;
     const int ox = static_cast<int>(n) / rows * stripW, oy = static_cast<int>(n) % rows * stripH;
     auto X = [&](float z) { return ox + label + static_cast<int>(std::lround(z * style.pixelsPerUnitZ)); };
-    auto Y = [&](float y) { return oy + static_cast<int>(std::lround((style.top - y) * style.pixelsPerUnitY)); };
+    auto Y = [&](float y) {
+      return oy + static_cast<int>(std::lround((style.top - y) * style.pixelsPerUnitY));
+    };
     const int x0 = X(0), x1 = X(laneLength), yTop = Y(style.top), yBottom = Y(style.bottom);
 
     c.fill(x0, yTop, x1, Y(0), kSky);
@@ -129,7 +137,9 @@ std::unique_ptr<engine::Texture> drawAtlas(const std::vector<AtlasStrip>& strips
     for (const StageCollider& col : st.colliders) {
       engine::Bounds b = engine::boundsOf(col.shape);
       if (col.kind == ContactKind::Trap) {
-        int t = col.index >= 0 && col.index < static_cast<int>(st.traps.size()) ? st.traps[col.index].templateIndex : 0;
+        int t = col.index >= 0 && col.index < static_cast<int>(st.traps.size())
+                    ? st.traps[col.index].templateIndex
+                    : 0;
         Color32 color = kTrapColors[static_cast<std::size_t>(t) % std::size(kTrapColors)];
         c.fill(X(b.min().z), Y(b.max().y), X(b.max().z), Y(b.min().y), color);
       }

@@ -22,14 +22,15 @@ struct AtlasStrip {
 struct AtlasStyle {
   float pixelsPerUnitZ = 4;
   float pixelsPerUnitY = 6;
-  float top = 3.5f;     // highest y shown
-  float bottom = -6.0f;  // lowest y shown
+  float top = 3.5f;       // highest y shown
+  float bottom = -6.0f;   // lowest y shown
   float maxDownPos = -2;  // drawn as a dashed line
   int maxRowsPerColumn = 100;
 };
 
 /// Draws the strips, in columns of at most style.maxRowsPerColumn. Throws engine::ArgumentError
 /// when there is nothing to draw or the picture would exceed the largest texture size.
-std::unique_ptr<engine::Texture> drawAtlas(const std::vector<AtlasStrip>& strips, const AtlasStyle& style = {});
+std::unique_ptr<engine::Texture> drawAtlas(const std::vector<AtlasStrip>& strips,
+                                           const AtlasStyle& style = {});
 
 }  // namespace app

@@ -7,11 +7,14 @@
 
 namespace {
 void printHelp() {
-  std::puts("usage: pelmora [--headless] [options]      play the game (`pelmora play --help` for the options)");
-  std::puts("       pelmora <command> [options]        run a tool; `pelmora <command> --help` for its options\n");
+  std::puts(
+      "usage: pelmora [--headless] [options]      play the game (`pelmora play --help` for the options)");
+  std::puts(
+      "       pelmora <command> [options]        run a tool; `pelmora <command> --help` for its options\n");
   std::puts("commands:");
   auto list = app::commands();
-  std::sort(list.begin(), list.end(), [](const app::Command& a, const app::Command& b) { return a.name < b.name; });
+  std::sort(list.begin(), list.end(),
+            [](const app::Command& a, const app::Command& b) { return a.name < b.name; });
   for (const auto& c : list) std::printf("  %-12s %s\n", c.name.c_str(), c.summary.c_str());
 }
 }  // namespace

@@ -114,8 +114,9 @@ int play(const Args& args) {
       host.capture(screenshot);
       std::optional<int> panel = visiblePanel();
       std::printf("screenshot of the %s panel (%s, %dx%d) written to %s\n",
-                  panel ? stepName(static_cast<GameStep>(*panel)) : "no", host.headless() ? "headless" : "window",
-                  host.screenWidth(), host.screenHeight(), screenshot.c_str());
+                  panel ? stepName(static_cast<GameStep>(*panel)) : "no",
+                  host.headless() ? "headless" : "window", host.screenWidth(), host.screenHeight(),
+                  screenshot.c_str());
     }
     return 0;
   }
@@ -130,9 +131,11 @@ int play(const Args& args) {
   AutoplayResult result = runAutoplay(ao);
   if (ao.captureDir)
     std::printf("%zu frames written to %s\n", result.captures.size(), ao.captureDir->string().c_str());
-  std::printf("%zu levels played in %llu frames; objects beside the stage: %zu after the first level, %zu at the end\n",
-              result.reports.size(), static_cast<unsigned long long>(result.frames), result.objectsAfterFirstLevel,
-              result.objectsAtEnd);
+  std::printf(
+      "%zu levels played in %llu frames; objects beside the stage: %zu after the first level, %zu at the "
+      "end\n",
+      result.reports.size(), static_cast<unsigned long long>(result.frames), result.objectsAfterFirstLevel,
+      result.objectsAtEnd);
   if (!result.problem.empty()) std::fprintf(stderr, "autoplay: %s\n", result.problem.c_str());
   return result.allWon() ? 0 : 1;
 }

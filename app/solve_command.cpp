@@ -95,9 +95,10 @@ int solve(const Args& args) {
     if (r.winnable) {
       if (!quiet) {
         int holds = 0;
-        for (std::size_t i = 0; i < r.schedule.size(); ++i) holds += r.schedule[i] && (i == 0 || !r.schedule[i - 1]);
-        std::printf("level %d: winnable, goal after %d frames, %d holds, %d of %zu coins\n", level, r.framesToGoal,
-                    holds, r.coins, stage.coins.size());
+        for (std::size_t i = 0; i < r.schedule.size(); ++i)
+          holds += r.schedule[i] && (i == 0 || !r.schedule[i - 1]);
+        std::printf("level %d: winnable, goal after %d frames, %d holds, %d of %zu coins\n", level,
+                    r.framesToGoal, holds, r.coins, stage.coins.size());
       }
     } else {
       ++unwinnable;

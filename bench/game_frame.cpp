@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 
 #include "app/Autoplay.h"
@@ -40,6 +42,7 @@ void play(benchmark::State& state, bool render) {
   app::AutoplayBot bot(bo);
   host.setInputSource(&bot);
   for (int i = 0; i < 5; ++i) host.frame(render);  // start-up and the first plan
+  const std::clock_t cpu0 = std::clock();
   for (auto _ : state) {
     host.frame(render);
     if (!bot.problem().empty()) {
@@ -47,10 +50,12 @@ void play(benchmark::State& state, bool render) {
       break;
     }
   }
-  state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["share_of_60Hz_frame_%"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * 100.0 * 60.0,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  const double cpuPerFrame = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC /
+                             static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["frames_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  // The goal for logic: under 1% of a 60 Hz frame (167 us), in CPU time.
+  state.counters["cpu_share_of_60Hz_%"] = cpuPerFrame * 60.0 * 100.0;
   state.counters["levels"] = static_cast<double>(bot.reports().size());
   state.counters["peak_MB"] = peakMegabytes();
 }

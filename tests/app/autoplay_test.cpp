@@ -1,11 +1,12 @@
 // End to end: the bot plays the real game scene through its real input, contacts and buttons,
 // logic only and at a fixed frame time, and what it leaves in the settings store is checked.
+#include "app/Autoplay.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "app/Autoplay.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SettingsStore.h"
@@ -17,8 +18,9 @@ namespace fs = std::filesystem;
 class AutoplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("pelmora-autoplay-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ =
+        fs::temp_directory_path() /
+        ("pelmora-autoplay-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     root_.emplace(dir_);
@@ -91,7 +93,8 @@ TEST_F(AutoplayTest, ACorruptRecordStartsAtLevelZeroAndTheGameGoesOn) {
 }
 
 TEST_F(AutoplayTest, SavedProgressIsWhereTheNextRunStarts) {
-  engine::SettingsStore::instance().setString("pelmora_key_01", R"({"level":3,"cash":9,"sfx":true,"vibration":false})");
+  engine::SettingsStore::instance().setString("pelmora_key_01",
+                                              R"({"level":3,"cash":9,"sfx":true,"vibration":false})");
   auto r = play(1);
   EXPECT_EQ(lines(r), (std::vector<std::string>{"level 3: Success"}));
   auto& store = engine::SettingsStore::instance();

@@ -27,9 +27,13 @@ StageModel stageWith(std::vector<StageCollider> traps, float goalZ = 60) {
   return s;
 }
 
-app::SwimmerModel swimmer() { return app::translatedSwimmer(SwimmerMotion{}, {0, 3, 0}, {SphereShape{{0, 3, 0}, 0.3f}}); }
+app::SwimmerModel swimmer() {
+  return app::translatedSwimmer(SwimmerMotion{}, {0, 3, 0}, {SphereShape{{0, 3, 0}, 0.3f}});
+}
 
-StageCollider box(Vector3 center, Vector3 half) { return {ContactKind::Trap, BoxShape{center, half, {}}, -1}; }
+StageCollider box(Vector3 center, Vector3 half) {
+  return {ContactKind::Trap, BoxShape{center, half, {}}, -1};
+}
 
 TEST(LevelSolver, OpenLaneIsWonWithoutHolding) {
   auto r = app::solveStage(stageWith({}), swimmer());

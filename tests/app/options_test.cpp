@@ -1,7 +1,7 @@
 // Command-line parsing: level ranges, numbers, and errors that name the argument at fault.
-#include <gtest/gtest.h>
-
 #include "app/Options.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -10,9 +10,10 @@ TEST(Options, LevelRanges) {
     const char* text;
     bool ok;
     int first, last;
-  } cases[] = {{"0-999", true, 0, 999}, {"7", true, 7, 7}, {"3-3", true, 3, 3}, {"5-2", false, 0, 0},
-               {"-3", false, 0, 0},     {"1-", false, 0, 0}, {"a-b", false, 0, 0}, {"0-1000001", false, 0, 0},
-               {"", false, 0, 0},       {"1--2", false, 0, 0}, {" 1-2", false, 0, 0}};
+  } cases[] = {{"0-999", true, 0, 999}, {"7", true, 7, 7},          {"3-3", true, 3, 3},
+               {"5-2", false, 0, 0},    {"-3", false, 0, 0},        {"1-", false, 0, 0},
+               {"a-b", false, 0, 0},    {"0-1000001", false, 0, 0}, {"", false, 0, 0},
+               {"1--2", false, 0, 0},   {" 1-2", false, 0, 0}};
   for (const auto& c : cases) {
     auto r = app::parseLevelRange(c.text, 1000000);
     ASSERT_EQ(r.has_value(), c.ok) << c.text;

@@ -33,7 +33,8 @@ class VirtualDisplay {
  public:
   explicit VirtualDisplay(const std::string& xvfb) {
     for (int n = 99; n < 120 && pid_ <= 0; ++n) {
-      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+          fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
         continue;
       pid_t pid = ::fork();
       if (pid == 0) {

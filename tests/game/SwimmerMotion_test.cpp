@@ -1,8 +1,8 @@
 // The swimmer's motion rule on its own: the worked cases of diving, rising, clamping, falling in
 // and floating up.
-#include <gtest/gtest.h>
-
 #include "game/SwimmerMotion.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -17,8 +17,7 @@ TEST(SwimmerMotion, DivesAndRisesAtDownSpeedAndMovesAtMoveSpeed) {
     bool held;
     Vector3 to;
   } cases[] = {
-      {{0, -1, 10}, true, {0, -1.4f, 10.5f}},
-      {{0, -1, 10}, false, {0, -0.6f, 10.5f}},
+      {{0, -1, 10}, true, {0, -1.4f, 10.5f}}, {{0, -1, 10}, false, {0, -0.6f, 10.5f}},
       {{0, -1.9f, 10}, true, {0, -2, 10.5f}},  // clamped at maxDownPos
       {{0, -0.1f, 10}, false, {0, 0, 10.5f}},  // clamped at the surface
       {{0, 3, 0}, false, {0, 2.6f, 2}},        // above the water: startMoveSpeed
