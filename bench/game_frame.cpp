@@ -55,7 +55,8 @@ void play(benchmark::State& state, bool render) {
   state.counters["frames_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   // The goal for logic: under 1% of a 60 Hz frame (167 us), in CPU time.
-  state.counters["cpu_share_of_60Hz_%"] = cpuPerFrame * 60.0 * 100.0;
+  // (Drawn frames spread over the rasterizer's threads, so their CPU time says little.)
+  if (!render) state.counters["cpu_share_of_60Hz_%"] = cpuPerFrame * 60.0 * 100.0;
   state.counters["levels"] = static_cast<double>(bot.reports().size());
   state.counters["peak_MB"] = peakMegabytes();
 }
