@@ -97,22 +97,20 @@ SwimmerModel swimmerModel(Player& player) {
   m.start = {0, 3, 0};
   m.forward = player.transform().forward();
   engine::Ref<Player> ref(player);
-  m.shapesAt = [ref](Vector3 p) {
+  std::vector<engine::Ref<engine::Collider>> colliders;
+  for (engine::Collider* c : liveColliders(player.sceneObject())) colliders.emplace_back(*c);
+  m.shapesAt = [ref, colliders](Vector3 p) {
     std::vector<engine::Shape> out;
     if (!ref) return out;
     engine::Transform& t = ref->transform();
     const Vector3 saved = t.localPosition();
     t.setPosition(p);
-    for (engine::Collider* c : liveColliders(ref->sceneObject())) out.push_back(c->worldShape());
+    for (const auto& c : colliders)
+      if (c) out.push_back(c->worldShape());
     t.setLocalPosition(saved);
     return out;
   };
-  float reach = 0;
-  for (const engine::Shape& s : m.shapesAt(m.start)) {
-    engine::Bounds b = engine::boundsOf(s);
-    for (Vector3 corner : {b.min(), b.max()}) reach = std::max(reach, (corner - m.start).magnitude());
-  }
-  m.reach = reach + 0.01f;
+  measureSwimmer(m);
   return m;
 }
 

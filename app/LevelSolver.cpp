@@ -26,22 +26,37 @@ Shape translated(const Shape& shape, Vector3 offset) {
       shape);
 }
 
+void measureSwimmer(SwimmerModel& m) {
+  float reach = 0;
+  bool first = true;
+  engine::Bounds all;
+  for (const Shape& s : m.shapesAt(m.start)) {
+    engine::Bounds b = engine::boundsOf(s);
+    for (Vector3 corner : {b.min(), b.max()}) reach = std::max(reach, (corner - m.start).magnitude());
+    if (first) {
+      all = b;
+      first = false;
+    } else {
+      all.encapsulate(b.min());
+      all.encapsulate(b.max());
+    }
+  }
+  m.reach = reach + 0.01f;
+  all.extents += Vector3(0.01f, 0.01f, 0.01f);
+  m.boundsAtStart = all;
+}
+
 SwimmerModel translatedSwimmer(SwimmerMotion motion, Vector3 start, std::vector<Shape> shapesAtStart) {
   SwimmerModel m;
   m.motion = motion;
   m.start = start;
-  float reach = 0;
-  for (const Shape& s : shapesAtStart) {
-    engine::Bounds b = engine::boundsOf(s);
-    for (Vector3 corner : {b.min(), b.max()}) reach = std::max(reach, (corner - start).magnitude());
-  }
-  m.reach = reach + 0.01f;
   m.shapesAt = [start, shapes = std::move(shapesAtStart)](Vector3 p) {
     std::vector<Shape> out;
     out.reserve(shapes.size());
     for (const Shape& s : shapes) out.push_back(translated(s, p - start));
     return out;
   };
+  measureSwimmer(m);
   return m;
 }
 
@@ -56,8 +71,14 @@ class ColliderIndex {
       const StageCollider& c = stage.colliders[i];
       if (c.kind == ContactKind::Cash && !withCash) continue;
       engine::Bounds b = engine::boundsOf(c.shape);
-      entries_.push_back({b.min().z, b.max().z, b, &c});
-      maxLength_ = std::max(maxLength_, b.max().z - b.min().z);
+      Entry e{b.min().z, b.max().z, b, &c};
+      // The few long ones (segments) are looked at every time; the short ones by position.
+      if (e.zMax - e.zMin > kShort) {
+        long_.push_back(e);
+      } else {
+        entries_.push_back(e);
+        maxLength_ = std::max(maxLength_, e.zMax - e.zMin);
+      }
     }
     std::sort(entries_.begin(), entries_.end(),
               [](const Entry& a, const Entry& b) { return a.zMin < b.zMin; });
@@ -72,6 +93,8 @@ class ColliderIndex {
                                [](const Entry& e, float v) { return e.zMin < v; });
     for (; it != entries_.end() && it->zMin <= hi; ++it)
       if (it->zMax >= z - reach) fn(*it->collider, it->bounds);
+    for (const Entry& e : long_)
+      if (e.zMin <= hi && e.zMax >= z - reach) fn(*e.collider, e.bounds);
   }
 
  private:
@@ -80,7 +103,8 @@ class ColliderIndex {
     engine::Bounds bounds;
     const StageCollider* collider;
   };
-  std::vector<Entry> entries_;
+  static constexpr float kShort = 4;
+  std::vector<Entry> entries_, long_;
   float maxLength_ = 0;
 };
 
@@ -96,7 +120,7 @@ Contacts contactsAt(const ColliderIndex& index, const SwimmerModel& model, Vecto
   Contacts out;
   std::vector<Shape> shapes;
   bool shaped = false;
-  const engine::Bounds reachBox(p, Vector3(2 * model.reach, 2 * model.reach, 2 * model.reach));
+  const engine::Bounds reachBox(model.boundsAtStart.center + (p - model.start), model.boundsAtStart.size());
   index.near(p.z, model.reach, [&](const StageCollider& c, const engine::Bounds& b) {
     if (!reachBox.intersects(b)) return;
     if (!shaped) {
@@ -184,7 +208,10 @@ std::vector<bool> scheduleTo(const std::vector<std::vector<Node>>& frames, int k
 
 }  // namespace
 
-SolveResult solveStage(const StageModel& stage, const SwimmerModel& model, const SolveOptions& options) {
+ReplayResult replaySchedule(const StageModel& stage, const SwimmerModel& model, const std::vector<bool>& schedule,
+                            const SolveOptions& options);
+
+SolveResult searchStage(const StageModel& stage, const SwimmerModel& model, const SolveOptions& options) {
   SolveResult result;
   ColliderIndex index(stage, !options.seekTrap);
   std::vector<std::vector<Node>> frames;
@@ -255,14 +282,30 @@ SolveResult solveStage(const StageModel& stage, const SwimmerModel& model, const
       if (a.p.x != b.p.x) return a.p.x < b.p.x;
       return a.betterThan(b);
     });
+    const float merge = options.mergeHeights;
     next.erase(std::unique(next.begin(), next.end(),
-                           [](const Node& a, const Node& b) { return samePosition(a.p, b.p); }),
+                           [merge](const Node& a, const Node& b) {
+                             return merge > 0 ? a.p.z == b.p.z && a.p.x == b.p.x && b.p.y - a.p.y <= merge
+                                              : samePosition(a.p, b.p);
+                           }),
                next.end());
     result.furthestFrame = k + 1;
     result.furthestZ = next.front().p.z;
     frames.push_back(next);
   }
   return result;  // ran out of frames
+}
+
+SolveResult solveStage(const StageModel& stage, const SwimmerModel& model, const SolveOptions& options) {
+  if (options.mergeHeights > 0) {
+    SolveResult merged = searchStage(stage, model, options);
+    const ReplayResult::Outcome wanted = options.seekTrap ? ReplayResult::Outcome::Trap : ReplayResult::Outcome::Win;
+    const bool found = options.seekTrap ? merged.blockingTrap >= 0 : merged.winnable;
+    if (found && replaySchedule(stage, model, merged.schedule, options).outcome == wanted) return merged;
+  }
+  SolveOptions exact = options;
+  exact.mergeHeights = 0;
+  return searchStage(stage, model, exact);
 }
 
 ReplayResult replaySchedule(const StageModel& stage, const SwimmerModel& model,

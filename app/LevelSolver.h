@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Bounds.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/Shape.h"
 #include "game/SwimmerMotion.h"
@@ -51,6 +52,9 @@ struct SwimmerModel {
   std::function<std::vector<engine::Shape>(engine::Vector3 position)> shapesAt;
   /// A rough bound of the swimmer's shapes around its position, to skip far colliders quickly.
   float reach = 2;
+  /// The box around the swimmer's shapes with the swimmer at `start` (moved along for a quick
+  /// test before the exact one; padded for rounding).
+  engine::Bounds boundsAtStart{{0, 3, 0}, {4, 4, 4}};
 };
 
 struct SolveOptions {
@@ -60,6 +64,10 @@ struct SolveOptions {
   /// Looks for the earliest trap contact instead of a win (to fail a level on purpose); the
   /// schedule then leads into `SolveResult::blockingTrap`.
   bool seekTrap = false;
+  /// Swimmer heights closer than this at one frame count as one state while searching (rounding
+  /// makes many copies of each height). A schedule found so is replayed exactly before it is
+  /// believed, and a merged search that finds nothing is repeated exactly, so results stay exact.
+  float mergeHeights = 1e-4f;
 };
 
 struct SolveResult {
@@ -92,6 +100,9 @@ struct ReplayResult {
 };
 ReplayResult replaySchedule(const StageModel& stage, const SwimmerModel& model,
                             const std::vector<bool>& schedule, const SolveOptions& options = {});
+
+/// Fills reach and boundsAtStart from the shapes at the start.
+void measureSwimmer(SwimmerModel& model);
 
 /// A swimmer model whose shapes are `shapesAtStart` moved along with the swimmer.
 SwimmerModel translatedSwimmer(SwimmerMotion motion, engine::Vector3 start,
