@@ -1,6 +1,7 @@
 // Stage generation: the real DoGenStage for levels 0-999 with the shipped templates, as one
 // sweep per iteration. Reports the mean time per stage and the share of it spent instantiating
-// and placing the copies (measured by replaying the same copies without the generator).
+// and placing the copies (measured by replaying the same copies without the generator); a second
+// sweep with bare one-object templates shows what the generation rules cost by themselves.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -72,6 +73,31 @@ void BM_DoGenStage_Levels0To999(benchmark::State& state) {
   state.counters["objects_per_stage"] = static_cast<double>(objects) / kLevels;
 }
 BENCHMARK(BM_DoGenStage_Levels0To999)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same sweep with bare one-object templates: what the generation rules cost by themselves.
+void BM_DoGenStage_BareTemplates(benchmark::State& state) {
+  engine::World world;
+  StageOptions options;
+  options.trapTemplates = 3;
+  options.segmentSize = 50;
+  options.goalSize = 50;
+  GameManager& gm = makeStageGenerator(world, options);
+  gm.cashPrefab = engine::Ref<Cash>(world.createTemplateObject("Coin").addComponent<Cash>());
+  double total = 0;
+  for (auto _ : state) {
+    double sweep = 0;
+    for (int level = 0; level < 1000; ++level) {
+      auto t0 = Clock::now();
+      gm.DoGenStage(level);
+      sweep += std::chrono::duration<double>(Clock::now() - t0).count();
+      world.step(0);
+    }
+    total += sweep;
+    state.SetIterationTime(sweep);
+  }
+  state.counters["us_per_stage"] = total / (static_cast<double>(state.iterations()) * 1000) * 1e6;
+}
+BENCHMARK(BM_DoGenStage_BareTemplates)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -27,7 +27,8 @@ class GameRun : public gametest::GameScene {
   /// Plays from the start area: the pointer goes down there and stays held while
   /// `holdAt(z)` says so (z the swimmer's position), until `until` holds or time runs out.
   /// Records each change of the shown panel.
-  void play(const std::function<bool(float)>& holdAt, const std::function<bool()>& until, int maxFrames = 3000) {
+  void play(const std::function<bool(float)>& holdAt, const std::function<bool()>& until,
+            int maxFrames = 3000) {
     const Vector2 at = screenPointOf(find("TouchArea"));
     script.pressPointer(frame(), at);
     bool held = true;
