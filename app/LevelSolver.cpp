@@ -282,13 +282,24 @@ SolveResult searchStage(const StageModel& stage, const SwimmerModel& model, cons
       if (a.p.x != b.p.x) return a.p.x < b.p.x;
       return a.betterThan(b);
     });
+    // One node per state, the best of each group: equal positions, or (when merging) heights
+    // within mergeHeights of the group's lowest.
     const float merge = options.mergeHeights;
-    next.erase(std::unique(next.begin(), next.end(),
-                           [merge](const Node& a, const Node& b) {
-                             return merge > 0 ? a.p.z == b.p.z && a.p.x == b.p.x && b.p.y - a.p.y <= merge
-                                              : samePosition(a.p, b.p);
-                           }),
-               next.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < next.size();) {
+      std::size_t best = i, j = i + 1;
+      for (; j < next.size(); ++j) {
+        const Node& a = next[i];
+        const Node& b = next[j];
+        const bool same = merge > 0 ? a.p.z == b.p.z && a.p.x == b.p.x && b.p.y - a.p.y <= merge
+                                    : samePosition(a.p, b.p);
+        if (!same) break;
+        if (b.betterThan(next[best])) best = j;
+      }
+      next[kept++] = next[best];
+      i = j;
+    }
+    next.resize(kept);
     result.furthestFrame = k + 1;
     result.furthestZ = next.front().p.z;
     frames.push_back(next);
