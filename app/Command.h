@@ -12,11 +12,13 @@ using Args = std::vector<std::string>;
 
 struct Command {
   std::string name;
-  std::string summary;  // one line for `pelmora --help`
+  std::string summary;                  // one line for `pelmora --help`
   std::function<int(const Args&)> run;  // args after the command name; returns the exit status
 };
 
 std::vector<Command>& commands();
+/// The registered command of that name, or nullptr.
+const Command* findCommand(const std::string& name);
 
 struct CommandRegistrar {
   explicit CommandRegistrar(Command c) { commands().push_back(std::move(c)); }

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/core/Errors.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 
@@ -23,18 +24,42 @@ engine::WindowOptions windowOptions(const HostOptions& o) {
 }
 }  // namespace
 
-Host::Host(const HostOptions& options)
-    : window_(windowOptions(options)), windowInput_(window_), options_(options) {
-  world_.system<engine::RenderSystem>().setRenderer(&window_.renderer());
-  world_.setInputSource(&windowInput_);
+Host::Host(const HostOptions& options) : options_(options) {
+  // The window (and its GL context) comes before the world so that the world, and every GPU
+  // resource it holds, goes first on the way out.
+  if (options.render) window_ = std::make_unique<engine::Sdl2Window>(windowOptions(options));
+  world_ = std::make_unique<engine::World>();
+  auto& rs = world_->system<engine::RenderSystem>();
+  if (window_) {
+    rs.setRenderer(&window_->renderer());
+    windowInput_ = std::make_unique<engine::WindowInput>(*window_);
+    world_->setInputSource(windowInput_.get());
+  } else {
+    rs.setScreenSize(options.width, options.height);
+    engine::Screen::setSize(options.width, options.height);
+  }
 }
+
+Host::~Host() {
+  world_.reset();
+  windowInput_.reset();
+  window_.reset();
+}
+
+engine::Sdl2Window& Host::window() {
+  if (!window_) throw engine::Error("This host runs without a window");
+  return *window_;
+}
+
+int Host::screenWidth() const { return world_->system<engine::RenderSystem>().screenWidth(); }
+int Host::screenHeight() const { return world_->system<engine::RenderSystem>().screenHeight(); }
 
 void Host::setInputSource(engine::InputSource* source) {
-  world_.setInputSource(source ? source : &windowInput_);
+  world_->setInputSource(source ? source : windowInput_.get());
 }
 
-bool Host::frame() {
-  if (!window_.pollEvents()) return false;
+bool Host::frame(bool draw) {
+  if (window_ && !window_->pollEvents()) return false;
   double dt;
   if (options_.fixedDt) {
     dt = *options_.fixedDt;
@@ -44,10 +69,24 @@ bool Host::frame() {
     lastTime_ = now;
     dt = std::clamp(dt, 0.0, 0.1);  // a stall (debugger, window drag) is not a leap in the game
   }
-  window_.beginFrame();
-  world_.step(dt);
-  window_.endFrame();
-  return !window_.quitRequested();
+  ++frames_;
+  if (!window_) {
+    world_->step(dt);
+    return true;
+  }
+  auto& rs = world_->system<engine::RenderSystem>();
+  if (!draw) {
+    // Same screen size as the window, so cameras and the UI place things exactly as when drawn.
+    rs.setScreenSize(window_->width(), window_->height());
+    rs.setRenderer(nullptr);
+    world_->step(dt);
+    rs.setRenderer(&window_->renderer());
+    return !window_->quitRequested();
+  }
+  window_->beginFrame();
+  world_->step(dt);
+  window_->endFrame();
+  return !window_->quitRequested();
 }
 
 void Host::run(const std::function<bool()>& keepGoing) {
@@ -56,22 +95,28 @@ void Host::run(const std::function<bool()>& keepGoing) {
 }
 
 void Host::capture(const std::filesystem::path& file) {
-  auto& rs = world_.system<engine::RenderSystem>();
+  if (!window_) throw engine::Error("Cannot capture " + file.string() + ": this host draws nothing");
+  auto& rs = world_->system<engine::RenderSystem>();
   int w = rs.screenWidth(), h = rs.screenHeight();
   engine::Texture shot(w, h, engine::TextureFormat::RGB24);
   rs.readPixels(nullptr, {0, 0, w, h}, shot, 0, 0);
-  auto png = shot.encodeToPNG();
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  writeFile(file, shot.encodeToPNG());
+}
+
+void writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
   if (!out) throw engine::Error("Cannot write " + file.string());
 }
 
 std::optional<std::pair<int, int>> parseSize(const std::string& text) {
   int w = 0, h = 0;
   char x = 0, extra = 0;
-  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 1 || h < 1 ||
-      w > 16384 || h > 16384)
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 1 ||
+      h < 1 || w > 16384 || h > 16384)
     return std::nullopt;
   return std::make_pair(w, h);
 }

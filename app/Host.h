@@ -1,5 +1,7 @@
 // Runs a scene in the engine's window (or headless): window, world, input and renderer wired
 // together, and the frame loop. The game, the autoplay bot and the render tool all use it.
+// A logic-only host has no window at all: the world runs with a fixed screen size and draws
+// nothing (solver, benchmarks, fast end-to-end tests).
 #pragma once
 
 #include <filesystem>
@@ -18,6 +20,8 @@ struct HostOptions {
   std::string title = "Pelmora";
   int width = 540, height = 960;
   bool headless = false;
+  /// False: no window and no renderer; the screen is width x height for UI and cameras.
+  bool render = true;
   /// Fixed frame time for headless and scripted runs; real elapsed time when unset.
   std::optional<double> fixedDt;
 };
@@ -25,31 +29,43 @@ struct HostOptions {
 class Host {
  public:
   explicit Host(const HostOptions& options);
+  ~Host();
 
-  engine::World& world() { return world_; }
-  engine::Sdl2Window& window() { return window_; }
-  bool headless() const { return window_.headless(); }
+  engine::World& world() { return *world_; }
+  /// The window; throws engine::Error on a logic-only host.
+  engine::Sdl2Window& window();
+  bool hasWindow() const { return window_ != nullptr; }
+  bool headless() const { return !window_ || window_->headless(); }
+  int screenWidth() const;
+  int screenHeight() const;
 
   /// Input comes from the window unless a script takes over (nullptr gives it back).
   void setInputSource(engine::InputSource* source);
 
-  /// Runs one frame; false once the user has asked to quit.
-  bool frame();
+  /// Runs one frame; false once the user has asked to quit. With `draw` false the frame runs
+  /// all game logic (cameras' pre-cull hooks included) but nothing reaches the screen.
+  bool frame(bool draw = true);
   /// Runs frames until quit, or until `keepGoing` says stop (checked after every frame).
   void run(const std::function<bool()>& keepGoing = {});
+  /// Frames run so far.
+  std::uint64_t frameCount() const { return frames_; }
 
   /// Writes the last rendered frame as a PNG; throws engine::Error naming the file on failure.
   void capture(const std::filesystem::path& file);
 
  private:
-  engine::Sdl2Window window_;
-  engine::World world_;
-  engine::WindowInput windowInput_;
+  std::unique_ptr<engine::Sdl2Window> window_;
+  std::unique_ptr<engine::World> world_;
+  std::unique_ptr<engine::WindowInput> windowInput_;
   HostOptions options_;
   double lastTime_ = -1;
+  std::uint64_t frames_ = 0;
 };
 
 /// Parses "WIDTHxHEIGHT"; empty when malformed or not positive.
 std::optional<std::pair<int, int>> parseSize(const std::string& text);
+
+/// Writes PNG bytes to `file` (folders created); throws engine::Error naming the file on failure.
+void writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace app

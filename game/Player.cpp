@@ -46,29 +46,29 @@ void Player::onUpdate() {
   if (input.getKeyDown(engine::KeyCode::S)) animator->play("dash");
 
   const Vector3 p = transform().position();
+  // The motion itself is SwimmerMotion, shared with the level solver and the autoplay bot.
+  const SwimmerMotion motion = this->motion();
   if (isLive) {
     const bool held = input.getMouseButton(0) || fingerDown(input) || input.getKey(engine::KeyCode::Space);
     animator->setBool("dive", held);
-    const float speed = p.y > 0 ? startMoveSpeed : moveSpeed;
-    const Vector3 q = p + (transform().forward() * speed) * dt;
-    float y;
-    if (held) {
-      y = q.y - downSpeed * dt;
-      if (y < maxDownPos) y = maxDownPos;
-    } else if (q.y > 0) {
-      // Still falling in: the wave shows from the frame the swimmer reaches the surface.
-      y = q.y - downSpeed * dt;
-      waveEffect->setActive(y <= 0);
-    } else {
-      y = q.y + downSpeed * dt;
-      if (y > 0) y = 0;
-    }
+    const SwimmerMotion::Step step = motion.live(p, transform().forward(), held, dt);
+    // Still falling in: the wave shows from the frame the swimmer reaches the surface.
+    if (step.waveActive) waveEffect->setActive(*step.waveActive);
     UpdateWaterAlpha();
-    transform().setPosition({q.x, y, q.z});
+    transform().setPosition(step.position);
   } else if (p.y < 0) {
     // A stopped swimmer floats up to the surface.
-    transform().setPosition({p.x, std::min(p.y + downSpeed * dt, 0.0f), p.z});
+    transform().setPosition(motion.stopped(p, dt));
   }
+}
+
+SwimmerMotion Player::motion() const {
+  SwimmerMotion m;
+  m.moveSpeed = moveSpeed;
+  m.downSpeed = downSpeed;
+  m.maxDownPos = maxDownPos;
+  m.startMoveSpeed = startMoveSpeed;
+  return m;
 }
 
 void Player::UpdateWaterAlpha() {

@@ -15,6 +15,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/math/Color.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/SwimmerMotion.h"
 
 class Player : public engine::Component {
  public:
@@ -47,6 +48,9 @@ class Player : public engine::Component {
   void UpdateWaterAlpha();
   engine::Coroutine DoWin();
   engine::Coroutine DoFail();
+
+  /// The motion rule with this swimmer's speeds and depth.
+  SwimmerMotion motion() const;
 
   /// Whether the run is live (forward motion and input apply).
   bool live() const { return isLive; }

@@ -1,0 +1,31 @@
+// The real game scene in a logic-only world, for tools that look at many levels: generates any
+// level with the game's own DoGenStage and templates and reads it back with its colliders.
+#pragma once
+
+#include <memory>
+
+#include "app/LevelSolver.h"
+
+class GameManager;
+class Player;
+
+namespace app {
+
+class Host;
+
+class LevelLab {
+ public:
+  /// Loads the scene and runs its first frame. Throws engine::AssetError or
+  /// engine::MissingReferenceError when the scene, its GameManager or its swimmer is missing.
+  explicit LevelLab(const std::string& scene = "Scenes/Game");
+  ~LevelLab();
+
+  /// Generates `level` (replacing the previous stage) and reads it back.
+  StageModel generate(int level);
+  SwimmerModel swimmer();
+
+ private:
+  std::unique_ptr<Host> host_;
+};
+
+}  // namespace app

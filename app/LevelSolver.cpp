@@ -1,0 +1,361 @@
+#include "app/LevelSolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/physics/Overlap.h"
+
+namespace app {
+
+using engine::Shape;
+using engine::Vector3;
+
+Shape translated(const Shape& shape, Vector3 offset) {
+  return std::visit(
+      [&](auto s) -> Shape {
+        using T = decltype(s);
+        if constexpr (std::is_same_v<T, engine::CapsuleShape>) {
+          s.a += offset;
+          s.b += offset;
+        } else {
+          s.center += offset;
+        }
+        return s;
+      },
+      shape);
+}
+
+void measureSwimmer(SwimmerModel& m) {
+  float reach = 0;
+  bool first = true;
+  engine::Bounds all;
+  for (const Shape& s : m.shapesAt(m.start)) {
+    engine::Bounds b = engine::boundsOf(s);
+    for (Vector3 corner : {b.min(), b.max()}) reach = std::max(reach, (corner - m.start).magnitude());
+    if (first) {
+      all = b;
+      first = false;
+    } else {
+      all.encapsulate(b.min());
+      all.encapsulate(b.max());
+    }
+  }
+  m.reach = reach + 0.01f;
+  all.extents += Vector3(0.01f, 0.01f, 0.01f);
+  m.boundsAtStart = all;
+}
+
+SwimmerModel translatedSwimmer(SwimmerMotion motion, Vector3 start, std::vector<Shape> shapesAtStart) {
+  SwimmerModel m;
+  m.motion = motion;
+  m.start = start;
+  m.shapesAt = [start, shapes = std::move(shapesAtStart)](Vector3 p) {
+    std::vector<Shape> out;
+    out.reserve(shapes.size());
+    for (const Shape& s : shapes) out.push_back(translated(s, p - start));
+    return out;
+  };
+  measureSwimmer(m);
+  return m;
+}
+
+namespace {
+
+// The colliders near the lane position z, found through a list sorted by the start of their
+// extent along z.
+class ColliderIndex {
+ public:
+  ColliderIndex(const StageModel& stage, bool withCash) {
+    for (std::size_t i = 0; i < stage.colliders.size(); ++i) {
+      const StageCollider& c = stage.colliders[i];
+      if (c.kind == ContactKind::Cash && !withCash) continue;
+      engine::Bounds b = engine::boundsOf(c.shape);
+      Entry e{b.min().z, b.max().z, b, &c};
+      // The few long ones (segments) are looked at every time; the short ones by position.
+      if (e.zMax - e.zMin > kShort) {
+        long_.push_back(e);
+      } else {
+        entries_.push_back(e);
+        maxLength_ = std::max(maxLength_, e.zMax - e.zMin);
+      }
+    }
+    std::sort(entries_.begin(), entries_.end(),
+              [](const Entry& a, const Entry& b) { return a.zMin < b.zMin; });
+  }
+
+  template <class F>
+  void near(float z, float reach, F&& fn) const {
+    // Entries starting after z + reach cannot reach; those starting before z - reach - maxLength
+    // end before z - reach.
+    const float lo = z - reach - maxLength_, hi = z + reach;
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), lo,
+                               [](const Entry& e, float v) { return e.zMin < v; });
+    for (; it != entries_.end() && it->zMin <= hi; ++it)
+      if (it->zMax >= z - reach) fn(*it->collider, it->bounds);
+    for (const Entry& e : long_)
+      if (e.zMin <= hi && e.zMax >= z - reach) fn(*e.collider, e.bounds);
+  }
+
+ private:
+  struct Entry {
+    float zMin, zMax;
+    engine::Bounds bounds;
+    const StageCollider* collider;
+  };
+  static constexpr float kShort = 4;
+  std::vector<Entry> entries_, long_;
+  float maxLength_ = 0;
+};
+
+struct Contacts {
+  bool goal = false;
+  int trap = -1;  // lowest trap index touched, -1 none
+  bool anyTrap() const { return trap >= 0; }
+};
+
+// Contacts the physics step would start with the swimmer at p (cash ignored unless `coins`).
+Contacts contactsAt(const ColliderIndex& index, const SwimmerModel& model, Vector3 p,
+                    std::vector<int>* coins) {
+  Contacts out;
+  std::vector<Shape> shapes;
+  bool shaped = false;
+  const engine::Bounds reachBox(model.boundsAtStart.center + (p - model.start), model.boundsAtStart.size());
+  index.near(p.z, model.reach, [&](const StageCollider& c, const engine::Bounds& b) {
+    if (!reachBox.intersects(b)) return;
+    if (!shaped) {
+      shapes = model.shapesAt(p);
+      shaped = true;
+    }
+    bool touching = false;
+    for (const Shape& s : shapes)
+      if (engine::overlaps(s, c.shape)) {
+        touching = true;
+        break;
+      }
+    if (!touching) return;
+    switch (c.kind) {
+      case ContactKind::Goal:
+        out.goal = true;
+        break;
+      case ContactKind::Trap:
+        if (out.trap < 0 || c.index < out.trap) out.trap = c.index < 0 ? 0 : c.index;
+        break;
+      case ContactKind::Cash:
+        if (coins) coins->push_back(c.index);
+        break;
+    }
+  });
+  return out;
+}
+
+// After the goal contact the swimmer stops and floats up; true when it surfaces untouched.
+// `frames` gets the frames it took.
+bool surfacesSafely(const ColliderIndex& index, const SwimmerModel& model, Vector3 p, float dt, int& frames,
+                    int* trap) {
+  frames = 0;
+  // The goal frame's own update already floats it; contacts are then checked each frame.
+  for (;;) {
+    p = model.motion.stopped(p, dt);
+    ++frames;
+    Contacts c = contactsAt(index, model, p, nullptr);
+    if (c.anyTrap()) {
+      if (trap) *trap = c.trap;
+      return false;
+    }
+    if (p.y >= 0) return true;
+    if (frames > 100000) return false;
+  }
+}
+
+std::uint32_t bits(float f) {
+  std::uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+bool samePosition(const Vector3& a, const Vector3& b) {
+  return bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) && bits(a.z) == bits(b.z);
+}
+
+struct Node {
+  Vector3 p;
+  int parent;
+  bool held;
+  // Among schedules reaching the same position, the bot prefers more coins, then fewer presses,
+  // then fewer held frames (a swimmer that stays up unless it must dive).
+  int coins;
+  int toggles;
+  int heldFrames;
+  int lastCoin;  // coins lie in generation order along z: one with a higher index is new
+  bool betterThan(const Node& o) const {
+    if (coins != o.coins) return coins > o.coins;
+    if (toggles != o.toggles) return toggles < o.toggles;
+    return heldFrames < o.heldFrames;
+  }
+};
+
+// The holds that lead to node `i` of frame `k`.
+std::vector<bool> scheduleTo(const std::vector<std::vector<Node>>& frames, int k, int i) {
+  std::vector<bool> schedule(static_cast<std::size_t>(k), false);
+  for (int f = k; f > 0; --f) {
+    const Node& n = frames[static_cast<std::size_t>(f)][static_cast<std::size_t>(i)];
+    schedule[static_cast<std::size_t>(f - 1)] = n.held;
+    i = n.parent;
+  }
+  return schedule;
+}
+
+}  // namespace
+
+ReplayResult replaySchedule(const StageModel& stage, const SwimmerModel& model, const std::vector<bool>& schedule,
+                            const SolveOptions& options);
+
+SolveResult searchStage(const StageModel& stage, const SwimmerModel& model, const SolveOptions& options) {
+  SolveResult result;
+  ColliderIndex index(stage, !options.seekTrap);
+  std::vector<std::vector<Node>> frames;
+  frames.push_back({Node{model.start, -1, false, 0, 0, 0, -1}});
+  std::vector<Node> next;
+  std::vector<int> touched;
+
+  for (int k = 0; k <= options.maxFrames; ++k) {
+    std::vector<Node>& now = frames.back();
+    result.peakStates = std::max(result.peakStates, now.size());
+    next.clear();
+    int killer = -1;
+    int winner = -1;
+    for (int i = 0; i < static_cast<int>(now.size()); ++i) {
+      Node& n = now[static_cast<std::size_t>(i)];
+      const Vector3 p = n.p;
+      touched.clear();
+      Contacts c = contactsAt(index, model, p, &touched);
+      for (int coin : touched)
+        if (coin > n.lastCoin) {
+          ++n.coins;
+          n.lastCoin = coin;
+        }
+      if (c.anyTrap() && options.seekTrap) {
+        result.blockingTrap = c.trap;
+        result.schedule = scheduleTo(frames, k, i);
+        result.furthestFrame = k;
+        result.furthestZ = p.z;
+        return result;
+      }
+      if (c.anyTrap()) {
+        if (killer < 0 || c.trap < killer) killer = c.trap;
+        continue;
+      }
+      if (c.goal) {
+        int surfacing = 0;
+        int trap = -1;
+        if (!options.seekTrap && surfacesSafely(index, model, p, options.dt, surfacing, &trap)) {
+          if (winner < 0 || n.betterThan(now[static_cast<std::size_t>(winner)])) winner = i;
+        } else if (trap >= 0 && (killer < 0 || trap < killer)) {
+          killer = trap;
+        }
+        continue;
+      }
+      for (bool held : {false, true})
+        next.push_back({model.motion.live(p, model.forward, held, options.dt).position, i, held, n.coins,
+                        n.toggles + (held != n.held ? 1 : 0), n.heldFrames + (held ? 1 : 0), n.lastCoin});
+    }
+    if (winner >= 0) {
+      result.winnable = true;
+      result.framesToGoal = k;
+      result.coins = now[static_cast<std::size_t>(winner)].coins;
+      result.schedule = scheduleTo(frames, k, winner);
+      result.furthestFrame = k;
+      result.furthestZ = now[static_cast<std::size_t>(winner)].p.z;
+      return result;
+    }
+    if (next.empty()) {
+      result.blockingTrap = killer;
+      result.furthestFrame = k;
+      result.furthestZ = now.empty() ? 0 : now.front().p.z;
+      return result;
+    }
+    // One node per position: the best one.
+    std::sort(next.begin(), next.end(), [](const Node& a, const Node& b) {
+      if (a.p.z != b.p.z) return a.p.z < b.p.z;
+      if (a.p.y != b.p.y) return a.p.y < b.p.y;
+      if (a.p.x != b.p.x) return a.p.x < b.p.x;
+      return a.betterThan(b);
+    });
+    // One node per state, the best of each group: equal positions, or (when merging) heights
+    // within mergeHeights of the group's lowest.
+    const float merge = options.mergeHeights;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < next.size();) {
+      std::size_t best = i, j = i + 1;
+      for (; j < next.size(); ++j) {
+        const Node& a = next[i];
+        const Node& b = next[j];
+        const bool same = merge > 0 ? a.p.z == b.p.z && a.p.x == b.p.x && b.p.y - a.p.y <= merge
+                                    : samePosition(a.p, b.p);
+        if (!same) break;
+        if (b.betterThan(next[best])) best = j;
+      }
+      next[kept++] = next[best];
+      i = j;
+    }
+    next.resize(kept);
+    result.furthestFrame = k + 1;
+    result.furthestZ = next.front().p.z;
+    frames.push_back(next);
+  }
+  return result;  // ran out of frames
+}
+
+SolveResult solveStage(const StageModel& stage, const SwimmerModel& model, const SolveOptions& options) {
+  if (options.mergeHeights > 0) {
+    SolveResult merged = searchStage(stage, model, options);
+    const ReplayResult::Outcome wanted = options.seekTrap ? ReplayResult::Outcome::Trap : ReplayResult::Outcome::Win;
+    const bool found = options.seekTrap ? merged.blockingTrap >= 0 : merged.winnable;
+    if (found && replaySchedule(stage, model, merged.schedule, options).outcome == wanted) return merged;
+  }
+  SolveOptions exact = options;
+  exact.mergeHeights = 0;
+  return searchStage(stage, model, exact);
+}
+
+ReplayResult replaySchedule(const StageModel& stage, const SwimmerModel& model,
+                            const std::vector<bool>& schedule, const SolveOptions& options) {
+  ReplayResult r;
+  ColliderIndex index(stage, true);
+  Vector3 p = model.start;
+  std::vector<int> touched;
+  auto collect = [&] {
+    // A coin is gone once touched: later frames of the same overlap start nothing.
+    for (int coin : touched)
+      if (std::find(r.coins.begin(), r.coins.end(), coin) == r.coins.end()) r.coins.push_back(coin);
+    touched.clear();
+  };
+  for (int k = 0; k <= options.maxFrames; ++k) {
+    Contacts c = contactsAt(index, model, p, &touched);
+    collect();
+    r.frames = k;
+    if (c.anyTrap()) {
+      r.outcome = ReplayResult::Outcome::Trap;
+      r.trap = c.trap;
+      return r;
+    }
+    if (c.goal) {
+      int surfacing = 0;
+      int trap = -1;
+      if (surfacesSafely(index, model, p, options.dt, surfacing, &trap)) {
+        r.outcome = ReplayResult::Outcome::Win;
+      } else {
+        r.outcome = ReplayResult::Outcome::Trap;
+        r.trap = trap;
+      }
+      return r;
+    }
+    const bool held = static_cast<std::size_t>(k) < schedule.size() && schedule[static_cast<std::size_t>(k)];
+    p = model.motion.live(p, model.forward, held, options.dt).position;
+    r.path.push_back(p);
+  }
+  return r;
+}
+
+}  // namespace app

@@ -1,0 +1,105 @@
+// End to end: the bot plays the real game scene through its real input, contacts and buttons,
+// logic only and at a fixed frame time, and what it leaves in the settings store is checked.
+#include "app/Autoplay.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/SettingsStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AutoplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        fs::temp_directory_path() /
+        ("pelmora-autoplay-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    root_.emplace(dir_);
+    engine::SettingsStore::instance().reload();
+  }
+  void TearDown() override {
+    root_.reset();
+    fs::remove_all(dir_);
+  }
+
+  static app::AutoplayResult play(int levels, bool failFirst = false) {
+    app::AutoplayOptions o;
+    o.levels = levels;
+    o.render = false;
+    o.bot.failFirst = failFirst;
+    o.bot.panelDelayFrames = 2;
+    return app::runAutoplay(o);
+  }
+
+  static int storedLevel() {
+    auto& store = engine::SettingsStore::instance();
+    store.reload();
+    return nlohmann::json::parse(store.getString("pelmora_key_01")).at("level").get<int>();
+  }
+
+  fs::path dir_;
+  std::optional<engine::ScopedDataRoot> root_;
+};
+
+std::vector<std::string> lines(const app::AutoplayResult& r) {
+  std::vector<std::string> out;
+  for (const auto& l : r.reports) out.push_back(l.line().substr(0, l.line().find(',')));
+  return out;
+}
+
+TEST_F(AutoplayTest, WinsFiveLevelsInARowAndSavesTheSixth) {
+  engine::LogCapture log;
+  auto r = play(5);
+  EXPECT_EQ(r.problem, "");
+  EXPECT_EQ(lines(r), (std::vector<std::string>{"level 0: Success", "level 1: Success", "level 2: Success",
+                                                "level 3: Success", "level 4: Success"}));
+  EXPECT_TRUE(r.allWon());
+  EXPECT_EQ(storedLevel(), 5);
+  EXPECT_EQ(r.objectsAtEnd, r.objectsAfterFirstLevel);
+  // The swimmer was, every frame, exactly where the solver's motion said it would be.
+  EXPECT_EQ(r.replans, 0);
+  EXPECT_TRUE(log.texts(engine::LogLevel::Error).empty()) << log.texts(engine::LogLevel::Error).front();
+  for (const auto& l : r.reports) EXPECT_GT(l.frames, 600) << l.line();
+}
+
+TEST_F(AutoplayTest, ATrapFailsTheRunAndTheRestartPlaysTheSameLevel) {
+  auto r = play(1, true);
+  EXPECT_EQ(r.problem, "");
+  EXPECT_EQ(lines(r), (std::vector<std::string>{"level 0: Fail", "level 0: Success"}));
+  EXPECT_FALSE(r.allWon());
+  EXPECT_EQ(storedLevel(), 1);
+}
+
+TEST_F(AutoplayTest, ACorruptRecordStartsAtLevelZeroAndTheGameGoesOn) {
+  engine::SettingsStore::instance().setString("pelmora_key_01", "{\"level\":7,");
+  engine::LogCapture log;
+  auto r = play(2);
+  // The rejected record is reported once, by the start-up that tried to read it.
+  ASSERT_EQ(log.texts(engine::LogLevel::Error).size(), 1u);
+  EXPECT_NE(log.texts(engine::LogLevel::Error)[0].find("GameManager"), std::string::npos);
+  EXPECT_EQ(r.problem, "");
+  EXPECT_EQ(lines(r), (std::vector<std::string>{"level 0: Success", "level 1: Success"}));
+  // The next-level button wrote a good record over the rejected one.
+  EXPECT_EQ(storedLevel(), 2);
+}
+
+TEST_F(AutoplayTest, SavedProgressIsWhereTheNextRunStarts) {
+  engine::SettingsStore::instance().setString("pelmora_key_01",
+                                              R"({"level":3,"cash":9,"sfx":true,"vibration":false})");
+  auto r = play(1);
+  EXPECT_EQ(lines(r), (std::vector<std::string>{"level 3: Success"}));
+  auto& store = engine::SettingsStore::instance();
+  store.reload();
+  EXPECT_EQ(store.getString("pelmora_key_01"), R"({"level":4,"cash":9,"sfx":true,"vibration":false})");
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// The level solver on small hand-made stages: what it finds must replay exactly, and a wall it
+// cannot pass is reported as the blocking trap.
+#include <gtest/gtest.h>
+
+#include "app/LevelSolver.h"
+
+namespace {
+
+using app::ContactKind;
+using app::StageCollider;
+using app::StageModel;
+using engine::BoxShape;
+using engine::SphereShape;
+using engine::Vector3;
+
+StageModel stageWith(std::vector<StageCollider> traps, float goalZ = 60) {
+  StageModel s;
+  s.goalZ = goalZ + 25;
+  s.goalSize = 50;
+  for (std::size_t i = 0; i < traps.size(); ++i) {
+    traps[i].kind = ContactKind::Trap;
+    traps[i].index = static_cast<int>(i);
+    s.traps.push_back({std::get<BoxShape>(traps[i].shape).center, 0, "Trap"});
+    s.colliders.push_back(traps[i]);
+  }
+  s.colliders.push_back({ContactKind::Goal, BoxShape{{0, -2, goalZ + 25}, {3, 5, 25}, {}}, -1});
+  return s;
+}
+
+app::SwimmerModel swimmer() {
+  return app::translatedSwimmer(SwimmerMotion{}, {0, 3, 0}, {SphereShape{{0, 3, 0}, 0.3f}});
+}
+
+StageCollider box(Vector3 center, Vector3 half) {
+  return {ContactKind::Trap, BoxShape{center, half, {}}, -1};
+}
+
+TEST(LevelSolver, OpenLaneIsWonWithoutHolding) {
+  auto r = app::solveStage(stageWith({}), swimmer());
+  ASSERT_TRUE(r.winnable);
+  auto replay = app::replaySchedule(stageWith({}), swimmer(), r.schedule);
+  EXPECT_EQ(replay.outcome, app::ReplayResult::Outcome::Win);
+  EXPECT_EQ(replay.frames, r.framesToGoal);
+}
+
+TEST(LevelSolver, DivesUnderSurfaceTrapsAndRisesOverDeepOnes) {
+  // A trap at the surface, then one at the deepest dive, close together.
+  auto stage = stageWith({box({0, -0.1f, 30}, {1, 0.6f, 0.5f}), box({0, -2, 36}, {1, 0.6f, 0.5f})});
+  auto r = app::solveStage(stage, swimmer());
+  ASSERT_TRUE(r.winnable);
+  auto replay = app::replaySchedule(stage, swimmer(), r.schedule);
+  EXPECT_EQ(replay.outcome, app::ReplayResult::Outcome::Win);
+  // Never holding runs into the first trap.
+  auto lazy = app::replaySchedule(stage, swimmer(), {});
+  EXPECT_EQ(lazy.outcome, app::ReplayResult::Outcome::Trap);
+  EXPECT_EQ(lazy.trap, 0);
+}
+
+TEST(LevelSolver, ReportsTheWallItCannotPass) {
+  // A free trap, then a wall from the surface to below the deepest dive.
+  auto stage = stageWith({box({0, -5, 25}, {1, 0.5f, 0.5f}), box({0, -1, 40}, {1, 3, 0.5f})});
+  auto r = app::solveStage(stage, swimmer());
+  EXPECT_FALSE(r.winnable);
+  EXPECT_EQ(r.blockingTrap, 1);
+  EXPECT_NEAR(r.furthestZ, 40 - 0.5f - 0.3f, 0.2f);
+}
+
+TEST(LevelSolver, TrapOverTheGoalWhileSurfacingLoses) {
+  // The goal contact stops the swimmer deep; a trap above it catches it on the way up.
+  auto stage = stageWith({box({0, 0.2f, 59}, {1, 0.5f, 3}), box({0, -1.2f, 40}, {1, 0.5f, 0.5f})});
+  auto r = app::solveStage(stage, swimmer());
+  // Staying at the surface hits trap 0 and diving under it reaches the goal deep, so no schedule wins.
+  EXPECT_FALSE(r.winnable);
+  EXPECT_EQ(r.blockingTrap, 0);
+}
+
+}  // namespace

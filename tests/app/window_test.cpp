@@ -1,0 +1,118 @@
+// The game in a real window: under a virtual X display (Xvfb) `pelmora` opens its window and
+// shows the Ready panel. Skipped where Xvfb is not installed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "engine/render/Texture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string findXvfb() {
+  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+    fs::path p = fs::path(dir) / "Xvfb";
+    if (::access(p.c_str(), X_OK) == 0) return p.string();
+  }
+  return {};
+}
+
+// Runs Xvfb on a free display number while alive.
+class VirtualDisplay {
+ public:
+  explicit VirtualDisplay(const std::string& xvfb) {
+    for (int n = 99; n < 120 && pid_ <= 0; ++n) {
+      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+          fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+        continue;
+      pid_t pid = ::fork();
+      if (pid == 0) {
+        std::string display = ":" + std::to_string(n);
+        ::execl(xvfb.c_str(), "Xvfb", display.c_str(), "-screen", "0", "1024x1280x24", "-nolisten", "tcp",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+      }
+      // Ready once its socket exists.
+      for (int i = 0; i < 100; ++i) {
+        if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+          pid_ = pid;
+          display_ = ":" + std::to_string(n);
+          return;
+        }
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      ::kill(pid, SIGTERM);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return out;
+  std::array<char, 512> buffer;
+  while (std::fgets(buffer.data(), buffer.size(), p)) out += buffer.data();
+  ::pclose(p);
+  return out;
+}
+
+TEST(GameWindow, ShowsTheReadyPanelInARealWindow) {
+  const std::string xvfb = findXvfb();
+  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb); the window test needs it";
+  VirtualDisplay x(xvfb);
+  if (x.display().empty()) GTEST_SKIP() << "Xvfb did not start a display";
+
+  const fs::path dir = fs::temp_directory_path() / "pelmora-window-test";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path shot = dir / "ready.png";
+  const std::string out = run("env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=" + x.display() +
+                              " PELMORA_DATA_DIR=" + (dir / "data").string() + " " + PELMORA_EXE +
+                              " --frames 20 --screenshot " + shot.string() + " 2>&1");
+  EXPECT_NE(out.find("screenshot of the Ready panel (window, 540x960)"), std::string::npos) << out;
+
+  std::ifstream in(shot, std::ios::binary);
+  ASSERT_TRUE(in) << out;
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  engine::Texture picture = engine::Texture::fromPNG(bytes);
+  ASSERT_EQ(picture.width(), 540);
+  ASSERT_EQ(picture.height(), 960);
+  // The hint's white letters in the lower middle of the screen, over the blue lane.
+  int white = 0, blue = 0;
+  for (int y = 200; y < 400; ++y)
+    for (int x = 60; x < 480; ++x) {
+      engine::Color32 c = picture.getPixel32(x, y);
+      white += c.r > 235 && c.g > 235 && c.b > 235;
+      blue += c.b > c.r + 20;
+    }
+  EXPECT_GT(white, 1500) << "no hint text where the Ready panel shows it";
+  EXPECT_GT(blue, 20000) << "no lane or water behind the panel";
+  fs::remove_all(dir);
+}
+
+}  // namespace
