@@ -248,15 +248,7 @@ void Sdl2Window::setSize(int width, int height) {
   width = width < 1 ? 1 : width;
   height = height < 1 ? 1 : height;
   if (headless_) {
-    if (width == width_ && height == height_) return;
-    width_ = width;
-    height_ = height;
-    renderer_->setScreenSize(width_, height_);
-    PlatformEvent e;
-    e.type = PlatformEventType::Resized;
-    e.width = width_;
-    e.height = height_;
-    emit(e);
+    applySize(width, height);
   } else {
     SDL_SetWindowSize(sdl_->window, width, height);
   }
@@ -266,6 +258,10 @@ void Sdl2Window::refreshSize() {
   if (headless_) return;
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(sdl_->window, &w, &h);
+  applySize(w, h);
+}
+
+void Sdl2Window::applySize(int w, int h) {
   if (w == width_ && h == height_) return;
   width_ = w;
   height_ = h;

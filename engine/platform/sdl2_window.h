@@ -67,6 +67,8 @@ class Sdl2Window {
 
  private:
   void refreshSize();
+  /// Takes a new screen size: renderer first, then a Resized event for the input side.
+  void applySize(int w, int h);
   void emit(const PlatformEvent& e);
   bool translate(const void* sdlEvent);  // the one place SDL events become PlatformEvents
 
