@@ -111,16 +111,23 @@ void BM_CoroutineResume_1k(benchmark::State& state) {
 }
 BENCHMARK(BM_CoroutineResume_1k);
 
-[[gnu::noinline]] void plainCall(long long* counter) {
-  ++*counter;
+[[gnu::noinline]] void plainCall(Yielder* y) {
+  ++y->resumes;
   benchmark::ClobberMemory();
 }
 
+// The same work as a resume (bump one counter on each of the same 1,000 components) as a plain
+// non-inlined call, so both sides pay the same memory traffic.
 void BM_NonInlinedCall_1k(benchmark::State& state) {
-  long long counter = 0;
+  World w;
+  std::vector<Yielder*> ys;
+  for (int i = 0; i < 1000; ++i) {
+    auto& y = w.createObject("y").addComponent<Yielder>();
+    y.startCoroutine(y.loop());
+    ys.push_back(&y);
+  }
   for (auto _ : state)
-    for (int i = 0; i < 1000; ++i) plainCall(&counter);
-  benchmark::DoNotOptimize(counter);
+    for (Yielder* y : ys) plainCall(y);
   state.counters["ns_per_call"] = benchmark::Counter(1000, benchmark::Counter::kIsIterationInvariantRate |
                                                                benchmark::Counter::kInvert);
 }

@@ -788,6 +788,14 @@ void World::resumeRoutines(bool endOfFrame) {
   const std::size_t n = routines_.size();
   std::size_t ended = 0;
   for (std::size_t i = 0; i < n; ++i) {
+    // A resume jumps into a frame that touches its owner: fetch those of a later sequence now,
+    // since the processor cannot run ahead through the jump on its own.
+    if (i + 8 < n) {
+      const Routine* ahead = routines_[i + 8].get();
+      __builtin_prefetch(ahead->leaf.address());
+      __builtin_prefetch(ahead->owner);
+      __builtin_prefetch(reinterpret_cast<const char*>(ahead->owner) + 64);  // derived fields
+    }
     Routine* r = routines_[i].get();
     if (r->stopped || r->finished) {
       ++ended;
