@@ -95,15 +95,21 @@ struct Yielder : Component {
   }
 };
 
-// One frame resuming 1,000 coroutines, minus nothing: compare per resume with the call below.
-void BM_CoroutineResume_1k(benchmark::State& state) {
-  World w;
+// 1,000 components, each running one coroutine that bumps its counter once a frame.
+std::vector<Yielder*> startYielders(World& w) {
   std::vector<Yielder*> ys;
   for (int i = 0; i < 1000; ++i) {
     auto& y = w.createObject("y").addComponent<Yielder>();
     y.startCoroutine(y.loop());
     ys.push_back(&y);
   }
+  return ys;
+}
+
+// One frame resuming 1,000 coroutines, minus nothing: compare per resume with the call below.
+void BM_CoroutineResume_1k(benchmark::State& state) {
+  World w;
+  std::vector<Yielder*> ys = startYielders(w);
   w.step(1.0 / 60);
   for (auto _ : state) w.step(1.0 / 60);
   state.counters["ns_per_resume"] = benchmark::Counter(1000, benchmark::Counter::kIsIterationInvariantRate |
@@ -120,12 +126,7 @@ BENCHMARK(BM_CoroutineResume_1k);
 // non-inlined call, so both sides pay the same memory traffic.
 void BM_NonInlinedCall_1k(benchmark::State& state) {
   World w;
-  std::vector<Yielder*> ys;
-  for (int i = 0; i < 1000; ++i) {
-    auto& y = w.createObject("y").addComponent<Yielder>();
-    y.startCoroutine(y.loop());
-    ys.push_back(&y);
-  }
+  std::vector<Yielder*> ys = startYielders(w);
   for (auto _ : state)
     for (Yielder* y : ys) plainCall(y);
   state.counters["ns_per_call"] = benchmark::Counter(1000, benchmark::Counter::kIsIterationInvariantRate |

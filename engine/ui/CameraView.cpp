@@ -4,31 +4,33 @@
 
 namespace engine {
 
-CameraView CameraView::perspective(Vector3 position, Quaternion rotation, float fieldOfView, Rect pixelRect,
-                                   float nearClip, float farClip) {
+namespace {
+// What both projections share: placement, viewport, clip planes and the view matrix.
+CameraView placed(Vector3 position, Quaternion rotation, Rect pixelRect, float nearClip, float farClip) {
   CameraView v;
   v.position = position;
   v.rotation = rotation;
   v.pixelRect = pixelRect;
-  v.fieldOfView = fieldOfView;
   v.nearClipPlane = nearClip;
   v.farClipPlane = farClip;
   v.view = makeViewMatrix(position, rotation);
+  return v;
+}
+}  // namespace
+
+CameraView CameraView::perspective(Vector3 position, Quaternion rotation, float fieldOfView, Rect pixelRect,
+                                   float nearClip, float farClip) {
+  CameraView v = placed(position, rotation, pixelRect, nearClip, farClip);
+  v.fieldOfView = fieldOfView;
   v.projection = Matrix4x4::perspective(fieldOfView, v.aspect(), nearClip, farClip);
   return v;
 }
 
 CameraView CameraView::ortho(Vector3 position, Quaternion rotation, float orthographicSize, Rect pixelRect,
                              float nearClip, float farClip) {
-  CameraView v;
-  v.position = position;
-  v.rotation = rotation;
-  v.pixelRect = pixelRect;
+  CameraView v = placed(position, rotation, pixelRect, nearClip, farClip);
   v.orthographic = true;
   v.orthographicSize = orthographicSize;
-  v.nearClipPlane = nearClip;
-  v.farClipPlane = farClip;
-  v.view = makeViewMatrix(position, rotation);
   float h = orthographicSize, w = orthographicSize * v.aspect();
   v.projection = Matrix4x4::ortho(-w, w, -h, h, nearClip, farClip);
   return v;
