@@ -68,6 +68,19 @@ void BM_WorldFrame_10kUpdates(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldFrame_10kUpdates);
 
+// The same 10,000 components created a type at a time, so creation order is the grouped order:
+// what is left against the grouped loop is the frame's own overhead, not branch prediction.
+void BM_WorldFrame_10kUpdatesCreatedByType(benchmark::State& state) {
+  World w;
+  for (int i = 0; i < kComponents; ++i) addFour(w, w.createObject("o"), i / (kComponents / 4));
+  w.step(1.0 / 60);
+  for (auto _ : state) w.step(1.0 / 60);
+  state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(kComponents),
+                                                          benchmark::Counter::kIsIterationInvariantRate |
+                                                              benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WorldFrame_10kUpdatesCreatedByType);
+
 void BM_PlainVirtualLoop_10kGroupedByType(benchmark::State& state) {
   World w;
   std::vector<Component*> groups[4];

@@ -66,8 +66,8 @@ class Component : public Object {
   virtual void onEnable() {}
   virtual void onDisable() {}
   virtual void onStart() {}
-  virtual void onUpdate() { hookFlags_ |= kNoUpdate; }
-  virtual void onLateUpdate() { hookFlags_ |= kNoLateUpdate; }
+  virtual void onUpdate() { skipHook(kNoUpdate); }
+  virtual void onLateUpdate() { skipHook(kNoLateUpdate); }
   virtual void onDestroy() {}
   virtual void onTriggerEnter(Collider& other) { (void)other; }
   virtual void onCollisionEnter(const Collision& collision) { (void)collision; }
@@ -77,6 +77,9 @@ class Component : public Object {
   friend class World;
   friend class SceneObject;
   static constexpr std::uint8_t kNoUpdate = 1, kNoLateUpdate = 2;
+  // A per-frame hook left at its default takes its component out of that pass for good, so the
+  // pass itself checks nothing after a call.
+  void skipHook(std::uint8_t hook);
 
   SceneObject* owner_ = nullptr;
   std::uint64_t order_ = 0;  // creation order within the world

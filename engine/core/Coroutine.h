@@ -80,19 +80,20 @@ struct CoroutineId {
 
 enum class WaitKind : std::uint8_t { None, NextFrame, Seconds, SecondsRealtime, EndOfFrame, Until };
 
-/// Scheduler record of one started sequence; owned by the world.
+/// Scheduler record of one started sequence; owned by the world. What the resume pass reads
+/// every frame comes first, so one cache line serves it.
 struct Routine {
-  CoroutineId id;
-  Component* owner = nullptr;
-  World* world = nullptr;  // kept here so a wait does not have to go through the owner
-  Coroutine::Handle root;
   std::coroutine_handle<> leaf;  // innermost running frame, resumed on wake-up
+  Coroutine::Handle root;
+  Component* owner = nullptr;
+  std::uint64_t waitFrame = 0;  // frame in which it last ran, so in which any wait began
   WaitKind wait = WaitKind::None;
-  double wakeAt = 0;
-  std::uint64_t waitFrame = 0;  // frame in which the wait began
-  std::function<bool()> until;
   bool finished = false;
   bool stopped = false;
+  double wakeAt = 0;
+  World* world = nullptr;  // kept here so a wait does not have to go through the owner
+  CoroutineId id;
+  std::function<bool()> until;
 };
 
 namespace detail {
@@ -100,8 +101,18 @@ struct WaitAwaiter {
   WaitKind kind;
   float seconds = 0;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Coroutine::Handle h) noexcept;
+  // Waiting for the next frame is what most sequences do every frame: keep it inline.
+  void await_suspend(Coroutine::Handle h) noexcept {
+    Routine* r = h.promise().routine;
+    if (kind == WaitKind::NextFrame && r) {
+      r->wait = kind;  // the world stamped waitFrame when it resumed the sequence
+      r->leaf = h;
+      return;
+    }
+    suspendSlow(h);
+  }
   void await_resume() const noexcept {}
+  void suspendSlow(Coroutine::Handle h) noexcept;
 };
 struct UntilAwaiter {
   std::function<bool()> until;

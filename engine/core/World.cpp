@@ -95,6 +95,9 @@ World::~World() {
   };
   for (auto& s : scenes_) tearDown(*s);
   tearDown(*persistent_);
+  // Sequences still waiting end with the world: their frames (and nested ones) are released.
+  for (auto& r : routines_)
+    if (r->root) r->root.destroy();
   routines_.clear();
   assets_.reset();
   systems_.clear();
@@ -655,17 +658,19 @@ void World::logHookFailure(Component* c, const char* hook, const char* what) {
   log::error(std::string(c->typeName()) + " on '" + c->objectName() + "' failed in " + hook + ": " + what);
 }
 
+void Component::skipHook(std::uint8_t hook) {
+  hookFlags_ |= hook;
+  if (World* w = worldPtr()) (hook == kNoUpdate ? w->updates_ : w->lateUpdates_).remove(this);
+}
+
 template <bool Late>
 void World::runUpdates(OrderedList& list) {
-  constexpr std::uint8_t flag = Late ? Component::kNoLateUpdate : Component::kNoUpdate;
   constexpr const char* hook = Late ? "onLateUpdate" : "onUpdate";
   list.beginPass();
   Component* const* items = list.items.data();
   const std::size_t n = list.items.size();
   for (std::size_t i = 0; i < n; ++i) {
-    // Components are scattered on the heap; fetch a few ahead so their vtables are warm.
-    if (i + 8 < n) __builtin_prefetch(items[i + 8]);
-    Component* c = items[i];
+    Component* c = items[i];  // nullptr: removed during this pass
     if (!c) continue;
     try {
       if constexpr (Late)
@@ -676,11 +681,6 @@ void World::runUpdates(OrderedList& list) {
       if (items[i]) logHookFailure(c, hook, e.what());
     } catch (...) {
       if (items[i]) logHookFailure(c, hook, "unknown error");
-    }
-    // The component may have been removed (or destroyed) by its own hook: re-read the slot.
-    if (Component* after = items[i]; after && (after->hookFlags_ & flag)) [[unlikely]] {
-      list.items[i] = nullptr;
-      ++list.holes;
     }
   }
   list.endPass();
@@ -742,6 +742,7 @@ CoroutineId World::startCoroutine(Component& owner, Coroutine routine) {
   r->id = CoroutineId{nextRoutineId_++};
   r->owner = &owner;
   r->world = this;
+  r->waitFrame = time_.frameCount();
   r->root = routine.release();
   r->root.promise().routine = r.get();
   r->leaf = r->root;
@@ -753,17 +754,7 @@ CoroutineId World::startCoroutine(Component& owner, Coroutine routine) {
   raw->leaf.resume();
   currentRoutine_ = saved;
   CoroutineId id = raw->id;
-  if (raw->finished || raw->root.done()) {
-    raw->finished = true;
-    if (auto err = raw->root.promise().error) {
-      try {
-        std::rethrow_exception(err);
-      } catch (const std::exception& e) {
-        log::error(std::string(owner.typeName()) + " on '" + owner.objectName() + "' failed in a coroutine: " + e.what());
-      } catch (...) {
-      }
-    }
-  }
+  if (raw->finished || raw->root.done()) finish(*raw);
   return id;
 }
 
@@ -776,6 +767,40 @@ void World::stopAllCoroutines(const Component& owner) {
   if (!owner.ranRoutine_) return;  // most components never start one
   for (auto& r : routines_)
     if (r->owner == &owner) r->stopped = true;
+}
+
+bool World::wakes(Routine& r, bool endOfFrame, std::uint64_t frame) {
+  switch (r.wait) {
+    case WaitKind::EndOfFrame: return endOfFrame;
+    case WaitKind::NextFrame: return !endOfFrame && r.waitFrame < frame;
+    case WaitKind::Seconds: return !endOfFrame && r.waitFrame < frame && time_.timeAsDouble() >= r.wakeAt - 1e-9;
+    case WaitKind::SecondsRealtime:
+      return !endOfFrame && r.waitFrame < frame && time_.unscaledTimeAsDouble() >= r.wakeAt - 1e-9;
+    case WaitKind::Until:
+      if (endOfFrame || r.waitFrame >= frame) return false;
+      try {
+        return r.until();
+      } catch (const std::exception& e) {
+        log::error(std::string(r.owner->typeName()) + " on '" + r.owner->objectName() + "' failed in a coroutine: " + e.what());
+        r.stopped = true;
+        return false;
+      }
+    case WaitKind::None: break;
+  }
+  return false;
+}
+
+void World::finish(Routine& r) {
+  r.finished = true;
+  if (auto err = r.root.promise().error) {
+    try {
+      std::rethrow_exception(err);
+    } catch (const std::exception& e) {
+      log::error(std::string(r.owner->typeName()) + " on '" + r.owner->objectName() + "' failed in a coroutine: " + e.what());
+    } catch (...) {
+      log::error(std::string(r.owner->typeName()) + " on '" + r.owner->objectName() + "' failed in a coroutine: unknown error");
+    }
+  }
 }
 
 void World::resumeRoutines(bool endOfFrame) {
@@ -801,44 +826,18 @@ void World::resumeRoutines(bool endOfFrame) {
       ++ended;
       continue;
     }
-    bool wake = false;
-    switch (r->wait) {
-      case WaitKind::EndOfFrame: wake = endOfFrame; break;
-      case WaitKind::NextFrame: wake = !endOfFrame && r->waitFrame < frame; break;
-      case WaitKind::Seconds: wake = !endOfFrame && r->waitFrame < frame && time_.timeAsDouble() >= r->wakeAt - 1e-9; break;
-      case WaitKind::SecondsRealtime:
-        wake = !endOfFrame && r->waitFrame < frame && time_.unscaledTimeAsDouble() >= r->wakeAt - 1e-9;
-        break;
-      case WaitKind::Until: {
-        if (endOfFrame || r->waitFrame >= frame) break;
-        Component* owner = r->owner;
-        try {
-          wake = r->until();
-        } catch (const std::exception& e) {
-          log::error(std::string(owner->typeName()) + " on '" + owner->objectName() + "' failed in a coroutine: " + e.what());
-          r->stopped = true;
-        }
-        break;
-      }
-      case WaitKind::None: break;
-    }
+    // Most sequences wait for the next frame; the other waits are decided out of line.
+    const bool wake = r->wait == WaitKind::NextFrame ? !endOfFrame && r->waitFrame < frame : wakes(*r, endOfFrame, frame);
     if (!wake) continue;
     r->wait = WaitKind::None;
+    r->waitFrame = frame;
     Routine* saved = currentRoutine_;
     currentRoutine_ = r;
     r->leaf.resume();
     currentRoutine_ = saved;
-    if (r->root.done()) {
-      r->finished = true;
+    if (r->finished) [[unlikely]] {  // set by the root frame's final suspend
+      finish(*r);
       ++ended;
-      if (auto err = r->root.promise().error) {
-        try {
-          std::rethrow_exception(err);
-        } catch (const std::exception& e) {
-          log::error(std::string(r->owner->typeName()) + " on '" + r->owner->objectName() + "' failed in a coroutine: " + e.what());
-        } catch (...) {
-        }
-      }
     }
   }
   // Drop finished and stopped sequences (destroying a frame also destroys its nested frames).
@@ -851,7 +850,7 @@ void World::resumeRoutines(bool endOfFrame) {
   }
 }
 
-void detail::WaitAwaiter::await_suspend(Coroutine::Handle h) noexcept {
+void detail::WaitAwaiter::suspendSlow(Coroutine::Handle h) noexcept {
   Routine* r = h.promise().routine;
   World* w = r ? r->world : nullptr;
   if (!w) return;

@@ -142,6 +142,7 @@ class World {
 
  private:
   friend class Transform;
+  friend class Component;  // a default per-frame hook takes its component out of the pass
   /// Components in creation order with lazy removal; iteration is a plain array walk. While a
   /// pass runs, insertions wait in `deferred` so indices and storage stay put.
   struct OrderedList {
@@ -181,6 +182,8 @@ class World {
   void runUpdates(OrderedList& list);
   void logHookFailure(Component* c, const char* hook, const char* what);
   void resumeRoutines(bool endOfFrame);
+  bool wakes(Routine& r, bool endOfFrame, std::uint64_t frame);
+  void finish(Routine& r);
   void runInvokes();
   void runDeferredDestruction();
   void destroyNow(SceneObject& o);

@@ -28,6 +28,29 @@ struct Sequencer : Component {
     co_await nextFrame();
     throw std::runtime_error("sequence broke");
   }
+  Coroutine failingOddly() {
+    co_await nextFrame();
+    throw 42;
+  }
+};
+
+// Counts how many of its instances are gone, so a test can see a frame's locals destroyed.
+struct Guard {
+  static inline int released = 0;
+  Guard() = default;
+  Guard(const Guard&) = delete;
+  ~Guard() { ++released; }
+};
+
+struct Waiter : Component {
+  Coroutine inner() {
+    Guard g;
+    co_await waitSeconds(100.0f);
+  }
+  Coroutine outer() {
+    Guard g;
+    co_await inner();
+  }
 };
 
 TEST(Coroutine, WaitEndsOnFirstFrameAfterTheTimeAndNestsSequences) {
@@ -73,10 +96,25 @@ TEST(Coroutine, StopsWithOwnerAndReportsFailures) {
   world.step(1.0);  // must not resume a dead owner's frame
   auto& t = world.createObject("T").addComponent<Sequencer>();
   t.startCoroutine(t.failing());
+  t.startCoroutine(t.failingOddly());
   world.step(0.1);
   world.step(0.1);
-  ASSERT_EQ(log.texts(LogLevel::Error).size(), 1u);
-  EXPECT_NE(log.texts(LogLevel::Error)[0].find("sequence broke"), std::string::npos);
+  const auto errors = log.texts(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("sequence broke"), std::string::npos);
+  EXPECT_NE(errors[1].find("failed in a coroutine: unknown error"), std::string::npos) << errors[1];
+}
+
+TEST(Coroutine, SequencesStillWaitingWhenTheWorldEndsAreReleased) {
+  Guard::released = 0;
+  {
+    World world;
+    auto& w = world.createObject("W").addComponent<Waiter>();
+    w.startCoroutine(w.outer());
+    world.step(1.0);
+    ASSERT_EQ(Guard::released, 0);
+  }
+  EXPECT_EQ(Guard::released, 2) << "both the outer and the nested frame are destroyed";
 }
 
 TEST(Coroutine, StopCoroutineAndStopAll) {
