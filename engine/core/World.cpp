@@ -749,10 +749,7 @@ CoroutineId World::startCoroutine(Component& owner, Coroutine routine) {
   Routine* raw = r.get();
   routines_.push_back(std::move(r));
   // Runs at once up to its first wait.
-  Routine* saved = currentRoutine_;
-  currentRoutine_ = raw;
   raw->leaf.resume();
-  currentRoutine_ = saved;
   CoroutineId id = raw->id;
   if (raw->finished || raw->root.done()) finish(*raw);
   return id;
@@ -813,14 +810,9 @@ void World::resumeRoutines(bool endOfFrame) {
   const std::size_t n = routines_.size();
   std::size_t ended = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    // A resume jumps into a frame that touches its owner: fetch those of a later sequence now,
-    // since the processor cannot run ahead through the jump on its own.
-    if (i + 8 < n) {
-      const Routine* ahead = routines_[i + 8].get();
-      __builtin_prefetch(ahead->leaf.address());
-      __builtin_prefetch(ahead->owner);
-      __builtin_prefetch(reinterpret_cast<const char*>(ahead->owner) + 64);  // derived fields
-    }
+    // A resume jumps into a frame: fetch a later sequence's frame now, since the processor cannot
+    // run ahead through the jump on its own. (Fetching owners too measured slower.)
+    if (i + 8 < n) __builtin_prefetch(routines_[i + 8]->leaf.address());
     Routine* r = routines_[i].get();
     if (r->stopped || r->finished) {
       ++ended;
@@ -831,10 +823,7 @@ void World::resumeRoutines(bool endOfFrame) {
     if (!wake) continue;
     r->wait = WaitKind::None;
     r->waitFrame = frame;
-    Routine* saved = currentRoutine_;
-    currentRoutine_ = r;
     r->leaf.resume();
-    currentRoutine_ = saved;
     if (r->finished) [[unlikely]] {  // set by the root frame's final suspend
       finish(*r);
       ++ended;

@@ -136,7 +136,6 @@ class World {
   void addInvoke(Component& owner, std::string method, double delay, double interval, bool repeating);
   void cancelInvoke(const Component& owner, std::string_view method);
   bool isInvoking(const Component& owner, std::string_view method) const;
-  Routine* currentRoutine() const { return currentRoutine_; }
   void noteEndOfFrameWait() { ++endOfFrameWaits_; }
   double now(bool unscaled) const { return unscaled ? time_.unscaledTimeAsDouble() : time_.timeAsDouble(); }
 
@@ -215,7 +214,6 @@ class World {
   OrderedList updates_, lateUpdates_;
   std::vector<Component*> pendingStarts_;
   std::vector<std::unique_ptr<Routine>> routines_;
-  Routine* currentRoutine_ = nullptr;
   std::size_t endOfFrameWaits_ = 0;  // sequences waiting for the end of this frame
   std::vector<Invoke> invokes_;
   std::vector<ObjectHandle> pendingDestroy_;
