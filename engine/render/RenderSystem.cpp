@@ -133,6 +133,9 @@ void RenderSystem::render(Camera& camera) {
     drawScene(camera);
     renderer_->flush();
   }
+  // Whatever draws next (the UI, a screenshot, a later camera) starts from the screen; a camera
+  // rendered from inside another's hook leaves the outer one to set its own target again.
+  if (renderer_ && !previous) renderer_->setRenderTarget(nullptr);
   current_ = previous;
 }
 

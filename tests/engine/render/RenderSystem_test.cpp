@@ -165,6 +165,7 @@ TEST_F(RenderSystemPixels, CameraRendersOnceIntoItsTargetAndFallsBackToTheScreen
   EXPECT_TRUE(near(t.getPixel32(16, 8), kRed));
   EXPECT_TRUE(near(t.getPixel32(1, 8), kBlue));
   EXPECT_EQ(renderer().drawCallCount(), 1);
+  EXPECT_EQ(renderer().renderTarget(), nullptr) << "what draws next goes to the screen";
 
   target.reset();
   EXPECT_FALSE(shot.targetTexture);
