@@ -1,0 +1,172 @@
+// Started timed sequences: their scheduling, waits and nesting.
+#include <algorithm>
+
+#include "engine/core/World.h"
+#include "engine/core/WorldInternals.h"
+
+namespace engine {
+
+// ---- Coroutines -------------------------------------------------------------------------------
+
+CoroutineId World::startCoroutine(Component& owner, Coroutine routine) {
+  if (!routine.valid()) return {};
+  if (!owner.owner_->activeInHierarchy_) {
+    log::warning("Coroutine couldn't be started because the object '" + owner.objectName() +
+                 "' is inactive.");
+    return {};
+  }
+  owner.ranRoutine_ = true;
+  auto r = std::make_unique<Routine>();
+  r->id = CoroutineId{nextRoutineId_++};
+  r->owner = &owner;
+  r->world = this;
+  r->waitFrame = time_.frameCount();
+  r->root = routine.release();
+  r->root.promise().routine = r.get();
+  r->leaf = r->root;
+  Routine* raw = r.get();
+  routines_.push_back(std::move(r));
+  // Runs at once up to its first wait.
+  raw->leaf.resume();
+  CoroutineId id = raw->id;
+  if (raw->finished || raw->root.done()) finish(*raw);
+  return id;
+}
+
+void World::stopCoroutine(Component& owner, CoroutineId id) {
+  for (auto& r : routines_)
+    if (r->id == id && r->owner == &owner) r->stopped = true;
+}
+
+void World::stopAllCoroutines(const Component& owner) {
+  if (!owner.ranRoutine_) return;  // most components never start one
+  for (auto& r : routines_)
+    if (r->owner == &owner) r->stopped = true;
+}
+
+bool World::wakes(Routine& r, bool endOfFrame, std::uint64_t frame) {
+  switch (r.wait) {
+    case WaitKind::EndOfFrame:
+      return endOfFrame;
+    case WaitKind::NextFrame:
+      return !endOfFrame && r.waitFrame < frame;
+    case WaitKind::Seconds:
+      return !endOfFrame && r.waitFrame < frame && time_.timeAsDouble() >= r.wakeAt - 1e-9;
+    case WaitKind::SecondsRealtime:
+      return !endOfFrame && r.waitFrame < frame && time_.unscaledTimeAsDouble() >= r.wakeAt - 1e-9;
+    case WaitKind::Until:
+      if (endOfFrame || r.waitFrame >= frame) return false;
+      try {
+        return r.until();
+      } catch (const std::exception& e) {
+        log::error(std::string(r.owner->typeName()) + " on '" + r.owner->objectName() +
+                   "' failed in a coroutine: " + e.what());
+        r.stopped = true;
+        return false;
+      }
+    case WaitKind::None:
+      break;
+  }
+  return false;
+}
+
+void World::finish(Routine& r) {
+  r.finished = true;
+  if (auto err = r.root.promise().error) {
+    try {
+      std::rethrow_exception(err);
+    } catch (const std::exception& e) {
+      log::error(std::string(r.owner->typeName()) + " on '" + r.owner->objectName() +
+                 "' failed in a coroutine: " + e.what());
+    } catch (...) {
+      log::error(std::string(r.owner->typeName()) + " on '" + r.owner->objectName() +
+                 "' failed in a coroutine: unknown error");
+    }
+  }
+}
+
+void World::resumeRoutines(bool endOfFrame) {
+  // Most frames nobody waits for the end of the frame: skip that pass.
+  if (endOfFrame) {
+    if (endOfFrameWaits_ == 0) return;
+    endOfFrameWaits_ = 0;
+  }
+  const std::uint64_t frame = time_.frameCount();
+  const std::size_t n = routines_.size();
+  std::size_t ended = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    // A resume jumps into a frame: fetch a later sequence's frame now, since the processor cannot
+    // run ahead through the jump on its own. (Fetching owners too measured slower.)
+    if (i + 8 < n) __builtin_prefetch(routines_[i + 8]->leaf.address());
+    Routine* r = routines_[i].get();
+    if (r->stopped || r->finished) {
+      ++ended;
+      continue;
+    }
+    // Most sequences wait for the next frame; the other waits are decided out of line.
+    const bool wake =
+        r->wait == WaitKind::NextFrame ? !endOfFrame && r->waitFrame < frame : wakes(*r, endOfFrame, frame);
+    if (!wake) continue;
+    r->wait = WaitKind::None;
+    r->waitFrame = frame;
+    r->leaf.resume();
+    if (r->finished) [[unlikely]] {  // set by the root frame's final suspend
+      finish(*r);
+      ++ended;
+    }
+  }
+  // Drop finished and stopped sequences (destroying a frame also destroys its nested frames).
+  if (ended > 0) {
+    std::erase_if(routines_, [](const std::unique_ptr<Routine>& r) {
+      if (!(r->finished || r->stopped)) return false;
+      if (r->root) r->root.destroy();
+      return true;
+    });
+  }
+}
+
+void detail::WaitAwaiter::suspendSlow(Coroutine::Handle h) noexcept {
+  Routine* r = h.promise().routine;
+  World* w = r ? r->world : nullptr;
+  if (!w) return;
+  r->wait = kind;
+  r->waitFrame = w->time().frameCount();
+  if (kind == WaitKind::EndOfFrame) w->noteEndOfFrameWait();
+  if (kind == WaitKind::Seconds || kind == WaitKind::SecondsRealtime)
+    r->wakeAt = w->now(kind == WaitKind::SecondsRealtime) + seconds;
+  r->leaf = h;
+}
+
+void detail::UntilAwaiter::await_suspend(Coroutine::Handle h) noexcept {
+  Routine* r = h.promise().routine;
+  World* w = r ? r->world : nullptr;
+  if (!w) return;
+  r->wait = WaitKind::Until;
+  r->waitFrame = w->time().frameCount();
+  r->until = std::move(until);
+  r->leaf = h;
+}
+
+std::coroutine_handle<> Coroutine::FinalAwaiter::await_suspend(Handle h) noexcept {
+  auto& p = h.promise();
+  if (p.continuation) {
+    if (p.routine) p.routine->leaf = p.continuation;
+    return p.continuation;
+  }
+  if (p.routine) p.routine->finished = true;
+  return std::noop_coroutine();
+}
+
+std::coroutine_handle<> Coroutine::await_suspend(Handle parent) noexcept {
+  auto& child = handle_.promise();
+  child.routine = parent.promise().routine;
+  child.continuation = parent;
+  if (child.routine) child.routine->leaf = handle_;
+  return handle_;
+}
+
+void Coroutine::await_resume() {
+  if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);
+}
+
+}  // namespace engine

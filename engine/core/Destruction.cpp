@@ -1,0 +1,114 @@
+// Deferred, timed and immediate destruction of objects and components.
+#include <algorithm>
+
+#include "engine/core/Errors.h"
+#include "engine/core/World.h"
+#include "engine/core/WorldInternals.h"
+
+namespace engine {
+
+// ---- Destruction ------------------------------------------------------------------------------
+
+void World::destroy(Object& object, float delay) {
+  if (!Object::isAlive(object.handle())) return;
+  // Refused to the caller: once queued, it would throw from the end of every later frame.
+  if (dynamic_cast<Transform*>(&object))
+    throw ArgumentError("A Transform cannot be destroyed on its own; destroy its object.");
+  if (!playing_) {
+    destroyImmediate(object);
+    return;
+  }
+  if (delay > 0) {
+    timedDestroy_.push_back({object.handle(), time_.timeAsDouble() + delay});
+    return;
+  }
+  if (object.destroyRequested_) return;
+  object.destroyRequested_ = true;
+  pendingDestroy_.push_back(object.handle());
+}
+
+void World::destroyImmediate(Object& object) {
+  if (!Object::isAlive(object.handle())) return;
+  // Part of a tree already being destroyed (a hook of it asked again): it goes with the tree.
+  if (dying_.count(&object)) return;
+  if (auto* so = dynamic_cast<SceneObject*>(&object)) {
+    destroyNow(*so);
+  } else if (auto* c = dynamic_cast<Component*>(&object)) {
+    if (dynamic_cast<Transform*>(c))
+      throw ArgumentError("A Transform cannot be destroyed on its own; destroy its object.");
+    destroyComponentNow(*c);
+  } else {
+    free(object);
+  }
+}
+
+void World::destroyComponentNow(Component& c) {
+  SceneObject& o = *c.owner_;
+  stopAllCoroutines(c);
+  goDormant(c);
+  if (c.created_) PELMORA_GUARD(c, "onDestroy", c.onDestroy());
+  std::erase(pendingStarts_, &c);
+  std::erase(o.components_, &c);
+  free(c);
+}
+
+void World::destroyNow(SceneObject& o) {
+  // onDisable for the whole tree first, then onDestroy, then release (children first).
+  std::vector<SceneObject*> tree;
+  std::function<void(SceneObject&)> collect = [&](SceneObject& s) {
+    tree.push_back(&s);
+    for (Transform* child : s.transform_->children_) collect(child->sceneObject());
+  };
+  collect(o);
+  for (SceneObject* s : tree) {
+    dying_.insert(s);
+    for (Component* c : s->components_) dying_.insert(c);
+  }
+  for (SceneObject* s : tree)
+    for (Component* c : s->components_) {
+      stopAllCoroutines(*c);
+      goDormant(*c);
+    }
+  for (SceneObject* s : tree) s->activeInHierarchy_ = false;
+  for (SceneObject* s : tree)
+    for (Component* c : s->components_)
+      if (c->created_ && !dynamic_cast<Transform*>(c)) PELMORA_GUARD(*c, "onDestroy", c->onDestroy());
+  if (Transform* p = o.transform_->parent_)
+    std::erase(p->children_, o.transform_);
+  else
+    removeRoot(o);
+  for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+    SceneObject* s = *it;
+    for (Component* c : s->components_) std::erase(pendingStarts_, c);
+    std::vector<Component*> comps = s->components_;
+    s->components_.clear();
+    for (Component* c : comps) {
+      dying_.erase(c);
+      free(*c);
+    }
+    dying_.erase(s);
+    free(*s);
+  }
+}
+
+void World::runDeferredDestruction() {
+  double now = time_.timeAsDouble();
+  for (std::size_t i = 0; i < timedDestroy_.size();) {
+    if (timedDestroy_[i].due <= now + 1e-9) {
+      if (Object* o = Object::resolve(timedDestroy_[i].handle); o && !o->destroyRequested_) {
+        o->destroyRequested_ = true;
+        pendingDestroy_.push_back(o->handle());
+      }
+      timedDestroy_[i] = timedDestroy_.back();
+      timedDestroy_.pop_back();
+    } else {
+      ++i;
+    }
+  }
+  // Destruction hooks may ask for more destruction; that happens in this pass too.
+  for (std::size_t i = 0; i < pendingDestroy_.size(); ++i)
+    if (Object* o = Object::resolve(pendingDestroy_[i])) destroyImmediate(*o);
+  pendingDestroy_.clear();
+}
+
+}  // namespace engine

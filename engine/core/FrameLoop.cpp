@@ -1,0 +1,208 @@
+// One frame: input, pending starts, systems, per-frame hooks, coroutines, delayed calls and
+// deferred destruction, in that order; and the lists the per-frame hooks are called from.
+#include <algorithm>
+
+#include "engine/core/Errors.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/World.h"
+#include "engine/core/WorldInternals.h"
+
+namespace engine {
+
+// ---- OrderedList ------------------------------------------------------------------------------
+
+void World::OrderedList::insert(Component* c) {
+  if (iterating) {
+    deferred.push_back(c);
+    return;
+  }
+  auto it = std::lower_bound(orders.begin(), orders.end(), c->order_);
+  auto idx = static_cast<std::size_t>(it - orders.begin());
+  if (it != orders.end() && *it == c->order_) {
+    if (!items[idx]) --holes;
+    items[idx] = c;
+    return;
+  }
+  orders.insert(it, c->order_);
+  items.insert(items.begin() + static_cast<std::ptrdiff_t>(idx), c);
+}
+
+void World::OrderedList::remove(const Component* c) {
+  std::erase(deferred, c);
+  auto it = std::lower_bound(orders.begin(), orders.end(), c->order_);
+  auto idx = static_cast<std::size_t>(it - orders.begin());
+  if (it != orders.end() && *it == c->order_ && items[idx]) {
+    items[idx] = nullptr;
+    ++holes;
+  }
+}
+
+void World::OrderedList::beginPass() {
+  if (holes > 0) {
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < items.size(); ++r)
+      if (items[r]) {
+        items[w] = items[r];
+        orders[w] = orders[r];
+        ++w;
+      }
+    items.resize(w);
+    orders.resize(w);
+    holes = 0;
+  }
+  iterating = true;
+}
+
+void World::OrderedList::endPass() {
+  iterating = false;
+  if (deferred.empty()) return;
+  std::vector<Component*> later;
+  later.swap(deferred);
+  for (Component* c : later)
+    if (c->live_) insert(c);
+  later.clear();
+  deferred.swap(later);  // keep the capacity for the next frame
+}
+
+// ---- Frame loop -------------------------------------------------------------------------------
+
+void World::runPendingStarts() {
+  // Starts queued while running starts (objects made in onStart) run in this pass as well.
+  while (!pendingStarts_.empty()) {
+    std::vector<Component*> batch;
+    batch.swap(pendingStarts_);
+    std::sort(batch.begin(), batch.end(), [](Component* a, Component* b) { return a->order_ < b->order_; });
+    std::vector<Ref<Component>> refs(batch.begin(), batch.end());
+    for (auto& r : refs) {
+      Component* c = r.get();
+      if (!c) continue;
+      c->startQueued_ = false;
+      if (!c->live_ || c->started_) continue;
+      c->started_ = true;
+      PELMORA_GUARD(*c, "onStart", c->onStart());
+      if (c->live_) {
+        if (!(c->hookFlags_ & Component::kNoUpdate)) updates_.insert(c);
+        if (!(c->hookFlags_ & Component::kNoLateUpdate)) lateUpdates_.insert(c);
+      }
+    }
+  }
+}
+
+void World::logHookFailure(Component* c, const char* hook, const char* what) {
+  log::error(std::string(c->typeName()) + " on '" + c->objectName() + "' failed in " + hook + ": " + what);
+}
+
+void Component::skipHook(std::uint8_t hook) {
+  hookFlags_ |= hook;
+  if (World* w = worldPtr()) (hook == kNoUpdate ? w->updates_ : w->lateUpdates_).remove(this);
+}
+
+template <bool Late>
+void World::runUpdates(OrderedList& list) {
+  constexpr const char* hook = Late ? "onLateUpdate" : "onUpdate";
+  list.beginPass();
+  Component* const* items = list.items.data();
+  const std::size_t n = list.items.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = items[i];  // nullptr: removed during this pass
+    if (!c) continue;
+    try {
+      if constexpr (Late)
+        c->onLateUpdate();
+      else
+        c->onUpdate();
+    } catch (const std::exception& e) {
+      if (items[i]) logHookFailure(c, hook, e.what());
+    } catch (...) {
+      if (items[i]) logHookFailure(c, hook, "unknown error");
+    }
+  }
+  list.endPass();
+}
+
+void World::step(double dt) {
+  inFrame_ = true;
+  time_.advance(dt);
+  beginInputFrame();
+  runPendingStarts();
+  for (auto& [t, s] : systems_) s->onPhysics(*this);
+  runUpdates<false>(updates_);
+  resumeRoutines(false);
+  runInvokes();
+  for (auto& [t, s] : systems_) s->onAnimate(*this);
+  runUpdates<true>(lateUpdates_);
+  for (auto& [t, s] : systems_) s->onLayout(*this);
+  for (auto& [t, s] : systems_) s->onRender(*this);
+  resumeRoutines(true);
+  runDeferredDestruction();
+  inFrame_ = false;
+}
+
+void World::sendTriggerEnter(SceneObject& o, Collider& other) {
+  std::vector<Ref<Component>> comps(o.components_.begin(), o.components_.end());
+  for (auto& r : comps)
+    if (Component* c = r.get(); c && c->live_) PELMORA_GUARD(*c, "onTriggerEnter", c->onTriggerEnter(other));
+}
+
+void World::sendCollisionEnter(SceneObject& o, const Collision& collision) {
+  std::vector<Ref<Component>> comps(o.components_.begin(), o.components_.end());
+  for (auto& r : comps)
+    if (Component* c = r.get(); c && c->live_)
+      PELMORA_GUARD(*c, "onCollisionEnter", c->onCollisionEnter(collision));
+}
+
+void World::sendPreCull(SceneObject& o, Camera& camera) {
+  std::vector<Ref<Component>> comps(o.components_.begin(), o.components_.end());
+  for (auto& r : comps)
+    if (Component* c = r.get(); c && c->live_) PELMORA_GUARD(*c, "onPreCull", c->onPreCull(camera));
+}
+
+void World::beginInputFrame() {
+  if (inputSource_)
+    input_.beginFrame(*inputSource_);
+  else
+    input_.beginFrame();
+}
+
+// ---- Invoke -----------------------------------------------------------------------------------
+
+void World::addInvoke(Component& owner, std::string method, double delay, double interval, bool repeating) {
+  const TypeInfo* info = owner.typeInfo();
+  if (!info || !info->findMethod(method))
+    throw ArgumentError("Trying to invoke method " + std::string(owner.typeName()) + "." + method +
+                        " couldn't be called.");
+  invokes_.push_back({Ref<Component>(owner), std::move(method), time_.timeAsDouble() + std::max(0.0, delay),
+                      std::max(0.0, interval), repeating});
+}
+
+void World::cancelInvoke(const Component& owner, std::string_view method) {
+  for (auto& inv : invokes_)
+    if (inv.owner.get() == &owner && (method.empty() || inv.method == method)) inv.owner = nullptr;
+}
+
+bool World::isInvoking(const Component& owner, std::string_view method) const {
+  for (auto& inv : invokes_)
+    if (inv.owner.get() == &owner && (method.empty() || inv.method == method)) return true;
+  return false;
+}
+
+void World::runInvokes() {
+  const double now = time_.timeAsDouble();
+  const std::size_t n = invokes_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = invokes_[i].owner.get();
+    if (!c || invokes_[i].due > now + 1e-9) continue;
+    std::string method = invokes_[i].method;
+    if (invokes_[i].repeating) {
+      // A zero interval would fire forever within one frame; once per frame at most.
+      invokes_[i].due += invokes_[i].interval > 0 ? invokes_[i].interval : 0;
+      if (invokes_[i].interval <= 0) invokes_[i].due = now + 1e-6;
+    } else {
+      invokes_[i].owner = nullptr;
+    }
+    PELMORA_GUARD(*c, "an invoked method", c->callMethod(method));
+  }
+  std::erase_if(invokes_, [](const Invoke& inv) { return !inv.owner; });
+}
+
+}  // namespace engine
