@@ -62,6 +62,9 @@ class Component : public Object {
   void callMethod(std::string_view method);
 
   // Hooks ---------------------------------------------------------------------------------------
+  // The default onUpdate and onLateUpdate take the component out of that per-frame pass for
+  // good, so a component pays nothing for hooks it leaves alone. An override therefore never
+  // calls Component::onUpdate or Component::onLateUpdate itself.
   virtual void onCreate() {}
   virtual void onEnable() {}
   virtual void onDisable() {}
