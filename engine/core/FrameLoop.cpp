@@ -99,11 +99,15 @@ void Component::skipHook(std::uint8_t hook) {
 
 template <bool Late>
 void World::runUpdates(OrderedList& list) {
+  constexpr std::size_t kAhead = 8;
   constexpr const char* hook = Late ? "onLateUpdate" : "onUpdate";
   list.beginPass();
   Component* const* items = list.items.data();
   const std::size_t n = list.items.size();
   for (std::size_t i = 0; i < n; ++i) {
+    // Components are scattered on the heap and the call waits for each one's vtable pointer:
+    // fetch a later component now.
+    if (i + kAhead < n) __builtin_prefetch(items[i + kAhead]);
     Component* c = items[i];  // nullptr: removed during this pass
     if (!c) continue;
     try {
