@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/shared/VirtualLoops.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 
@@ -97,6 +98,24 @@ void BM_PlainVirtualLoop_10kGroupedByType(benchmark::State& state) {
                                                               benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlainVirtualLoop_10kGroupedByType);
+
+// The same grouped loop, run from a shared library as the frame loop is: the baseline under the
+// engine's own conditions.
+void BM_PlainVirtualLoop_10kGroupedByType_FromLibrary(benchmark::State& state) {
+  World w;
+  std::vector<Component*> groups[4];
+  for (int i = 0; i < kComponents; ++i) {
+    SceneObject& o = w.createObject("o");
+    addFour(w, o, i);
+    groups[i % 4].push_back(o.components()[1]);
+  }
+  for (auto _ : state)
+    for (auto& g : groups) bench::updateEach(g.data(), g.size());
+  state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(kComponents),
+                                                          benchmark::Counter::kIsIterationInvariantRate |
+                                                              benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlainVirtualLoop_10kGroupedByType_FromLibrary);
 
 struct Yielder : Component {
   long long resumes = 0;
