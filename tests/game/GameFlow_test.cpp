@@ -20,19 +20,7 @@ PELMORA_COMPONENT(StoreProbe, "StoreProbe") {}
 
 namespace {
 
-class GameFlow : public gametest::GameScene {
- protected:
-  void SetUp() override {
-    GameScene::SetUp();
-    token = GameManager::onChangeGameStep.add([this](GameStep s) { steps.push_back(s); });
-  }
-  void TearDown() override {
-    GameManager::onChangeGameStep.remove(token);
-    GameScene::TearDown();
-  }
-  std::vector<GameStep> steps;
-  engine::Event<GameStep>::Token token = 0;
-};
+using GameFlow = gametest::GameScene;
 
 TEST_F(GameFlow, StartUpLoadsThenListensThenEntersReadyOnce) {
   start();

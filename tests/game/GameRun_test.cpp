@@ -15,14 +15,6 @@ namespace {
 
 class GameRun : public gametest::GameScene {
  protected:
-  void SetUp() override {
-    GameScene::SetUp();
-    token = GameManager::onChangeGameStep.add([this](GameStep s) { steps.push_back(s); });
-  }
-  void TearDown() override {
-    GameManager::onChangeGameStep.remove(token);
-    GameScene::TearDown();
-  }
 
   /// Plays from the start area: the pointer goes down there and stays held while
   /// `holdAt(z)` says so (z the swimmer's position), until `until` holds or time runs out.
@@ -50,9 +42,7 @@ class GameRun : public gametest::GameScene {
   }
   bool stepped(GameStep s) const { return !steps.empty() && steps.back() == s; }
 
-  std::vector<GameStep> steps;
   std::vector<int> panels;
-  engine::Event<GameStep>::Token token = 0;
 };
 
 TEST_F(GameRun, LevelZeroIsWonWithAHoldAndReleaseSchedule) {

@@ -71,8 +71,12 @@ class GameScene : public ::testing::Test {
     world = std::make_unique<engine::World>();
     world->system<engine::RenderSystem>().setScreenSize(540, 960);
     world->setInputSource(&script);
+    stepToken = GameManager::onChangeGameStep.add([this](GameStep s) { steps.push_back(s); });
   }
-  void TearDown() override { world.reset(); }
+  void TearDown() override {
+    GameManager::onChangeGameStep.remove(stepToken);
+    world.reset();
+  }
 
   /// Loads the scene and runs its first frame (start-up ends with the first Ready).
   void start() {
@@ -150,6 +154,9 @@ class GameScene : public ::testing::Test {
   TempDataRoot dataRoot;
   engine::ScriptedInput script;
   std::unique_ptr<engine::World> world;
+  /// Every step broadcast since SetUp, in order.
+  std::vector<GameStep> steps;
+  engine::Event<GameStep>::Token stepToken = 0;
 };
 
 }  // namespace gametest

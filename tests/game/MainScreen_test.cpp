@@ -16,21 +16,11 @@ namespace {
 
 class MainScreen : public gametest::GameScene {
  protected:
-  void SetUp() override {
-    GameScene::SetUp();
-    token = GameManager::onChangeGameStep.add([this](GameStep s) { steps.push_back(s); });
-  }
-  void TearDown() override {
-    GameManager::onChangeGameStep.remove(token);
-    GameScene::TearDown();
-  }
   void press(KeyCode a, KeyCode b = KeyCode::None) {
     script.tapKey(frame(), a);
     if (b != KeyCode::None) script.tapKey(frame(), b);
     step(2);
   }
-  std::vector<GameStep> steps;
-  engine::Event<GameStep>::Token token = 0;
 };
 
 TEST_F(MainScreen, ExactlyThePanelOfTheBroadcastStepIsShown) {
