@@ -41,19 +41,38 @@ struct U4 final : Component { void onUpdate() override { benchmark::DoNotOptimiz
 
 constexpr int kComponents = 10000;
 
-void addFour(World& w, SceneObject& o, int i) {
-  (void)w;
-  switch (i % 4) {
-    case 0: o.addComponent<U1>(); break;
-    case 1: o.addComponent<U2>(); break;
-    case 2: o.addComponent<U3>(); break;
-    default: o.addComponent<U4>(); break;
+/// Reports the time per `n` items of one iteration, as `name`.
+void perItem(benchmark::State& state, const char* name, double n) {
+  state.counters[name] = benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+/// One of the four types, by `kind` modulo 4.
+Component& addFour(SceneObject& o, int kind) {
+  switch (kind % 4) {
+    case 0: return o.addComponent<U1>();
+    case 1: return o.addComponent<U2>();
+    case 2: return o.addComponent<U3>();
+    default: return o.addComponent<U4>();
   }
 }
 
+/// The 10,000 components, created with types interleaved, in creation order and by type.
+struct Population {
+  World world;
+  std::vector<Component*> all;
+  std::vector<Component*> groups[4];
+  Population() {
+    for (int i = 0; i < kComponents; ++i) {
+      Component& c = addFour(world.createObject("o"), i);
+      all.push_back(&c);
+      groups[i % 4].push_back(&c);
+    }
+  }
+};
+
 void BM_WorldFrame_10kUpdates(benchmark::State& state) {
   World w;
-  for (int i = 0; i < kComponents; ++i) addFour(w, w.createObject("o"), i);
+  for (int i = 0; i < kComponents; ++i) addFour(w.createObject("o"), i);
   w.step(1.0 / 60);
   w.step(1.0 / 60);
   long long before = gAllocations.load();
@@ -63,9 +82,7 @@ void BM_WorldFrame_10kUpdates(benchmark::State& state) {
     ++frames;
   }
   state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
-  state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(kComponents),
-                                                          benchmark::Counter::kIsIterationInvariantRate |
-                                                              benchmark::Counter::kInvert);
+  perItem(state, "ns_per_component", kComponents);
 }
 BENCHMARK(BM_WorldFrame_10kUpdates);
 
@@ -73,49 +90,40 @@ BENCHMARK(BM_WorldFrame_10kUpdates);
 // what is left against the grouped loop is the frame's own overhead, not branch prediction.
 void BM_WorldFrame_10kUpdatesCreatedByType(benchmark::State& state) {
   World w;
-  for (int i = 0; i < kComponents; ++i) addFour(w, w.createObject("o"), i / (kComponents / 4));
+  for (int i = 0; i < kComponents; ++i) addFour(w.createObject("o"), i / (kComponents / 4));
   w.step(1.0 / 60);
   for (auto _ : state) w.step(1.0 / 60);
-  state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(kComponents),
-                                                          benchmark::Counter::kIsIterationInvariantRate |
-                                                              benchmark::Counter::kInvert);
+  perItem(state, "ns_per_component", kComponents);
 }
 BENCHMARK(BM_WorldFrame_10kUpdatesCreatedByType);
 
 void BM_PlainVirtualLoop_10kGroupedByType(benchmark::State& state) {
-  World w;
-  std::vector<Component*> groups[4];
-  for (int i = 0; i < kComponents; ++i) {
-    SceneObject& o = w.createObject("o");
-    addFour(w, o, i);
-    groups[i % 4].push_back(o.components()[1]);
-  }
+  Population p;
   for (auto _ : state)
-    for (auto& g : groups)
+    for (auto& g : p.groups)
       for (Component* c : g) c->onUpdate();
-  state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(kComponents),
-                                                          benchmark::Counter::kIsIterationInvariantRate |
-                                                              benchmark::Counter::kInvert);
+  perItem(state, "ns_per_component", kComponents);
 }
 BENCHMARK(BM_PlainVirtualLoop_10kGroupedByType);
 
 // The same grouped loop, run from a shared library as the frame loop is: the baseline under the
 // engine's own conditions.
 void BM_PlainVirtualLoop_10kGroupedByType_FromLibrary(benchmark::State& state) {
-  World w;
-  std::vector<Component*> groups[4];
-  for (int i = 0; i < kComponents; ++i) {
-    SceneObject& o = w.createObject("o");
-    addFour(w, o, i);
-    groups[i % 4].push_back(o.components()[1]);
-  }
+  Population p;
   for (auto _ : state)
-    for (auto& g : groups) bench::updateEach(g.data(), g.size());
-  state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(kComponents),
-                                                          benchmark::Counter::kIsIterationInvariantRate |
-                                                              benchmark::Counter::kInvert);
+    for (auto& g : p.groups) bench::updateEach(g.data(), g.size());
+  perItem(state, "ns_per_component", kComponents);
 }
 BENCHMARK(BM_PlainVirtualLoop_10kGroupedByType_FromLibrary);
+
+// The plain loop in creation order, the order the frame keeps.
+void BM_PlainVirtualLoop_10kCreationOrder(benchmark::State& state) {
+  Population p;
+  for (auto _ : state)
+    for (Component* c : p.all) c->onUpdate();
+  perItem(state, "ns_per_component", kComponents);
+}
+BENCHMARK(BM_PlainVirtualLoop_10kCreationOrder);
 
 struct Yielder : Component {
   long long resumes = 0;
@@ -144,8 +152,7 @@ void BM_CoroutineResume_1k(benchmark::State& state) {
   std::vector<Yielder*> ys = startYielders(w);
   w.step(1.0 / 60);
   for (auto _ : state) w.step(1.0 / 60);
-  state.counters["ns_per_resume"] = benchmark::Counter(1000, benchmark::Counter::kIsIterationInvariantRate |
-                                                                 benchmark::Counter::kInvert);
+  perItem(state, "ns_per_resume", 1000);
 }
 BENCHMARK(BM_CoroutineResume_1k);
 
@@ -161,8 +168,7 @@ void BM_NonInlinedCall_1k(benchmark::State& state) {
   std::vector<Yielder*> ys = startYielders(w);
   for (auto _ : state)
     for (Yielder* y : ys) plainCall(y);
-  state.counters["ns_per_call"] = benchmark::Counter(1000, benchmark::Counter::kIsIterationInvariantRate |
-                                                               benchmark::Counter::kInvert);
+  perItem(state, "ns_per_call", 1000);
 }
 BENCHMARK(BM_NonInlinedCall_1k);
 
@@ -190,8 +196,7 @@ void BM_RefDeref(benchmark::State& state) {
     for (auto& r : refs) layers += r->layer();
     benchmark::DoNotOptimize(layers);
   }
-  state.counters["ns_per_deref"] = benchmark::Counter(1000, benchmark::Counter::kIsIterationInvariantRate |
-                                                                benchmark::Counter::kInvert);
+  perItem(state, "ns_per_deref", 1000);
 }
 BENCHMARK(BM_RefDeref);
 
@@ -204,30 +209,10 @@ void BM_RawPointerDeref(benchmark::State& state) {
     for (auto* p : ptrs) layers += p->layer();
     benchmark::DoNotOptimize(layers);
   }
-  state.counters["ns_per_deref"] = benchmark::Counter(1000, benchmark::Counter::kIsIterationInvariantRate |
-                                                                benchmark::Counter::kInvert);
+  perItem(state, "ns_per_deref", 1000);
 }
 BENCHMARK(BM_RawPointerDeref);
 
-}  // namespace
-
-
-namespace {
-void BM_PlainVirtualLoop_10kCreationOrder(benchmark::State& state) {
-  World w;
-  std::vector<Component*> all;
-  for (int i = 0; i < kComponents; ++i) {
-    SceneObject& o = w.createObject("o");
-    addFour(w, o, i);
-    all.push_back(o.components()[1]);
-  }
-  for (auto _ : state)
-    for (Component* c : all) c->onUpdate();
-}
-BENCHMARK(BM_PlainVirtualLoop_10kCreationOrder);
-}
-
-namespace {
 // Fixed cost of a frame with nothing in it, to read the per-component figures against.
 void BM_WorldFrame_Empty(benchmark::State& state) {
   World w;
