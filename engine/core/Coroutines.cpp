@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/core/World.h"
+#include "engine/core/Log.h"
 #include "engine/core/WorldInternals.h"
 
 namespace engine {
@@ -59,8 +60,7 @@ bool World::wakes(Routine& r, bool endOfFrame, std::uint64_t frame) {
       try {
         return r.until();
       } catch (const std::exception& e) {
-        log::error(std::string(r.owner->typeName()) + " on '" + r.owner->objectName() +
-                   "' failed in a coroutine: " + e.what());
+        logHookFailure(*r.owner, "a coroutine", e.what());
         r.stopped = true;
         return false;
       }
@@ -76,11 +76,9 @@ void World::finish(Routine& r) {
     try {
       std::rethrow_exception(err);
     } catch (const std::exception& e) {
-      log::error(std::string(r.owner->typeName()) + " on '" + r.owner->objectName() +
-                 "' failed in a coroutine: " + e.what());
+      logHookFailure(*r.owner, "a coroutine", e.what());
     } catch (...) {
-      log::error(std::string(r.owner->typeName()) + " on '" + r.owner->objectName() +
-                 "' failed in a coroutine: unknown error");
+      logHookFailure(*r.owner, "a coroutine", "unknown error");
     }
   }
 }

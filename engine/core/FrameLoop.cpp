@@ -88,10 +88,6 @@ void World::runPendingStarts() {
   }
 }
 
-void World::logHookFailure(Component* c, const char* hook, const char* what) {
-  log::error(std::string(c->typeName()) + " on '" + c->objectName() + "' failed in " + hook + ": " + what);
-}
-
 void Component::skipHook(std::uint8_t hook) {
   hookFlags_ |= hook;
   if (World* w = worldPtr()) (hook == kNoUpdate ? w->updates_ : w->lateUpdates_).remove(this);
@@ -116,9 +112,9 @@ void World::runUpdates(OrderedList& list) {
       else
         c->onUpdate();
     } catch (const std::exception& e) {
-      if (items[i]) logHookFailure(c, hook, e.what());
+      if (items[i]) logHookFailure(*c, hook, e.what());
     } catch (...) {
-      if (items[i]) logHookFailure(c, hook, "unknown error");
+      if (items[i]) logHookFailure(*c, hook, "unknown error");
     }
   }
   list.endPass();

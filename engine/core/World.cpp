@@ -90,16 +90,13 @@ std::size_t World::liveObjectCount() const {
   return n;
 }
 
+void World::logHookFailure(const Component& c, std::string_view hook, std::string_view what) {
+  log::error(std::string(c.typeName()) + " on '" + c.objectName() + "' failed in " + std::string(hook) +
+             ": " + std::string(what));
+}
+
 void World::guarded(Component& c, const char* hook, const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    log::error(std::string(c.typeName()) + " on '" + c.objectName() + "' failed in " + hook + ": " +
-               e.what());
-  } catch (...) {
-    log::error(std::string(c.typeName()) + " on '" + c.objectName() + "' failed in " + hook +
-               ": unknown error");
-  }
+  PELMORA_GUARD(c, hook, fn());
 }
 
 // ---- Objects ----------------------------------------------------------------------------------

@@ -179,7 +179,8 @@ class World {
   void runPendingStarts();
   template <bool Late>
   void runUpdates(OrderedList& list);
-  void logHookFailure(Component* c, const char* hook, const char* what);
+  /// Logs "<type> on '<object>' failed in <hook>: <what>", the one form every hook failure takes.
+  static void logHookFailure(const Component& c, std::string_view hook, std::string_view what);
   void resumeRoutines(bool endOfFrame);
   bool wakes(Routine& r, bool endOfFrame, std::uint64_t frame);
   void finish(Routine& r);

@@ -2,9 +2,7 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
-#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -22,15 +20,13 @@ O& World::own(std::unique_ptr<O> o) {
 
 // Runs one hook call; a failure is logged with the component, its object and the hook, and the
 // frame goes on.
-#define PELMORA_GUARD(c, hook, call)                                                                   \
-  do {                                                                                                 \
-    try {                                                                                              \
-      call;                                                                                            \
-    } catch (const std::exception& e) {                                                                \
-      log::error(std::string((c).typeName()) + " on '" + (c).objectName() + "' failed in " hook ": " + \
-                 e.what());                                                                            \
-    } catch (...) {                                                                                    \
-      log::error(std::string((c).typeName()) + " on '" + (c).objectName() +                            \
-                 "' failed in " hook ": unknown error");                                               \
-    }                                                                                                  \
+#define PELMORA_GUARD(c, hook, call)              \
+  do {                                            \
+    try {                                         \
+      call;                                       \
+    } catch (const std::exception& e) {           \
+      logHookFailure((c), hook, e.what());        \
+    } catch (...) {                               \
+      logHookFailure((c), hook, "unknown error"); \
+    }                                             \
   } while (0)
