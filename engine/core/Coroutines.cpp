@@ -61,9 +61,11 @@ bool World::wakes(Routine& r, bool endOfFrame, std::uint64_t frame) {
         return r.until();
       } catch (const std::exception& e) {
         logHookFailure(*r.owner, "a coroutine", e.what());
-        r.stopped = true;
-        return false;
+      } catch (...) {
+        logHookFailure(*r.owner, "a coroutine", "unknown error");
       }
+      r.stopped = true;  // a condition that cannot be decided ends its sequence
+      return false;
     case WaitKind::None:
       break;
   }

@@ -32,6 +32,10 @@ struct Sequencer : Component {
     co_await nextFrame();
     throw 42;
   }
+  Coroutine waitingOnABrokenCondition() {
+    co_await waitUntil([]() -> bool { throw 7; });
+    log.push_back("never");
+  }
 };
 
 // Counts how many of its instances are gone, so a test can see a frame's locals destroyed.
@@ -99,8 +103,13 @@ TEST(Coroutine, StopsWithOwnerAndReportsFailures) {
   t.startCoroutine(t.failingOddly());
   world.step(0.1);
   world.step(0.1);
+  t.startCoroutine(t.waitingOnABrokenCondition());
+  world.step(0.1);
+  world.step(0.1);
+  EXPECT_TRUE(t.log.empty()) << "a condition that throws ends its sequence";
   const auto errors = log.texts(LogLevel::Error);
-  ASSERT_EQ(errors.size(), 2u);
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_NE(errors[2].find("failed in a coroutine: unknown error"), std::string::npos) << errors[2];
   EXPECT_NE(errors[0].find("sequence broke"), std::string::npos);
   EXPECT_NE(errors[1].find("failed in a coroutine: unknown error"), std::string::npos) << errors[1];
 }
