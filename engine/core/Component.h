@@ -80,9 +80,7 @@ class Component : public Object {
   friend class World;
   friend class SceneObject;
   static constexpr std::uint8_t kNoUpdate = 1, kNoLateUpdate = 2;
-  // A per-frame hook left at its default takes its component out of that pass for good, so the
-  // pass itself checks nothing after a call.
-  void skipHook(std::uint8_t hook);
+  void skipHook(std::uint8_t hook);  // what the default per-frame hooks do (see Hooks)
 
   SceneObject* owner_ = nullptr;
   std::uint64_t order_ = 0;  // creation order within the world

@@ -34,12 +34,7 @@ class UIDemo : public RenderTest {
     world.loadScene("Scenes/UIDemo");
   }
   void TearDown() override { Assets::setRoot(""); }
-  Texture frame() {
-    window().beginFrame();
-    world.step(1.0 / 60);
-    window().endFrame();
-    return readBack(renderer(), nullptr, kW, kH);
-  }
+  Texture frame() { return stepFrame(world, 1.0 / 60, kW, kH); }
   World world;
   ScriptedInput script;
 };

@@ -29,12 +29,7 @@ class RenderSystemPixels : public RenderTest {
   }
   void TearDown() override { Assets::setRoot(""); }
 
-  Texture frame() {
-    window().beginFrame();
-    world.step(0.02);
-    window().endFrame();
-    return readBack(renderer(), nullptr, 64, 64);
-  }
+  Texture frame() { return stepFrame(world, 0.02, 64, 64); }
 
   Camera& camera(const char* name, Vector3 position, Color background) {
     Camera& c = world.createObject(name).addComponent<Camera>();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/core/World.h"
 #include "engine/math/Color.h"
 #include "engine/platform/sdl2_window.h"
 #include "engine/render/RenderTexture.h"
@@ -53,6 +54,13 @@ class RenderTest : public ::testing::Test {
   }
   Renderer& renderer() { return window_->renderer(); }
   Sdl2Window& window() { return *window_; }
+  /// One frame of `world` bracketed like the app's loop, then the screen's w x h pixels.
+  Texture stepFrame(World& world, double dt, int w, int h) {
+    window_->beginFrame();
+    world.step(dt);
+    window_->endFrame();
+    return readBack(renderer(), nullptr, w, h);
+  }
 
  private:
   Sdl2Window* window_ = nullptr;

@@ -45,12 +45,7 @@ class UIRender : public RenderTest {
     r.setAnchoredPosition(pos);
     return r;
   }
-  Texture frame() {
-    window().beginFrame();
-    world.step(1.0 / 60);
-    window().endFrame();
-    return readBack(renderer(), nullptr, kW, kH);
-  }
+  Texture frame() { return stepFrame(world, 1.0 / 60, kW, kH); }
 
   World world;
   ScriptedInput script;
