@@ -6,6 +6,7 @@
 #include "app/Host.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "game/GameData.h"
@@ -55,6 +56,12 @@ bool samePosition(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z
 std::string LevelReport::line() const {
   return "level " + std::to_string(level) + ": " + stepName(result) + ", coins " + std::to_string(coins) +
          ", frames " + std::to_string(frames);
+}
+
+std::string unsavedProgress() {
+  engine::SettingsStore& store = engine::SettingsStore::instance();
+  if (store.save()) return {};
+  return store.file().string() + ": " + store.lastError();
 }
 
 bool AutoplayResult::allWon() const {
@@ -276,6 +283,7 @@ AutoplayResult runAutoplay(const AutoplayOptions& options) {
   }
   result.frames = host.frameCount();
   result.replans = bot.replans();
+  result.unsaved = unsavedProgress();
   return result;
 }
 

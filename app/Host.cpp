@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 
 #include "engine/core/Errors.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
@@ -104,12 +104,7 @@ void Host::capture(const std::filesystem::path& file) {
 }
 
 void writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
-  std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw engine::Error("Cannot write " + file.string());
+  engine::writeFileAtomicallyOrThrow(file, bytes);
 }
 
 std::optional<std::pair<int, int>> parseSize(const std::string& text) {

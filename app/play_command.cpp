@@ -13,6 +13,16 @@
 namespace app {
 namespace {
 
+// Exit status when the player's progress could not be saved.
+constexpr int kNotSaved = 3;
+
+int savedOrFailure() {
+  const std::string unsaved = unsavedProgress();
+  if (unsaved.empty()) return 0;
+  std::fprintf(stderr, "play: progress could not be saved to %s\n", unsaved.c_str());
+  return kNotSaved;
+}
+
 void help() {
   std::puts(
       "usage: pelmora [play] [--headless] [--autoplay [--levels N] [--capture DIR] [--capture-every N]\n"
@@ -28,7 +38,7 @@ void help() {
       "  --autoplay         a bot plays: taps to start, holds and releases the pointer on a plan\n"
       "                     from the level solver, presses the result panels' buttons; prints\n"
       "                     'level L: Success, coins C, frames F' per level; exit status 0 only\n"
-      "                     when every level was won\n"
+      "                     when every level was won, 3 when progress could not be saved\n"
       "  --levels N         levels to win (default 1)\n"
       "  --capture DIR      write frames as PNG: each panel as it appears (levelL_Ready.png, ...)\n"
       "                     and every --capture-every frames (frameN.png; default 30, 0 = panels only)\n"
@@ -118,7 +128,7 @@ int play(const Args& args) {
                   host.headless() ? "headless" : "window", host.screenWidth(), host.screenHeight(),
                   screenshot.c_str());
     }
-    return 0;
+    return savedOrFailure();
   }
 
   ao.headless = headless;
@@ -137,6 +147,10 @@ int play(const Args& args) {
       result.reports.size(), static_cast<unsigned long long>(result.frames), result.objectsAfterFirstLevel,
       result.objectsAtEnd);
   if (!result.problem.empty()) std::fprintf(stderr, "autoplay: %s\n", result.problem.c_str());
+  if (!result.unsaved.empty()) {
+    std::fprintf(stderr, "autoplay: progress could not be saved to %s\n", result.unsaved.c_str());
+    return kNotSaved;
+  }
   return result.allWon() ? 0 : 1;
 }
 

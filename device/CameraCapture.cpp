@@ -1,13 +1,11 @@
 // Off-screen camera pictures and PNG files for the screenshot components.
 #include "device/CameraCapture.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "engine/core/Errors.h"
 #include "engine/core/World.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
 
@@ -45,15 +43,10 @@ std::unique_ptr<engine::Texture> renderCameraPicture(engine::Camera& camera, int
 }
 
 void writePng(const engine::Texture& picture, const std::string& file) {
-  std::vector<std::uint8_t> png = picture.encodeToPNG();
-  errno = 0;
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  if (out) out.close();
-  if (!out) {
-    const char* reason = errno != 0 ? std::strerror(errno) : "write failed";
-    throw engine::Error("Cannot write the picture to '" + file + "': " + reason);
-  }
+  const std::vector<std::uint8_t> png = picture.encodeToPNG();
+  // Through a temporary file: a full disk leaves the old picture (or none), never half of one.
+  const std::string reason = engine::writeFileAtomically(file, png);
+  if (!reason.empty()) throw engine::Error("Cannot write the picture to '" + file + "': " + reason);
 }
 
 }  // namespace Ox::Util

@@ -2,7 +2,11 @@
 #include "game/GameData.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "engine/core/Errors.h"
+#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/platform/SettingsStore.h"
 
@@ -14,17 +18,65 @@ int32_t wrappingAdd(int32_t a, int32_t b) {
 }  // namespace
 
 void GameData::Load() {
-  const std::string text = engine::SettingsStore::instance().getString(saveKey, "");
-  if (text.empty()) {
+  engine::SettingsStore& store = engine::SettingsStore::instance();
+  unkeptRecord_ = false;
+  const std::string_view type = store.typeOf(saveKey);
+  if (type.empty()) {
     saveData = Data();
     return;
   }
-  // Parsed into a temporary: a rejected text leaves the current record in place.
-  Data loaded = engine::fromJson<Data>(text);
+  Data loaded;
+  std::string problem;
+  if (type != "string") {
+    problem = "it is stored as " + std::string(type == "int" ? "an int" : "a float") + ", not as a text";
+  } else {
+    const std::string text = store.getString(saveKey, "");
+    if (text.empty()) {
+      saveData = Data();
+      return;
+    }
+    std::vector<std::string> rejected;
+    try {
+      loaded = engine::fromJsonKeepingGoodMembers<Data>(text, rejected);
+    } catch (const engine::FormatError& e) {
+      problem = e.what();
+    }
+    for (const std::string& r : rejected) problem += (problem.empty() ? "" : "; ") + r;
+    if (problem.empty()) {
+      saveData = loaded;
+      return;
+    }
+    if (!rejected.empty()) problem += "; kept the members that read";
+  }
+  // The stored progress goes aside before anything can write over it.
+  std::string kept;
+  try {
+    kept = "kept a copy in " + store.keepAside(saveKey).string();
+    unkeptRecord_ = false;
+  } catch (const engine::Error& e) {
+    kept = std::string(e.what()) + "; it will not be saved over";
+    unkeptRecord_ = true;
+  }
+  engine::log::error(std::string("Saved progress \"") + saveKey + "\" in " + store.file().string() +
+                     " could not be read (" + problem + "); " + kept);
   saveData = loaded;
 }
 
-void GameData::Save() { engine::SettingsStore::instance().setString(saveKey, engine::toJson(saveData)); }
+void GameData::Save() {
+  engine::SettingsStore& store = engine::SettingsStore::instance();
+  if (unkeptRecord_) {
+    // The unreadable record still has no copy: writing now would lose it.
+    try {
+      const auto kept = store.keepAside(saveKey);
+      unkeptRecord_ = false;
+      engine::log::info("Kept a copy of the unreadable saved progress in " + kept.string());
+    } catch (const engine::Error& e) {
+      engine::log::error(std::string("Progress not saved: ") + e.what());
+      return;
+    }
+  }
+  store.setString(saveKey, engine::toJson(saveData));
+}
 
 void GameData::AddCash(int32_t coin) {
   saveData.cash = wrappingAdd(saveData.cash, coin);

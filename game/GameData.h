@@ -29,10 +29,12 @@ class GameData : public Singleton<GameData> {
   Data saveData;
 
   /// Replaces saveData from the settings store; an absent or empty entry gives the default
-  /// record. Text the JSON reader rejects throws its FormatError, leaving saveData and the
-  /// store as they were.
+  /// record. A stored record that does not read is never silently replaced: the entry is copied
+  /// beside the store (SettingsStore::keepAside), one error names the problem and the copy, and
+  /// saveData keeps every member that did read (defaults for the rest; all defaults when the
+  /// text is not a JSON object or the entry is not a text). Nothing is written to the store.
   void Load();
-  /// Writes saveData under the save key.
+  /// Writes saveData under the save key (not while an unreadable stored record has no copy).
   void Save();
   void AddCash(int32_t coin);
   /// Floored at 0.
@@ -49,6 +51,9 @@ class GameData : public Singleton<GameData> {
 
  private:
   static constexpr const char* saveKey = "pelmora_key_01";
+  // Set when Load met an unreadable record and could not copy it aside: Save must not write
+  // over it until a copy exists.
+  bool unkeptRecord_ = false;
 };
 
 PELMORA_JSON_RECORD(GameData::Data, level, cash, sfx, vibration)

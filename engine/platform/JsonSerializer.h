@@ -10,7 +10,8 @@
 // or holds a member of the wrong type (or an integer out of range) throws FormatError.
 //
 // Field types: bool, the integer types, enumerations (as their number), float, double,
-// std::string, std::vector of any of these, and other records. Non-finite floats are written as null and read back as NaN.
+// std::string, std::vector of any of these, and other records. Non-finite floats are written as null and read
+// back as NaN.
 #pragma once
 
 #include <charconv>
@@ -229,6 +230,34 @@ T fromJsonValue(const OrderedJson& value) {
   return record;
 }
 
+/// Like fromJsonValue, but a member that does not read (wrong type, out of range) keeps its
+/// default instead of failing the whole record; the reader's message for each such member is
+/// added to `rejected`. Throws FormatError only when the value is not an object.
+template <json::Record T>
+T fromJsonValueKeepingGoodMembers(const OrderedJson& value, std::vector<std::string>& rejected) {
+  if (!value.is_object()) json::wrongType("(root)", "an object", value);
+  T record{};
+  std::apply(
+      [&](const auto&... f) {
+        (
+            [&] {
+              auto it = value.find(f.name);
+              if (it == value.end()) return;
+              // Read into a copy first: a failing nested member must not leave half a value.
+              auto member = record.*(f.member);
+              try {
+                json::read(*it, member, f.name);
+                record.*(f.member) = std::move(member);
+              } catch (const FormatError& e) {
+                rejected.emplace_back(e.what());
+              }
+            }(),
+            ...);
+      },
+      pelmoraJsonFields(static_cast<const T*>(nullptr)));
+  return record;
+}
+
 /// A fresh record filled from JSON text. Throws FormatError with the reader's message for text
 /// that is not JSON, and for a member of the wrong type.
 template <json::Record T>
@@ -240,6 +269,19 @@ T fromJson(std::string_view text) {
     throw FormatError(e.what());
   }
   return fromJsonValue<T>(value);
+}
+
+/// fromJson that keeps the members which read: see fromJsonValueKeepingGoodMembers. Throws
+/// FormatError for text that is not JSON or not an object.
+template <json::Record T>
+T fromJsonKeepingGoodMembers(std::string_view text, std::vector<std::string>& rejected) {
+  OrderedJson value;
+  try {
+    value = OrderedJson::parse(text.begin(), text.end());
+  } catch (const nlohmann::json::exception& e) {
+    throw FormatError(e.what());
+  }
+  return fromJsonValueKeepingGoodMembers<T>(value, rejected);
 }
 
 }  // namespace engine

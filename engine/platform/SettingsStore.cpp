@@ -4,10 +4,6 @@
 // non-finite float is written as the text "NaN", "Infinity" or "-Infinity".
 #include "engine/platform/SettingsStore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -23,6 +19,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/JsonSerializer.h"
 
 namespace engine {
@@ -108,9 +105,9 @@ std::string timestamp() {
   return buffer;
 }
 
-// A free name "<file>.corrupt-<timestamp>[-n]" next to the file.
-fs::path asideName(const fs::path& file) {
-  const std::string base = file.string() + ".corrupt-" + timestamp();
+// A free name "<file><infix><timestamp>[-n]" next to the file.
+fs::path asideName(const fs::path& file, const char* infix = ".corrupt-") {
+  const std::string base = file.string() + infix + timestamp();
   fs::path candidate = base;
   std::error_code ec;
   for (int n = 1; fs::exists(candidate, ec) || fs::is_symlink(candidate, ec); ++n)
@@ -118,62 +115,21 @@ fs::path asideName(const fs::path& file) {
   return candidate;
 }
 
-std::string errnoText() { return std::strerror(errno); }
-
-// Writes `text` to `file` so that the file holds either its old or its new content, whatever
-// happens: temp file in the same folder, fsync, rename over, fsync the folder. Returns an error
-// description, empty on success.
-std::string writeAtomically(const fs::path& file, const std::string& text) {
-  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) return "cannot create folder " + folder.string() + ": " + ec.message();
-
-  std::string tempName = file.string() + ".tmp-XXXXXX";
-  const int fd = ::mkstemp(tempName.data());
-  if (fd < 0) return "cannot create a temporary file next to it: " + errnoText();
-
-  std::string error;
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (left > 0 && error.empty()) {
-    const ssize_t n = ::write(fd, data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = "write failed: " + errnoText();
-    } else {
-      data += n;
-      left -= static_cast<std::size_t>(n);
-    }
-  }
-  if (error.empty() && ::fsync(fd) != 0) error = "fsync failed: " + errnoText();
-  if (::close(fd) != 0 && error.empty()) error = "close failed: " + errnoText();
-  if (error.empty() && ::rename(tempName.c_str(), file.c_str()) != 0) error = "rename failed: " + errnoText();
-  if (!error.empty()) {
-    ::unlink(tempName.c_str());
-    return error;
-  }
-  // The rename is durable only once the folder entry is on disk.
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-  return {};
+std::optional<std::string> readBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
-// Temp files of writes that a kill interrupted; the settings file itself is intact.
-void removeStaleTempFiles(const fs::path& file) {
+bool hasStaleTempFiles(const fs::path& file) {
   const std::string prefix = file.filename().string() + ".tmp-";
   std::error_code ec;
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
-      std::error_code removeError;
-      fs::remove(it->path(), removeError);
-    }
-  }
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().rfind(prefix, 0) == 0) return true;
+  return false;
 }
 
 }  // namespace
@@ -197,6 +153,7 @@ SettingsStore& SettingsStore::instance() {
 
 void SettingsStore::open(fs::path file) {
   file_ = std::move(file);
+  lock_.reset();
   reload();
 }
 
@@ -204,7 +161,18 @@ void SettingsStore::reload() {
   values_.clear();
   dirty_ = false;
   writable_ = true;
-  removeStaleTempFiles(file_);
+  lockedOut_ = false;
+  lastError_.clear();
+  readBytes_.reset();
+  // A game that holds the folder may be writing its temporary file right now: clear leftovers
+  // only while no other game holds the lock.
+  if (hasStaleTempFiles(file_)) {
+    std::optional<DataFolderLock> probe;
+    std::string ignored;
+    const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
+    if (lock_ || DataFolderLock::tryAcquire(folder, probe, ignored) == DataFolderLock::Outcome::Acquired)
+      removeStaleTempFiles(file_);
+  }
   load();
 }
 
@@ -214,49 +182,67 @@ void SettingsStore::load() {
   if (!fs::exists(status)) return;
 
   std::string problem;
+  std::vector<std::string> badEntries;
   std::map<std::string, Value, std::less<>> loaded;
+  std::optional<std::string> bytes;
   if (!fs::is_regular_file(status)) {
     problem = "not a regular file";
+  } else if (!(bytes = readBytes(file_))) {
+    problem = "cannot be read";
   } else {
-    std::ifstream in(file_, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-      problem = "cannot be read";
-    } else {
-      try {
-        const Json root = Json::parse(text.str());
-        if (!root.is_object()) throw std::runtime_error("the top level is not an object");
-        for (const auto& [key, entry] : root.items()) {
-          if (!entry.is_object() || entry.size() != 1)
-            throw std::runtime_error("entry \"" + key + "\" is not a single typed value");
-          const auto only = entry.begin();
-          const std::string& type = only.key();
-          const Json& value = only.value();
-          if (type == "int" && fitsInt(value)) {
-            loaded.emplace(key, value.get<int>());
-          } else if (auto f = type == "float" ? decodeFloat(value) : std::nullopt) {
-            loaded.emplace(key, *f);
-          } else if (type == "string" && value.is_string()) {
-            loaded.emplace(key, value.get<std::string>());
-          } else {
-            throw std::runtime_error("entry \"" + key + "\" holds no valid int, float or string");
-          }
+    try {
+      const Json root = Json::parse(*bytes);
+      if (!root.is_object()) throw std::runtime_error("the top level is not an object");
+      for (const auto& [key, entry] : root.items()) {
+        const std::string& type = entry.is_object() && entry.size() == 1 ? entry.begin().key() : "";
+        const Json* value = type.empty() ? nullptr : &entry.begin().value();
+        if (type == "int" && fitsInt(*value)) {
+          loaded.emplace(key, value->get<int>());
+        } else if (auto f = type == "float" ? decodeFloat(*value) : std::nullopt) {
+          loaded.emplace(key, *f);
+        } else if (type == "string" && value->is_string()) {
+          loaded.emplace(key, value->get<std::string>());
+        } else {
+          badEntries.push_back("\"" + key + "\"");
         }
-      } catch (const std::exception& e) {
-        problem = e.what();
       }
+    } catch (const std::exception& e) {
+      problem = e.what();
     }
   }
 
-  if (problem.empty()) {
+  if (problem.empty() && badEntries.empty()) {
     values_ = std::move(loaded);
+    readBytes_ = std::move(bytes);
+    return;
+  }
+  if (problem.empty()) {
+    // Keep what reads; the whole file goes aside first so the rest is not lost either.
+    std::string list;
+    for (const auto& k : badEntries) list += (list.empty() ? "" : ", ") + k;
+    const fs::path aside = asideName(file_);
+    const std::string error = writeFileAtomically(aside, *bytes);
+    values_ = std::move(loaded);
+    readBytes_ = std::move(bytes);
+    if (error.empty()) {
+      log::warning("Settings file " + file_.string() +
+                   " has entries that hold no valid int, float or string (" + list +
+                   "); copied the file to " + aside.string() + " and kept the other entries");
+    } else {
+      writable_ = false;
+      lastError_ = "no copy of its unreadable entries could be kept (" + error + ")";
+      log::warning("Settings file " + file_.string() +
+                   " has entries that hold no valid int, float or string (" + list +
+                   ") and could not be copied aside (" + error +
+                   "); kept the other entries, which will not be saved");
+    }
     return;
   }
   const fs::path aside = asideName(file_);
   fs::rename(file_, aside, ec);
   if (ec) {
     writable_ = false;
+    lastError_ = "the unreadable file could not be moved aside (" + ec.message() + ")";
     log::warning("Settings file " + file_.string() + " is unreadable (" + problem +
                  ") and could not be moved aside (" + ec.message() +
                  "); starting with empty settings that will not be saved");
@@ -335,29 +321,103 @@ bool SettingsStore::save() {
   return !dirty_;
 }
 
+namespace {
+Json encodeEntry(const std::variant<int, float, std::string>& value) {
+  Json entry = Json::object();
+  std::visit(
+      [&](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, int>)
+          entry["int"] = v;
+        else if constexpr (std::is_same_v<T, float>)
+          entry["float"] = encode(v);
+        else
+          entry["string"] = v;
+      },
+      value);
+  return entry;
+}
+}  // namespace
+
+std::string_view SettingsStore::typeOf(std::string_view key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return "";
+  return std::visit(
+      [](const auto& v) -> std::string_view {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, int>)
+          return "int";
+        else if constexpr (std::is_same_v<T, float>)
+          return "float";
+        else
+          return "string";
+      },
+      it->second);
+}
+
+std::vector<std::string> SettingsStore::keys() const {
+  std::vector<std::string> out;
+  out.reserve(values_.size());
+  for (const auto& entry : values_) out.push_back(entry.first);
+  return out;
+}
+
+fs::path SettingsStore::keepAside(std::string_view key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) throw KeyNotFoundError("Settings key \"" + std::string(key) + "\" is absent");
+  Json root = Json::object();
+  root[std::string(key)] = encodeEntry(it->second);
+  const fs::path aside = asideName(file_, ".rejected-");
+  const std::string error = writeFileAtomically(aside, root.dump(2) + "\n");
+  if (!error.empty())
+    throw Error("Cannot keep a copy of settings entry \"" + std::string(key) + "\" in " + aside.string() +
+                ": " + error);
+  return aside;
+}
+
+bool SettingsStore::lockFolder() {
+  const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
+  std::string problem;
+  switch (DataFolderLock::tryAcquire(folder, lock_, problem)) {
+    case DataFolderLock::Outcome::Acquired:
+      break;
+    case DataFolderLock::Outcome::HeldElsewhere:
+      lockedOut_ = true;
+      lastError_ = "another game is using the data folder " + folder.string() + ", " + problem;
+      log::error("Settings are not saved to " + file_.string() + ": " + lastError_ +
+                 "; this game keeps its changes in memory only");
+      return false;
+    case DataFolderLock::Outcome::Failed:
+      lastError_ = problem;
+      log::error("Cannot write settings file " + file_.string() + ": " + problem);
+      return false;
+  }
+  // Another game may have saved between this store's read and its taking the lock.
+  if (readBytes(file_) != readBytes_) {
+    lock_.reset();
+    lockedOut_ = true;
+    lastError_ = "another game saved to it after this one read it";
+    log::error("Settings are not saved to " + file_.string() + ": " + lastError_ +
+               "; this game keeps its changes in memory only");
+    return false;
+  }
+  return true;
+}
+
 void SettingsStore::persist() {
   dirty_ = true;
-  if (!writable_) return;
+  if (!writable_ || lockedOut_) return;
+  if (!lock_ && !lockFolder()) return;
   Json root = Json::object();
-  for (const auto& [key, value] : values_) {
-    Json entry = Json::object();
-    std::visit(
-        [&](const auto& v) {
-          using T = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<T, int>)
-            entry["int"] = v;
-          else if constexpr (std::is_same_v<T, float>)
-            entry["float"] = encode(v);
-          else
-            entry["string"] = v;
-        },
-        value);
-    root[key] = std::move(entry);
-  }
-  const std::string error = writeAtomically(file_, root.dump(2) + "\n");
+  for (const auto& [key, value] : values_) root[key] = encodeEntry(value);
+  const std::string text = root.dump(2) + "\n";
+  const std::string error = writeFileAtomically(file_, text);
   if (error.empty()) {
     dirty_ = false;
+    lastError_.clear();
+    readBytes_ = text;
   } else {
+    lastError_ = error;
     log::error("Cannot write settings file " + file_.string() + ": " + error);
   }
 }

@@ -1,14 +1,20 @@
 // The per-device key-value settings store: texts, 32-bit integers and floats by key, kept in one
 // JSON file. Every change is written through at once, atomically (temp file, fsync, rename), so a
 // killed game loses nothing. A corrupt file is moved aside, never deleted, and the store starts
-// empty. Main thread only.
+// empty; a file with some unreadable entries is copied aside and the other entries are kept.
+// Before its first write a store locks its folder (DataFolderLock), so a second game on the same
+// folder keeps its changes in memory instead of writing over the first one's. Main thread only.
 #pragma once
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
+
+#include "engine/platform/DataFolderLock.h"
 
 namespace engine {
 
@@ -18,7 +24,8 @@ class SettingsStore {
 
   /// Opens the store kept in `file` (created with the first write). A file that cannot be read
   /// or parsed is renamed to "<file>.corrupt-<timestamp>", a warning names both, and the store
-  /// starts empty.
+  /// starts empty. Entries that do not hold a typed value are left out, the file is copied to
+  /// that name first, and a warning names the entries and the copy.
   explicit SettingsStore(std::filesystem::path file);
 
   SettingsStore(const SettingsStore&) = delete;
@@ -30,6 +37,10 @@ class SettingsStore {
   static SettingsStore& instance();
 
   bool hasKey(std::string_view key) const;
+  /// "int", "float" or "string" (as in the file), or "" when the key is absent.
+  std::string_view typeOf(std::string_view key) const;
+  /// Every key, in sorted order.
+  std::vector<std::string> keys() const;
   void deleteKey(std::string_view key);
   void deleteAll();
 
@@ -47,6 +58,15 @@ class SettingsStore {
 
   /// Writes the file if a previous write failed. True when the file holds every value.
   bool save();
+  /// Why the values in memory are not all in the file (the last failed write, or another game
+  /// holding the folder); empty when they are.
+  const std::string& lastError() const { return lastError_; }
+
+  /// Copies the entry under `key`, as the file holds it, into a new file
+  /// "<file>.rejected-<timestamp>" beside the store, and returns its path, so that a value the
+  /// caller cannot read is kept before anything replaces it. Throws Error naming the reason when
+  /// the copy cannot be written, KeyNotFoundError when the key is absent.
+  std::filesystem::path keepAside(std::string_view key) const;
 
   /// Drops the values in memory and reads the file again.
   void reload();
@@ -61,12 +81,22 @@ class SettingsStore {
   void load();
   void set(std::string_view key, Value value);
   void persist();
+  bool lockFolder();
 
   std::filesystem::path file_;
   std::map<std::string, Value, std::less<>> values_;
   bool dirty_ = false;
   // False when a corrupt file could not be moved aside: writing would destroy it.
   bool writable_ = true;
+  std::string lastError_;
+  // The folder lock, taken before the first write and held until the store closes or moves.
+  std::optional<DataFolderLock> lock_;
+  // Set when another game holds the folder or wrote to the file since this store read it:
+  // writing would put back what that game saved. Cleared by reload().
+  bool lockedOut_ = false;
+  // The file's bytes as last read (nullopt: there was no file), to see whether another game
+  // wrote it between this store's read and its taking the lock.
+  std::optional<std::string> readBytes_;
 };
 
 }  // namespace engine

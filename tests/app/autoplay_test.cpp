@@ -83,9 +83,9 @@ TEST_F(AutoplayTest, ACorruptRecordStartsAtLevelZeroAndTheGameGoesOn) {
   engine::SettingsStore::instance().setString("pelmora_key_01", "{\"level\":7,");
   engine::LogCapture log;
   auto r = play(2);
-  // The rejected record is reported once, by the start-up that tried to read it.
+  // The rejected record is reported once, by the start-up that tried to read it, and kept aside.
   ASSERT_EQ(log.texts(engine::LogLevel::Error).size(), 1u);
-  EXPECT_NE(log.texts(engine::LogLevel::Error)[0].find("GameManager"), std::string::npos);
+  EXPECT_NE(log.texts(engine::LogLevel::Error)[0].find("kept a copy in " + dir_.string()), std::string::npos);
   EXPECT_EQ(r.problem, "");
   EXPECT_EQ(lines(r), (std::vector<std::string>{"level 0: Success", "level 1: Success"}));
   // The next-level button wrote a good record over the rejected one.

@@ -1,13 +1,16 @@
 // Saved progress: the stored record's form, which operations write, the change events, and a
-// stored text the JSON reader rejects.
+// stored record that does not read, which is kept aside and never silently replaced.
 #include "game/GameData.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "engine/core/Errors.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -111,32 +114,94 @@ TEST_F(GameDataTest, PartialOrExtraMembersKeepDefaultsAndIgnoreExtras) {
   EXPECT_TRUE(data().saveData.vibration);
 }
 
-TEST_F(GameDataTest, RejectedTextFailsLoadKeepsTheDefaultAndStaysUntilTheNextAddLevel) {
-  const std::vector<std::string> rejected = {
-      "{\"level\":", "not json", "[1,2]", "{\"level\":\"three\"}", "{\"level\":99999999999}", "null",
-  };
-  for (const std::string& text : rejected) {
-    SCOPED_TRACE(text);
-    store().setString(kKey, text);
-    data().saveData = GameData::Data();
-    EXPECT_THROW(data().Load(), engine::FormatError);
-    EXPECT_EQ(data().saveData.level, 0);
-    EXPECT_TRUE(data().saveData.sfx);
-    EXPECT_EQ(store().getString(kKey), text);
-  }
-  data().DecLevel();
-  data().AddCash(3);
-  EXPECT_EQ(store().getString(kKey), "null");
-  data().AddLevel();
-  EXPECT_EQ(store().getString(kKey), R"({"level":1,"cash":3,"sfx":true,"vibration":true})");
+// The one error Load logged, and the copy of the stored entry it names.
+std::filesystem::path keptCopy(const engine::LogCapture& log) {
+  const auto errors = log.texts(engine::LogLevel::Error);
+  EXPECT_EQ(errors.size(), 1u);
+  if (errors.empty()) return {};
+  const std::string marker = "kept a copy in ";
+  const auto at = errors[0].find(marker);
+  EXPECT_NE(at, std::string::npos) << errors[0];
+  if (at == std::string::npos) return {};
+  return errors[0].substr(at + marker.size());
 }
 
-TEST_F(GameDataTest, AnEntryOfAnotherTypeCountsAsNoRecord) {
+TEST_F(GameDataTest, AnUnreadableRecordIsKeptAsideAndTheMembersThatReadSurvive) {
+  struct Case {
+    std::string text;
+    int level, cash;
+    bool sfx, vibration;
+  };
+  const Case cases[] = {
+      {R"({"level":40,"cash":9,"sfx":1,"vibration":false})", 40, 9, true, false},
+      {R"({"level":"5","cash":9,"sfx":false,"vibration":false})", 0, 9, false, false},
+      {R"({"level":5.5,"cash":9,"sfx":false,"vibration":false})", 0, 9, false, false},
+      {R"({"level":null,"cash":9,"sfx":false,"vibration":false})", 0, 9, false, false},
+      {R"({"level":2147483648,"cash":9,"sfx":false,"vibration":false})", 0, 9, false, false},
+      // Not JSON at all (the number does not fit a double), not an object: nothing reads.
+      {R"({"level":1e400,"cash":9,"sfx":false,"vibration":false})", 0, 0, true, true},
+      {"{\"level\":", 0, 0, true, true},
+      {"[1,2]", 0, 0, true, true},
+      {"null", 0, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    store().setString(kKey, c.text);
+    data().saveData.level = 77;
+    engine::LogCapture log;
+    data().Load();
+    EXPECT_EQ(data().saveData.level, c.level);
+    EXPECT_EQ(data().saveData.cash, c.cash);
+    EXPECT_EQ(data().saveData.sfx, c.sfx);
+    EXPECT_EQ(store().getString(kKey), c.text) << "Load writes nothing";
+    const std::filesystem::path copy = keptCopy(log);
+    ASSERT_TRUE(std::filesystem::exists(copy)) << copy;
+    EXPECT_EQ(copy.parent_path(), store().file().parent_path());
+    EXPECT_EQ(engine::SettingsStore(copy).getString(kKey), c.text);
+
+    // The first win writes what was kept, one level up; the copy stays.
+    data().AddLevel();
+    const auto flag = [](bool b) { return b ? std::string("true") : std::string("false"); };
+    EXPECT_EQ(store().getString(kKey), "{\"level\":" + std::to_string(c.level + 1) +
+                                           ",\"cash\":" + std::to_string(c.cash) + ",\"sfx\":" + flag(c.sfx) +
+                                           ",\"vibration\":" + flag(c.vibration) + "}");
+    EXPECT_EQ(engine::SettingsStore(copy).getString(kKey), c.text);
+  }
+}
+
+TEST_F(GameDataTest, AnEntryOfAnotherTypeIsReportedAndKeptAside) {
   store().setInt(kKey, 12);
   data().saveData.level = 9;
+  engine::LogCapture log;
   data().Load();
   EXPECT_EQ(data().saveData.level, 0);
+  EXPECT_NE(log.texts(engine::LogLevel::Error).at(0).find("stored as an int"), std::string::npos);
+  EXPECT_EQ(engine::SettingsStore(keptCopy(log)).getInt(kKey), 12);
   EXPECT_EQ(store().getInt(kKey), 12);
+}
+
+TEST_F(GameDataTest, WithoutACopyTheUnreadableRecordIsNotSavedOver) {
+  store().setString(kKey, R"({"level":40,"sfx":"on"})");
+  // A file where the data folder was: nothing can be written beside the store.
+  const std::filesystem::path folder = store().file().parent_path();
+  std::filesystem::remove_all(folder);
+  { std::ofstream blocker(folder); }
+  engine::LogCapture log;
+  data().Load();
+  EXPECT_EQ(data().saveData.level, 40);
+  ASSERT_EQ(log.texts(engine::LogLevel::Error).size(), 1u);
+  EXPECT_NE(log.texts(engine::LogLevel::Error)[0].find("will not be saved over"), std::string::npos);
+  data().AddLevel();
+  EXPECT_EQ(store().getString(kKey), R"({"level":40,"sfx":"on"})");
+
+  std::filesystem::remove(folder);
+  data().AddLevel();
+  EXPECT_EQ(store().getString(kKey), R"({"level":42,"cash":0,"sfx":true,"vibration":true})");
+  bool copied = false;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.path().filename().string().rfind("settings.json.rejected-", 0) == 0)
+      copied = engine::SettingsStore(e.path()).getString(kKey) == R"({"level":40,"sfx":"on"})";
+  EXPECT_TRUE(copied);
 }
 
 }  // namespace

@@ -59,10 +59,11 @@ TEST_F(GameFlow, ACorruptRecordStartsLevelZeroAndTheGameKeepsRunning) {
   store().setString(GameData::key(), "{\"level\":4,");
   engine::LogCapture logs;
   start();
-  // Loading failed with the reader's error, reported once by the engine; the game went on.
+  // The rejected record is reported once, with the copy kept of it; the game went on.
   const auto errors = logs.texts(engine::LogLevel::Error);
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("GameManager"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("could not be read"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("kept a copy in"), std::string::npos) << errors[0];
   EXPECT_EQ(steps, std::vector<GameStep>{GameStep::Ready});
   EXPECT_EQ(data().saveData.level, 0);
   EXPECT_EQ(lane(0), expectedLane(0));
@@ -70,7 +71,7 @@ TEST_F(GameFlow, ACorruptRecordStartsLevelZeroAndTheGameKeepsRunning) {
   manager().SetGameStep(GameStep::PlayGame);
   step(60);
   EXPECT_GT(player().transform().position().z, 10.0f);
-  // The next level up replaces the rejected text.
+  // The next level up replaces the rejected text, which was kept aside.
   UIMain::instance->OnClickNextLevel();
   EXPECT_EQ(stored(), R"({"level":1,"cash":0,"sfx":true,"vibration":true})");
 }

@@ -1,9 +1,11 @@
-// Test helpers for the platform services: a temporary folder removed afterwards, and an
-// environment variable set (or unset) for one scope.
+// Test helpers for the platform services: a temporary folder removed afterwards, an
+// environment variable set (or unset) for one scope, and a file-size limit that makes writes fail.
 #pragma once
 
 #include <stdlib.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -54,6 +56,29 @@ class ScopedEnv {
  private:
   std::string name_;
   std::optional<std::string> previous_;
+};
+
+/// Files may grow to `bytes` at most while alive: longer writes fail with EFBIG, as they would
+/// on a full disk with ENOSPC, and the signal that would stop the process is ignored.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limit = previous_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int) = SIG_DFL;
 };
 
 inline std::string readFile(const std::filesystem::path& file) {

@@ -1,14 +1,17 @@
 #include "engine/platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/DataFolderLock.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 
 namespace engine {
@@ -95,7 +98,7 @@ TEST_F(SettingsStoreTest, DeletesReachTheDisk) {
 TEST_F(SettingsStoreTest, WritesLeaveNoTemporaryFiles) {
   SettingsStore store(file());
   for (int i = 0; i < 50; ++i) store.setInt("counter", i);
-  EXPECT_EQ(folderEntries(), std::vector<std::string>{"settings.json"});
+  EXPECT_EQ(folderEntries(), (std::vector<std::string>{DataFolderLock::kFileName, "settings.json"}));
   EXPECT_EQ(SettingsStore(file()).getInt("counter"), 49);
 }
 
@@ -105,20 +108,17 @@ TEST_F(SettingsStoreTest, LeftoverTemporaryFilesOfAKilledWriteAreCleanedUp) {
   test::writeFile(tmp / "notes.txt", "kept");
   SettingsStore store(file());
   EXPECT_EQ(store.getInt("a"), 1);
-  EXPECT_EQ(folderEntries(), (std::vector<std::string>{"notes.txt", "settings.json"}));
+  EXPECT_EQ(folderEntries(),
+            (std::vector<std::string>{"notes.txt", DataFolderLock::kFileName, "settings.json"}));
 }
 
 TEST_F(SettingsStoreTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
   const std::string corrupt[] = {
-      "{\"a\": {\"int\": 1}",                 // cut short
-      "",                                     // empty
-      "[1, 2]",                               // not an object
-      R"({"a": 5})",                          // untyped value
-      R"({"a": {"int": 1.5}})",               // wrong type
-      R"({"a": {"int": 3000000000}})",        // out of 32-bit range
-      R"({"a": {"float": "fast"}})",          // not a number
-      R"({"a": {"int": 1, "string": "x"}})",  // two types
+      "{\"a\": {\"int\": 1}",  // cut short
+      "",                      // empty
+      "[1, 2]",                // not an object
       "\xff\xfe garbage",
+      "{\"a\": {\"string\": \"\xc0\xaf\"}}",  // not UTF-8
   };
   for (const auto& text : corrupt) {
     SCOPED_TRACE(text);
@@ -144,6 +144,43 @@ TEST_F(SettingsStoreTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
   }
 }
 
+TEST_F(SettingsStoreTest, EntriesWithoutATypedValueAreLeftOutAndTheFileIsCopiedAside) {
+  const std::string bad[] = {
+      R"(5)",                          // untyped value
+      R"({"int": 1.5})",               // wrong type
+      R"({"int": 3000000000})",        // out of 32-bit range
+      R"({"float": "fast"})",          // not a number
+      R"({"int": 1, "string": "x"})",  // two types
+      R"({"string": 5})",
+  };
+  for (const auto& entry : bad) {
+    SCOPED_TRACE(entry);
+    test::TempDir dir;
+    const fs::path path = dir / "settings.json";
+    const std::string text = R"({"level": {"string": "{\"level\":40}"}, "a": )" + entry + "}";
+    test::writeFile(path, text);
+    LogCapture log;
+    SettingsStore store(path);
+    EXPECT_EQ(store.keys(), std::vector<std::string>{"level"});
+    EXPECT_EQ(store.getString("level"), R"({"level":40})");
+    ASSERT_EQ(log.texts(LogLevel::Warning).size(), 1u);
+    const std::string warning = log.texts(LogLevel::Warning)[0];
+    EXPECT_NE(warning.find("(\"a\")"), std::string::npos) << warning;
+
+    std::vector<fs::path> aside;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      if (e.path() != path) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_NE(warning.find(aside[0].string()), std::string::npos) << warning;
+    EXPECT_EQ(test::readFile(aside[0]), text) << "the whole file is kept as it was";
+
+    store.setInt("fresh", 1);
+    SettingsStore reread(path);
+    EXPECT_EQ(reread.keys(), (std::vector<std::string>{"fresh", "level"}));
+    EXPECT_EQ(test::readFile(aside[0]), text);
+  }
+}
+
 TEST_F(SettingsStoreTest, SecondCorruptFileGetsItsOwnName) {
   LogCapture log;
   test::writeFile(file(), "bad one");
@@ -163,7 +200,7 @@ TEST_F(SettingsStoreTest, UnreadablePathIsMovedAsideToo) {
   EXPECT_EQ(log.texts(LogLevel::Warning).size(), 1u);
   store.setInt("a", 1);
   EXPECT_EQ(SettingsStore(file()).getInt("a"), 1);
-  EXPECT_EQ(folderEntries().size(), 2u);
+  EXPECT_EQ(folderEntries().size(), 3u);  // the store, the moved folder, the lock
 }
 
 TEST_F(SettingsStoreTest, FailedWriteIsReportedAndRetried) {
@@ -194,6 +231,128 @@ TEST_F(SettingsStoreTest, TextThatIsNotUtf8IsRefusedAndChangesNothing) {
   EXPECT_EQ(store.size(), 1u);
   store.setString("k", "ok \xf0\x9f\x90\x9f");
   EXPECT_EQ(SettingsStore(file()).getString("k"), "ok \xf0\x9f\x90\x9f");
+}
+
+TEST_F(SettingsStoreTest, MalformedUtf8InKeysAndTextsIsAnArgumentError) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"overlong '/' in two bytes", "\xc0\xaf", false},
+      {"overlong '/' in three bytes", "\xe0\x80\xaf", false},
+      {"overlong '/' in four bytes", "\xf0\x80\x80\xaf", false},
+      {"overlong U+07FF in three bytes", "\xe0\x9f\xbf", false},
+      {"first surrogate", "\xed\xa0\x80", false},
+      {"last surrogate", "\xed\xbf\xbf", false},
+      {"above U+10FFFF", "\xf4\x90\x80\x80", false},
+      {"lead byte past F4", "\xf5\x80\x80\x80", false},
+      {"lone continuation byte", "\x80", false},
+      {"two-byte form cut short", "a\xc3", false},
+      {"three-byte form cut short", "\xe2\x82", false},
+      {"four-byte form cut short", "\xf0\x9f\x90", false},
+      {"cut short before ASCII", "\xe2\x82z", false},
+      {"FE and FF", "\xfe\xff", false},
+      {"U+0080", "\xc2\x80", true},
+      {"U+07FF", "\xdf\xbf", true},
+      {"U+0800", "\xe0\xa0\x80", true},
+      {"U+D7FF", "\xed\x9f\xbf", true},
+      {"U+E000", "\xee\x80\x80", true},
+      {"U+FFFF", "\xef\xbf\xbf", true},
+      {"U+10000", "\xf0\x90\x80\x80", true},
+      {"U+10FFFF", "\xf4\x8f\xbf\xbf", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    SettingsStore store(dir / "settings.json");
+    store.setString("k", "old");
+    const std::string text = "x" + c.bytes + "y";
+    if (c.valid) {
+      store.setString(text, text);
+      store.setInt("n" + c.bytes, 1);
+      SettingsStore reread(dir / "settings.json");
+      EXPECT_EQ(reread.getString(text), text);
+      EXPECT_EQ(reread.getInt("n" + c.bytes), 1);
+      continue;
+    }
+    EXPECT_THROW(store.setString("k", text), ArgumentError);
+    EXPECT_THROW(store.setString(text, "v"), ArgumentError);
+    EXPECT_THROW(store.setInt(text, 1), ArgumentError);
+    EXPECT_THROW(store.setFloat(c.bytes, 1.0f), ArgumentError);
+    EXPECT_EQ(store.keys(), std::vector<std::string>{"k"});
+    EXPECT_EQ(SettingsStore(dir / "settings.json").getString("k"), "old");
+  }
+}
+
+TEST_F(SettingsStoreTest, AnEntryKeptAsideReadsBackAsTheSameValue) {
+  SettingsStore store(file());
+  store.setString("record", R"({"level":"5"})");
+  store.setFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  const fs::path copy = store.keepAside("record");
+  EXPECT_EQ(copy.parent_path(), tmp.path());
+  EXPECT_EQ(copy.filename().string().rfind("settings.json.rejected-", 0), 0u) << copy;
+  SettingsStore kept(copy);
+  EXPECT_EQ(kept.keys(), std::vector<std::string>{"record"});
+  EXPECT_EQ(kept.getString("record"), R"({"level":"5"})");
+  EXPECT_TRUE(std::isnan(SettingsStore(store.keepAside("nan")).getFloat("nan")));
+  EXPECT_NE(store.keepAside("record"), copy) << "a second copy gets its own name";
+  EXPECT_EQ(store.typeOf("record"), "string");
+  EXPECT_EQ(store.typeOf("nan"), "float");
+  EXPECT_EQ(store.typeOf("absent"), "");
+  EXPECT_THROW(store.keepAside("absent"), KeyNotFoundError);
+}
+
+// Two games on one data folder: whichever writes first holds the folder; the other keeps its
+// changes in memory, says so once, and never writes over the first one's progress.
+TEST_F(SettingsStoreTest, ASecondGameOnTheFolderSaysSoOnceAndWritesNothing) {
+  std::optional<SettingsStore> first(std::in_place, file());
+  SettingsStore second(file());
+  first->setInt("level", 50);
+  LogCapture log;
+  second.setInt("level", 2);
+  second.setInt("level", 3);
+  second.setString("other", "x");
+  ASSERT_EQ(log.texts(LogLevel::Error).size(), 1u);
+  EXPECT_NE(log.texts(LogLevel::Error)[0].find("another game is using the data folder"), std::string::npos)
+      << log.texts(LogLevel::Error)[0];
+  EXPECT_NE(log.texts(LogLevel::Error)[0].find("held by process " + std::to_string(::getpid())),
+            std::string::npos);
+  EXPECT_EQ(second.getInt("level"), 3) << "the value stays in memory";
+  EXPECT_FALSE(second.save());
+  EXPECT_NE(second.lastError().find("another game"), std::string::npos);
+  EXPECT_EQ(SettingsStore(file()).getInt("level"), 50);
+
+  // Once the first game is gone, what the second read is older than the file: still no write,
+  // and nothing more said.
+  first->setInt("level", 51);
+  first.reset();
+  second.setInt("level", 4);
+  EXPECT_EQ(log.texts(LogLevel::Error).size(), 1u);
+  EXPECT_FALSE(second.save());
+  EXPECT_EQ(SettingsStore(file()).getInt("level"), 51);
+}
+
+TEST_F(SettingsStoreTest, AGameDoesNotWriteOverProgressSavedAfterItRead) {
+  SettingsStore late(file());  // reads an empty folder
+  {
+    SettingsStore other(file());
+    other.setInt("level", 50);
+  }  // the other game ends and lets go of the folder
+  LogCapture log;
+  late.setInt("level", 2);
+  ASSERT_EQ(log.texts(LogLevel::Error).size(), 1u);
+  EXPECT_NE(log.texts(LogLevel::Error)[0].find("after this one read it"), std::string::npos);
+  EXPECT_FALSE(late.save());
+  EXPECT_EQ(SettingsStore(file()).getInt("level"), 50);
+
+  // Read again, it has the latest values and writes.
+  late.reload();
+  EXPECT_EQ(late.getInt("level"), 50);
+  late.setInt("level", 51);
+  EXPECT_TRUE(late.save());
+  EXPECT_EQ(SettingsStore(file()).getInt("level"), 51);
 }
 
 TEST_F(SettingsStoreTest, DefaultInstanceLivesInThePersistentFolderAndFollowsIt) {

@@ -1,0 +1,44 @@
+// An advisory lock on a data folder, so that two games sharing one folder never write over each
+// other's progress: flock on "pelmora.lock" in the folder, held until the lock object goes. The
+// kernel drops it when the holder dies, so a killed game never leaves the folder locked.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class DataFolderLock {
+ public:
+  static constexpr const char* kFileName = "pelmora.lock";
+
+  enum class Outcome {
+    Acquired,
+    /// Another process (or another lock object in this one) holds it.
+    HeldElsewhere,
+    /// The lock file could not be created or locked (a missing or read-only folder).
+    Failed,
+  };
+
+  /// Tries once, without waiting, to lock `folder` (created when missing). On Acquired, `lock`
+  /// holds it; otherwise `problem` says why ("held by process 1234", "cannot create ...").
+  static Outcome tryAcquire(const std::filesystem::path& folder, std::optional<DataFolderLock>& lock,
+                            std::string& problem);
+
+  DataFolderLock(DataFolderLock&& other) noexcept;
+  DataFolderLock& operator=(DataFolderLock&& other) noexcept;
+  DataFolderLock(const DataFolderLock&) = delete;
+  DataFolderLock& operator=(const DataFolderLock&) = delete;
+  ~DataFolderLock();
+
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  DataFolderLock(int fd, std::filesystem::path file) : fd_(fd), file_(std::move(file)) {}
+
+  int fd_ = -1;
+  std::filesystem::path file_;
+};
+
+}  // namespace engine
