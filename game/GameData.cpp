@@ -64,6 +64,7 @@ void GameData::Load() {
 
 void GameData::Save() {
   engine::SettingsStore& store = engine::SettingsStore::instance();
+  if (unkeptRecord_ && !store.hasKey(saveKey)) unkeptRecord_ = false;  // nothing left to lose
   if (unkeptRecord_) {
     // The unreadable record still has no copy: writing now would lose it.
     try {

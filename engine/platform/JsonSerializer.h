@@ -8,10 +8,12 @@
 // starts from a default-constructed record, fills the members present in the text, leaves the
 // absent ones at their defaults and ignores unknown ones. Text that is not JSON, not an object,
 // or holds a member of the wrong type (or an integer out of range) throws FormatError.
+// fromJsonKeepingGoodMembers reads saved data that must not be lost whole for one bad member: it
+// leaves such members at their defaults and lists them.
 //
 // Field types: bool, the integer types, enumerations (as their number), float, double,
-// std::string, std::vector of any of these, and other records. Non-finite floats are written as null and read
-// back as NaN.
+// std::string, std::vector of any of these, and other records. Non-finite floats are written as
+// null and read back as NaN.
 #pragma once
 
 #include <charconv>
