@@ -58,10 +58,12 @@ std::string LevelReport::line() const {
          ", frames " + std::to_string(frames);
 }
 
-std::string unsavedProgress() {
+int progressSavedStatus(const char* command) {
   engine::SettingsStore& store = engine::SettingsStore::instance();
-  if (store.save()) return {};
-  return store.file().string() + ": " + store.lastError();
+  if (store.save()) return 0;
+  std::fprintf(stderr, "%s: progress could not be saved to %s: %s\n", command, store.file().c_str(),
+               store.lastError().c_str());
+  return kExitProgressNotSaved;
 }
 
 bool AutoplayResult::allWon() const {
@@ -283,7 +285,6 @@ AutoplayResult runAutoplay(const AutoplayOptions& options) {
   }
   result.frames = host.frameCount();
   result.replans = bot.replans();
-  result.unsaved = unsavedProgress();
   return result;
 }
 

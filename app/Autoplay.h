@@ -103,15 +103,16 @@ struct AutoplayResult {
   /// Live objects beside the stage when the first level's result showed, and at the last one
   /// (leak check; see objectsBesideStage).
   std::size_t objectsAfterFirstLevel = 0, objectsAtEnd = 0;
-  /// Empty when the settings store holds all progress at the end; else the store's file and why
-  /// it does not (a failed write, another game holding the data folder).
-  std::string unsaved;
   bool allWon() const;
 };
 
-/// Writes what the settings store could not write before; empty when it now holds everything,
-/// else its file and why not.
-std::string unsavedProgress();
+/// Exit status of a command that could not save the player's progress.
+inline constexpr int kExitProgressNotSaved = 3;
+
+/// Has the settings store write what it could not write before. 0 when it now holds all
+/// progress; else prints "<command>: progress could not be saved to <file>: <why>" (a failed
+/// write, another game holding the data folder) and returns kExitProgressNotSaved.
+int progressSavedStatus(const char* command);
 
 /// Loads Scenes/Game in a new host and lets the bot play until `levels` levels are won (a failed
 /// attempt is reported and retried once at most). Frames go to captureDir when set.

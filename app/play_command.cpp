@@ -13,16 +13,6 @@
 namespace app {
 namespace {
 
-// Exit status when the player's progress could not be saved.
-constexpr int kNotSaved = 3;
-
-int savedOrFailure() {
-  const std::string unsaved = unsavedProgress();
-  if (unsaved.empty()) return 0;
-  std::fprintf(stderr, "play: progress could not be saved to %s\n", unsaved.c_str());
-  return kNotSaved;
-}
-
 void help() {
   std::puts(
       "usage: pelmora [play] [--headless] [--autoplay [--levels N] [--capture DIR] [--capture-every N]\n"
@@ -128,7 +118,7 @@ int play(const Args& args) {
                   host.headless() ? "headless" : "window", host.screenWidth(), host.screenHeight(),
                   screenshot.c_str());
     }
-    return savedOrFailure();
+    return progressSavedStatus("play");
   }
 
   ao.headless = headless;
@@ -147,10 +137,7 @@ int play(const Args& args) {
       result.reports.size(), static_cast<unsigned long long>(result.frames), result.objectsAfterFirstLevel,
       result.objectsAtEnd);
   if (!result.problem.empty()) std::fprintf(stderr, "autoplay: %s\n", result.problem.c_str());
-  if (!result.unsaved.empty()) {
-    std::fprintf(stderr, "autoplay: progress could not be saved to %s\n", result.unsaved.c_str());
-    return kNotSaved;
-  }
+  if (const int status = progressSavedStatus("autoplay")) return status;
   return result.allWon() ? 0 : 1;
 }
 
