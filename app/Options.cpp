@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/render/Texture.h"
+
 namespace app {
 
 bool OptionReader::next(std::string& name) {
@@ -78,6 +80,8 @@ std::optional<LevelRange> parseLevelRange(const std::string& text, int maxLevel)
   if (!first || !last || *first > *last) return std::nullopt;
   return LevelRange{*first, *last};
 }
+
+static_assert(kMaxScreenSide == engine::Texture::kMaxSize, "a screen must fit one picture");
 
 std::optional<std::pair<int, int>> parseSize(std::string_view text, std::string* why) {
   const auto failed = [why](std::string message) -> std::optional<std::pair<int, int>> {
