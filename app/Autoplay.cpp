@@ -1,6 +1,8 @@
 #include "app/Autoplay.h"
 
 #include <cstdio>
+#include <map>
+#include <string>
 
 #include "app/GameProbe.h"
 #include "app/Host.h"
@@ -233,6 +235,7 @@ AutoplayResult runAutoplay(const AutoplayOptions& options) {
   int won = 0;
   int sinceLevel = 0;
   const bool capturing = options.captureDir && options.render;
+  std::map<std::string, int> panelShots;  // panel pictures taken, by name
   // After the last win the bot still presses the next-level button, so the level reached is
   // saved; the run ends when the new level's Ready panel shows.
   while (won < options.levels || visiblePanel() != static_cast<int>(GameStep::Ready)) {
@@ -247,16 +250,21 @@ AutoplayResult runAutoplay(const AutoplayOptions& options) {
     const std::optional<int> panel = visiblePanel();
     if (capturing && draw) {
       std::filesystem::path file;
-      if (drawNext && panel)
-        file = *options.captureDir / ("level" + std::to_string(GameData::instance()->saveData.level) + "_" +
-                                      stepName(static_cast<GameStep>(*panel)) + ".png");
-      else
+      if (drawNext && panel) {
+        // A level played again after a fail shows its panels again: number the repeats rather
+        // than write over the first pictures.
+        std::string name = "level" + std::to_string(GameData::instance()->saveData.level) + "_" +
+                           stepName(static_cast<GameStep>(*panel));
+        if (const int seen = ++panelShots[name]; seen > 1) name += "_" + std::to_string(seen);
+        file = *options.captureDir / (name + ".png");
+      } else
         file = *options.captureDir / ("frame" + std::to_string(n) + ".png");
       host.capture(file);
       result.captures.push_back(file);
     }
-    // A panel that just appeared is drawn (and captured) on the next frame.
-    drawNext = panel != lastPanel && panel.has_value();
+    // A panel that just appeared is drawn (and captured) on the next frame; the panel of the
+    // first frame is already in that frame's picture.
+    drawNext = panel != lastPanel && panel.has_value() && n > 0;
     lastPanel = panel;
 
     while (reported < bot.reports().size()) {

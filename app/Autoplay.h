@@ -95,6 +95,8 @@ struct AutoplayOptions {
 
 struct AutoplayResult {
   std::vector<LevelReport> reports;
+  /// Every picture written, in order, each a file of its own (a panel shown again after a fail
+  /// is numbered: "level0_Ready_2.png").
   std::vector<std::filesystem::path> captures;
   std::string problem;  // empty unless the bot had to stop
   /// Times the swimmer was not where the solver predicted (0 when game and solver agree).

@@ -107,13 +107,4 @@ void writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t
   engine::writeFileAtomicallyOrThrow(file, bytes);
 }
 
-std::optional<std::pair<int, int>> parseSize(const std::string& text) {
-  int w = 0, h = 0;
-  char x = 0, extra = 0;
-  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 1 ||
-      h < 1 || w > 16384 || h > 16384)
-    return std::nullopt;
-  return std::make_pair(w, h);
-}
-
 }  // namespace app

@@ -62,9 +62,6 @@ class Host {
   std::uint64_t frames_ = 0;
 };
 
-/// Parses "WIDTHxHEIGHT"; empty when malformed or not positive.
-std::optional<std::pair<int, int>> parseSize(const std::string& text);
-
 /// Writes PNG bytes to `file` (folders created); throws engine::Error naming the file on failure.
 void writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/render/Texture.h"
+
 namespace app {
 
 bool OptionReader::next(std::string& name) {
@@ -77,6 +79,42 @@ std::optional<LevelRange> parseLevelRange(const std::string& text, int maxLevel)
   auto first = parseInt(a, 0, maxLevel), last = parseInt(b, 0, maxLevel);
   if (!first || !last || *first > *last) return std::nullopt;
   return LevelRange{*first, *last};
+}
+
+static_assert(kMaxScreenSide == engine::Texture::kMaxSize, "a screen must fit one picture");
+
+std::optional<std::pair<int, int>> parseSize(std::string_view text, std::string* why) {
+  const auto failed = [why](std::string message) -> std::optional<std::pair<int, int>> {
+    if (why) *why = std::move(message);
+    return std::nullopt;
+  };
+  const std::size_t x = text.find_first_of("xX");
+  if (x == std::string_view::npos) return failed("no 'x' between width and height");
+  // Digits only, read with an overflow check: no sign, no spaces, no wrap-around.
+  const auto side = [&](std::string_view digits, const char* name, int& value) -> bool {
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+      failed(std::string(name) + " '" + std::string(digits) + "' is not a whole number");
+      return false;
+    }
+    long long v = 0;
+    for (char c : digits) {
+      v = v * 10 + (c - '0');
+      if (v > kMaxScreenSide) {
+        failed(std::string(name) + " " + std::string(digits) + " is more than " +
+               std::to_string(kMaxScreenSide));
+        return false;
+      }
+    }
+    if (v < 1) {
+      failed(std::string(name) + " must be at least 1, got " + std::string(digits));
+      return false;
+    }
+    value = static_cast<int>(v);
+    return true;
+  };
+  int w = 0, h = 0;
+  if (!side(text.substr(0, x), "width", w) || !side(text.substr(x + 1), "height", h)) return std::nullopt;
+  return std::make_pair(w, h);
 }
 
 }  // namespace app

@@ -6,6 +6,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/Command.h"
@@ -51,5 +53,14 @@ class OptionReader {
 std::optional<int> parseInt(const std::string& text, int min, int max);
 /// Parses "A-B" or "A" with 0 <= A <= B <= maxLevel; empty otherwise.
 std::optional<LevelRange> parseLevelRange(const std::string& text, int maxLevel);
+
+/// Largest screen side a size option accepts: the largest picture the engine makes. The GPU may
+/// allow less; the renderer checks that once it is up.
+inline constexpr int kMaxScreenSide = 16384;
+
+/// Parses "WIDTHxHEIGHT" strictly: decimal digits, 'x' or 'X', decimal digits, nothing else, each
+/// side 1 to kMaxScreenSide. Empty otherwise, with `why` (when given) saying what is wrong, e.g.
+/// "width 4294967836 is more than 16384" (the text itself is left to the caller to show).
+std::optional<std::pair<int, int>> parseSize(std::string_view text, std::string* why = nullptr);
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/LevelLab.h"
 #include "engine/core/Errors.h"
 
 namespace app {
@@ -82,29 +83,67 @@ class Canvas {
 
 constexpr Color32 kSky{214, 234, 248, 255}, kWater{40, 110, 170, 255}, kDeep{22, 66, 112, 255},
     kSurface{250, 250, 255, 255}, kDive{150, 200, 240, 255}, kSegment{90, 140, 190, 255},
-    kGoal{70, 190, 110, 255}, kCoin{255, 210, 40, 255}, kPath{255, 255, 255, 255}, kLabel{30, 30, 40, 255},
-    kGrid{200, 210, 220, 255}, kUnwinnable{220, 40, 40, 255};
+    kGoal{70, 190, 110, 255}, kCoin{255, 210, 40, 255}, kPath{255, 255, 255, 255},
+    kLabelColor{30, 30, 40, 255}, kGrid{200, 210, 220, 255}, kUnwinnable{220, 40, 40, 255};
 constexpr Color32 kTrapColors[] = {
     {230, 70, 50, 255}, {240, 140, 30, 255}, {190, 60, 170, 255}, {120, 60, 40, 255}};
 
 }  // namespace
 
-std::unique_ptr<engine::Texture> drawAtlas(const std::vector<AtlasStrip>& strips, const AtlasStyle& style) {
-  if (strips.empty()) throw engine::ArgumentError("There are no levels to draw");
+namespace {
+
+constexpr int kLabelWidth = 44, kPad = 6;
+
+int stripWidth(float laneLength, const AtlasStyle& style) {
+  return kLabelWidth + static_cast<int>(std::ceil(laneLength * style.pixelsPerUnitZ)) + kPad;
+}
+int stripHeight(const AtlasStyle& style) {
+  return static_cast<int>(std::ceil((style.top - style.bottom) * style.pixelsPerUnitY)) + kPad;
+}
+std::size_t rowsPerColumn(std::size_t strips, const AtlasStyle& style) {
+  return std::min<std::size_t>(strips, static_cast<std::size_t>(std::max(1, style.maxRowsPerColumn)));
+}
+
+float laneLengthOf(const std::vector<AtlasStrip>& strips) {
   float laneLength = 0;
   for (const auto& s : strips) laneLength = std::max(laneLength, s.stage.goalZ + s.stage.goalSize * 0.5f);
-  const int label = 44, pad = 6;
-  const int stripW = label + static_cast<int>(std::ceil(laneLength * style.pixelsPerUnitZ)) + pad;
-  const int stripH = static_cast<int>(std::ceil((style.top - style.bottom) * style.pixelsPerUnitY)) + pad;
-  const int rows = std::min<int>(static_cast<int>(strips.size()), std::max(1, style.maxRowsPerColumn));
-  const int columns = (static_cast<int>(strips.size()) + rows - 1) / rows;
-  const long long width = static_cast<long long>(columns) * stripW,
-                  height = static_cast<long long>(rows) * stripH;
-  if (width > engine::Texture::kMaxSize || height > engine::Texture::kMaxSize)
-    throw engine::ArgumentError("An atlas of " + std::to_string(strips.size()) + " levels would be " +
-                                std::to_string(width) + " x " + std::to_string(height) +
+  return laneLength;
+}
+
+}  // namespace
+
+AtlasSize atlasSize(std::size_t strips, float laneLength, const AtlasStyle& style) {
+  if (strips == 0) return {};
+  const std::size_t rows = rowsPerColumn(strips, style);
+  const std::size_t columns = strips / rows + (strips % rows != 0 ? 1 : 0);
+  // Counted in doubles: a million levels or an endless lane must not wrap round to a small size.
+  const float lanePixels = laneLength * style.pixelsPerUnitZ;  // as stripWidth computes it
+  const double stripW = std::isfinite(lanePixels) ? std::ceil(lanePixels) : 1e18;
+  const double width = double(columns) * (kLabelWidth + kPad + std::max(0.0, stripW));
+  const double clamp = 9e18;  // fits a long long
+  return {static_cast<long long>(std::min(width, clamp)),
+          static_cast<long long>(std::min(double(rows) * stripHeight(style), clamp))};
+}
+
+void requireAtlasFits(std::size_t strips, float laneLength, const AtlasStyle& style) {
+  if (strips == 0) throw engine::ArgumentError("There are no levels to draw");
+  const AtlasSize size = atlasSize(strips, laneLength, style);
+  if (size.width > engine::Texture::kMaxSize || size.height > engine::Texture::kMaxSize)
+    throw engine::ArgumentError("An atlas of " + std::to_string(strips) + " levels would be " + "at least " +
+                                std::to_string(size.width) + " x " + std::to_string(size.height) +
                                 " pixels, more than the largest picture (" +
                                 std::to_string(engine::Texture::kMaxSize) + "); draw fewer levels");
+}
+
+std::unique_ptr<engine::Texture> drawAtlas(const std::vector<AtlasStrip>& strips, const AtlasStyle& style) {
+  const float laneLength = laneLengthOf(strips);
+  requireAtlasFits(strips.size(), laneLength, style);
+  const int label = kLabelWidth, pad = kPad;
+  const int stripW = stripWidth(laneLength, style);
+  const int stripH = stripHeight(style);
+  const int rows = static_cast<int>(rowsPerColumn(strips.size(), style));
+  const AtlasSize size = atlasSize(strips.size(), laneLength, style);
+  const long long width = size.width, height = size.height;
   auto texture = std::make_unique<engine::Texture>(static_cast<int>(width), static_cast<int>(height),
                                                    engine::TextureFormat::RGB24);
   Canvas c(*texture);
@@ -149,10 +188,44 @@ std::unique_ptr<engine::Texture> drawAtlas(const std::vector<AtlasStrip>& strips
       c.line(X(strip.path[i - 1].z), Y(strip.path[i - 1].y), X(strip.path[i].z), Y(strip.path[i].y), kPath);
 
     c.fill(ox, oy, ox + label - 3, oy + stripH - pad, strip.winnable ? kSurface : kUnwinnable);
-    c.number(ox + 3, oy + 4, st.level, kLabel);
-    c.frame(x0, yTop, x1, yBottom, kLabel);
+    c.number(ox + 3, oy + 4, st.level, kLabelColor);
+    c.frame(x0, yTop, x1, yBottom, kLabelColor);
   }
   return texture;
+}
+
+std::unique_ptr<engine::Texture> atlasOfLevels(LevelLab& lab, int first, int last, bool paths,
+                                               const AtlasProgress& progress) {
+  const long long count = static_cast<long long>(last) - first + 1;
+  requireAtlasFits(count > 0 ? static_cast<std::size_t>(count) : 0, 0);
+  const SwimmerModel swimmer = lab.swimmer();
+  AtlasStyle style;
+  style.maxDownPos = swimmer.motion.maxDownPos;
+  std::vector<AtlasStrip> strips;
+  strips.reserve(static_cast<std::size_t>(count));
+  float laneLength = 0;
+  for (int level = first; level <= last; ++level) {
+    const StageModel& stage = (strips.emplace_back().stage = lab.generate(level));
+    // The longest lane so far is a lower bound of the final one: one long lane is enough to know
+    // that the whole range cannot fit, long before the last level is generated.
+    if (const float reach = stage.goalZ + stage.goalSize * 0.5f; !(reach <= laneLength)) {
+      laneLength = reach;
+      requireAtlasFits(static_cast<std::size_t>(count), laneLength, style);
+    }
+    if (level == last || (level - first) % 100 == 99)
+      if (progress) progress("generating", level - first + 1, static_cast<int>(count));
+  }
+  if (paths) {
+    for (std::size_t i = 0; i < strips.size(); ++i) {
+      AtlasStrip& s = strips[i];
+      SolveResult r = solveStage(s.stage, swimmer);
+      s.winnable = r.winnable;
+      if (r.winnable) s.path = replaySchedule(s.stage, swimmer, r.schedule).path;
+      if (progress && (i + 1 == strips.size() || i % 10 == 9))
+        progress("solving", static_cast<int>(i + 1), static_cast<int>(count));
+    }
+  }
+  return drawAtlas(strips, style);
 }
 
 }  // namespace app

@@ -55,21 +55,10 @@ int atlas(const Args& args) {
   }
 
   LevelLab lab;
-  const SwimmerModel swimmer = lab.swimmer();
-  AtlasStyle style;
-  style.maxDownPos = swimmer.motion.maxDownPos;
-  std::vector<AtlasStrip> strips;
-  for (int level = range.first; level <= range.last; ++level) {
-    AtlasStrip s;
-    s.stage = lab.generate(level);
-    if (paths) {
-      SolveResult r = solveStage(s.stage, swimmer);
-      s.winnable = r.winnable;
-      if (r.winnable) s.path = replaySchedule(s.stage, swimmer, r.schedule).path;
-    }
-    strips.push_back(std::move(s));
-  }
-  auto picture = drawAtlas(strips, style);
+  auto picture =
+      atlasOfLevels(lab, range.first, range.last, paths, [](const char* stage, int done, int total) {
+        std::fprintf(stderr, "\ratlas: %s %d of %d levels%s", stage, done, total, done == total ? "\n" : "");
+      });
   writeFile(out, picture->encodeToPNG());
   std::printf("atlas of levels %d-%d (%dx%d) written to %s\n", range.first, range.last, picture->width(),
               picture->height(), out.c_str());

@@ -77,8 +77,9 @@ int play(const Args& args) {
         if (screenshot.empty()) in.fail("option '--screenshot' needs a file name");
       } else if (o == "--size") {
         std::string v = in.value();
-        auto size = parseSize(v);
-        if (!size) in.fail("option '--size' wants WIDTHxHEIGHT, got '" + v + "'");
+        std::string why;
+        auto size = parseSize(v, &why);
+        if (!size) in.fail("option '--size' wants WIDTHxHEIGHT, got '" + v + "': " + why);
         width = size->first;
         height = size->second;
       } else {

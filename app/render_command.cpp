@@ -9,6 +9,7 @@
 
 #include "app/Command.h"
 #include "app/Host.h"
+#include "app/Options.h"
 #include "engine/core/Errors.h"
 #include "engine/platform/AssetFiles.h"
 #include "engine/render/RenderSystem.h"
@@ -55,11 +56,11 @@ int renderScene(const Args& args) {
       out = value;
     } else if (a == "--assets") {
       assets = value;
-    } else if (auto size = parseSize(value)) {
+    } else if (std::string why; auto size = parseSize(value, &why)) {
       options.width = size->first;
       options.height = size->second;
     } else {
-      return usageError("--size wants WIDTHxHEIGHT with each between 1 and 16384, got '" + value + "'");
+      return usageError("--size wants WIDTHxHEIGHT, got '" + value + "': " + why);
     }
   }
   if (scene.empty()) return usageError("--scene PATH is required");

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tables/CsvParser.h"
+#include "tables/CsvStreamParser.h"
 
 namespace {
 
@@ -133,6 +134,37 @@ void BM_CsvParser(benchmark::State& state) {
   state.counters["fields"] = double(fields);
 }
 BENCHMARK(BM_CsvParser)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The streaming tokenizer `pelmora csv` uses, fed in 64 KB chunks as the tool reads a file; the
+// sink only counts, so this is the tokenizer's own cost.
+void BM_CsvStreamParser(benchmark::State& state) {
+  struct Counter final : Table::CsvStreamParser::Sink {
+    std::size_t records = 0, fields = 0;
+    void beginRecord(std::int64_t) override { ++records; }
+    void fieldText(std::string_view piece) override { benchmark::DoNotOptimize(piece.data()); }
+    void endField(std::string_view last) override {
+      benchmark::DoNotOptimize(last.data());
+      ++fields;
+    }
+    void endRecord() override {}
+  };
+  const GeneratedTable& t = table();
+  Counter counter;
+  for (auto _ : state) {
+    counter = {};
+    Table::CsvStreamParser parser(counter);
+    constexpr std::size_t kChunk = 1 << 16;
+    for (std::size_t at = 0; at < t.text.size(); at += kChunk)
+      parser.consume(std::string_view(t.text).substr(at, kChunk));
+    parser.consume({}, true);
+  }
+  if (counter.records != t.records || counter.fields != t.fields)
+    state.SkipWithError(("wrong counts: " + std::to_string(counter.records) + " records, " +
+                         std::to_string(counter.fields) + " fields")
+                            .c_str());
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(t.text.size()));
+}
+BENCHMARK(BM_CsvStreamParser)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The least any line splitter must do: find every LF.
 void BM_MemchrPass(benchmark::State& state) {

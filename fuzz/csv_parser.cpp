@@ -1,7 +1,8 @@
 // Fuzz target for the CSV tokenizer. The first byte picks the separators; the rest is the text.
 // Checks: the fast path gives exactly the records and line numbers of the decoding path; the
 // decoding path with non-ASCII separators agrees with the fast path on the same text with the
-// separators swapped in; no record is empty; nothing comes after the end.
+// separators swapped in; the streaming tokenizer, fed in small chunks, gives the same records and
+// lines; no record is empty; nothing comes after the end.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "tables/CsvJsonLines.h"
 #include "tables/CsvParser.h"
+#include "tables/CsvStreamParser.h"
 
 namespace {
 
@@ -28,6 +30,34 @@ Read readAll(CsvParser parser) {
   }
   if (parser.ParseLine() != nullptr) std::abort();
   return r;
+}
+
+class Collect final : public Table::CsvStreamParser::Sink {
+ public:
+  Read read;
+  void beginRecord(std::int64_t line) override {
+    read.records.emplace_back();
+    read.lines.push_back(static_cast<int>(line));
+  }
+  void fieldText(std::string_view piece) override { field_ += piece; }
+  void endField(std::string_view last) override {
+    field_ += last;
+    read.records.back().push_back(std::move(field_));
+    field_.clear();
+  }
+  void endRecord() override {}
+
+ private:
+  std::string field_;
+};
+
+Read streamAll(const std::string& text, char32_t d, char32_t q, std::size_t chunk) {
+  Collect sink;
+  Table::CsvStreamParser parser(sink, d, q);
+  for (std::size_t at = 0; at < text.size(); at += chunk)
+    parser.consume(std::string_view(text).substr(at, chunk));
+  parser.consume({}, true);
+  return sink.read;
 }
 
 bool same(const Read& a, const Read& b) { return a.records == b.records && a.lines == b.lines; }
@@ -56,6 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Read fast = readAll(CsvParser(text, d, q));
   const Read reference = readAll(CsvParser::referenceParser(text, d, q));
   if (!same(fast, reference)) std::abort();
+  if (d != q && d != U'\n' && d != U'\r' && q != U'\n' && q != U'\r' &&
+      !same(streamAll(text, d, q, 1 + mode % 7), fast))
+    std::abort();
 
   // The usual separators against non-ASCII ones swapped into the same text.
   const std::string section = "\xC2\xA7", guillemet = "\xC2\xAB";

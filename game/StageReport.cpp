@@ -132,9 +132,36 @@ GameManager& makeStageGenerator(engine::World& world, const StageOptions& option
   return manager;
 }
 
+namespace {
+
+// Large overrides (a segment of 3e38) sum to infinity; such a stage cannot be shown or placed.
+void requireFinite(const StageLayout& s) {
+  const auto check = [](const char* what, std::size_t index, const char* axis, float v) {
+    if (std::isfinite(v)) return;
+    throw engine::OverflowError(std::string(what) + " " + std::to_string(index) + " lies at " + axis + " = " +
+                                (std::isnan(v) ? "NaN"
+                                 : v > 0       ? "infinity"
+                                               : "-infinity") +
+                                ", beyond the range of coordinates; use smaller sizes or offsets");
+  };
+  for (std::size_t i = 0; i < s.segments.size(); ++i) check("segment", i, "z", s.segments[i]);
+  if (s.goal) check("goal", 0, "z", *s.goal);
+  const auto xyz = [&](const char* what, std::size_t i, engine::Vector3 p) {
+    check(what, i, "x", p.x);
+    check(what, i, "y", p.y);
+    check(what, i, "z", p.z);
+  };
+  for (std::size_t i = 0; i < s.cash.size(); ++i) xyz("coin", i, s.cash[i]);
+  for (std::size_t i = 0; i < s.traps.size(); ++i) xyz("trap", i, s.traps[i].position);
+}
+
+}  // namespace
+
 StageLayout generateStage(const StageOptions& options) {
   engine::World world;
   GameManager& manager = makeStageGenerator(world, options);
   manager.DoGenStage(options.level);
-  return readStage(manager, options.level);
+  StageLayout stage = readStage(manager, options.level);
+  requireFinite(stage);
+  return stage;
 }

@@ -67,5 +67,6 @@ GameManager& makeStageGenerator(engine::World& world, const StageOptions& option
 
 /// Runs the real DoGenStage for one level in a new world of its own and reads the result. Needs
 /// no saved progress and touches none. Throws AssetError when the scene or its GameManager is
-/// missing, and whatever generation throws (ArgumentOutOfRangeError with no trap templates).
+/// missing, OverflowError naming the object when overrides put a coordinate beyond the float
+/// range, and whatever generation throws (ArgumentOutOfRangeError with no trap templates).
 StageLayout generateStage(const StageOptions& options);

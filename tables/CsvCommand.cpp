@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "tables/CsvJsonLines.h"
 #include "tables/Utf8.h"
@@ -17,6 +18,8 @@ const char* const kCsvCommandUsage =
     "usage: pelmora csv [--delimiter C] [--qualifier C] FILE\n"
     "Prints the records of the CSV file FILE as the game reads them: each record a JSON array\n"
     "of strings on a line of its own (JSON Lines, UTF-8; bytes that are not UTF-8 show as U+FFFD).\n"
+    "The file is read as it streams, so any size will do. A quoted field that is never closed\n"
+    "takes in the rest of the file, as in the game; a warning names the line it opened on.\n"
     "  --delimiter C   field separator, one character (default ','; \\t stands for a tab)\n"
     "  --qualifier C   quote character, one character (default '\"')\n";
 
@@ -40,25 +43,40 @@ char32_t characterArgument(std::string_view option, std::string_view value) {
   throw UsageError{std::string(option) + " must be one character, got '" + std::string(value) + "'"};
 }
 
-/// The whole file, or an error message naming it.
-std::optional<std::string> readFile(const std::string& path, std::string& error) {
+/// Streams the file at `path` through the tokenizer to `out`; memory does not grow with the
+/// file (nor with a record, a field, or a quote left open). Returns 0, or 1 after writing a
+/// message naming the file to `err`.
+int streamFile(const std::string& path, char32_t delimiter, char32_t qualifier, std::ostream& out,
+               std::ostream& err) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
-    error = "cannot read '" + path + "': " + std::strerror(errno);
-    return std::nullopt;
+    err << "pelmora csv: cannot read '" << path << "': " << std::strerror(errno) << "\n";
+    return 1;
   }
-  std::string content;
-  char chunk[1 << 16];
+  JsonLinesWriter writer(out);
+  CsvStreamParser parser(writer, delimiter, qualifier);
+  std::vector<char> chunk(std::size_t(1) << 16);
   std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) content.append(chunk, got);
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) parser.consume({chunk.data(), got});
   const bool failed = std::ferror(file) != 0;
   const int readErrno = errno;
   std::fclose(file);
   if (failed) {
-    error = "cannot read '" + path + "': " + std::strerror(readErrno);
-    return std::nullopt;
+    writer.flush();
+    err << "pelmora csv: cannot read '" << path << "': " << std::strerror(readErrno) << "\n";
+    return 1;
   }
-  return content;
+  parser.consume({}, true);
+  writer.flush();
+  out.flush();
+  if (const auto line = parser.unterminatedQuoteLine())
+    err << "pelmora csv: warning: " << path << ":" << *line + 1
+        << ": a quoted field opened on this line is never closed; it takes in the rest of the file\n";
+  if (!out) {
+    err << "pelmora csv: cannot write the records\n";
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -104,15 +122,7 @@ int csvCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     return 2;
   }
 
-  std::string error;
-  std::optional<std::string> content = readFile(*path, error);
-  if (!content) {
-    err << "pelmora csv: " << error << "\n";
-    return 1;
-  }
-  writeJsonLines(std::move(*content), delimiter, qualifier, out);
-  out.flush();
-  return 0;
+  return streamFile(*path, delimiter, qualifier, out, err);
 }
 
 }  // namespace Table

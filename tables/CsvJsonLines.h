@@ -3,17 +3,47 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "tables/CsvStreamParser.h"
 
 namespace Table {
 
 /// One record as a compact JSON array. Bytes that are not valid UTF-8 (which the tokenizer
-/// passes through) are shown as U+FFFD, since JSON text must be valid Unicode.
+/// passes through) are shown as U+FFFD, one for each maximal ill-formed sequence, since JSON
+/// text must be valid Unicode.
 std::string recordToJson(const std::vector<std::string>& record);
 
-/// Writes every record of `content` to `out`, one JSON array per line; returns the count.
-std::size_t writeJsonLines(std::string content, char32_t delimiter, char32_t qualifier, std::ostream& out);
+/// Writes the records a CsvStreamParser reports as JSON Lines, exactly as recordToJson would
+/// write each, without ever holding a record: memory stays the same for any input. Output is
+/// buffered; call flush() after the last record.
+class JsonLinesWriter final : public CsvStreamParser::Sink {
+ public:
+  explicit JsonLinesWriter(std::ostream& out) : out_(out) {}
+
+  void beginRecord(std::int64_t line) override;
+  void fieldText(std::string_view piece) override;
+  void endField(std::string_view last) override;
+  void endRecord() override;
+
+  /// Hands the buffered output to the stream.
+  void flush();
+  std::size_t records() const { return records_; }
+
+ private:
+  void openField();
+  void append(std::string_view piece);
+
+  std::ostream& out_;
+  std::string buffer_;
+  std::string carry_;  // the start of a character cut off at the end of a piece
+  bool firstField_ = true;
+  bool fieldOpen_ = false;
+  std::size_t records_ = 0;
+};
 
 }  // namespace Table

@@ -1,6 +1,7 @@
 // Splits comma-separated text held in memory into records, one record per ParseLine call.
 // Forgiving by design: unbalanced quotes, stray quote characters and ragged rows all yield some
 // fields, never an error. Reading a whole table is a loop over ParseLine until it gives nullptr.
+// For a file of any size, CsvStreamParser gives the same records from text read in chunks.
 #pragma once
 
 #include <array>

@@ -45,6 +45,36 @@ inline Decoded decode(std::string_view text) {
   return {0, 1, false};
 }
 
+/// Bytes at the front of `text` (not empty) that agree with a well-formed character: its whole
+/// length when it is complete, else how far it got before a byte that cannot continue it (or the
+/// end of the text); 0 when the first byte cannot start a character at all. A shortfall that
+/// reaches the end of the text is a character cut short by a chunk boundary, not yet an error.
+inline unsigned wellFormedPrefix(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const unsigned char b0 = p[0];
+  unsigned need;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b0 < 0x80) return 1;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    need = 2;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    need = 3;
+    lo = b0 == 0xE0 ? 0xA0 : 0x80;
+    hi = b0 == 0xED ? 0x9F : 0xBF;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    need = 4;
+    lo = b0 == 0xF0 ? 0x90 : 0x80;
+    hi = b0 == 0xF4 ? 0x8F : 0xBF;
+  } else {
+    return 0;
+  }
+  if (n < 2 || p[1] < lo || p[1] > hi) return 1;
+  unsigned k = 2;
+  while (k < need && k < n && detail::isContinuation(p[k])) ++k;
+  return k;
+}
+
 /// The Unicode white-space set: tab, LF, VT, FF, CR, space, U+0085, U+00A0 and the space, line
 /// and paragraph separators (U+1680, U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F, U+3000).
 constexpr bool isWhiteSpace(char32_t c) {

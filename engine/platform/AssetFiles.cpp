@@ -1,4 +1,4 @@
-// Asset root lookup, path confinement and file reading.
+// Asset root lookup, confinement of path text to the root, and file reading.
 #include "engine/platform/AssetFiles.h"
 
 #include <cstdlib>
@@ -83,6 +83,7 @@ fs::path AssetFiles::resolve(std::string_view path) {
   if (normal.front() == '/') refuse(path, "is absolute");
 
   // Lexical normalisation; a ".." that would climb above the root is refused rather than clamped.
+  // Done on the text only: "link/.." is the root again even when "link" points elsewhere.
   std::vector<std::string_view> parts;
   std::string_view rest = normal;
   while (!rest.empty()) {

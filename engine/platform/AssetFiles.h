@@ -1,6 +1,9 @@
 // Files packed with the application, read by a path relative to the asset root
-// ("Table/StringTable", "ProjectSettings.json"). Paths are confined to the root: anything that
-// would leave it is refused. A missing asset is an empty result, not an error.
+// ("Table/StringTable", "ProjectSettings.json"). The confinement is of the path's text: a path
+// whose ".." parts would climb above the root is refused, judged on the text alone. Symbolic
+// links inside the root are followed like any folder, wherever they point (a packaged install
+// may link its fonts to the system's); the root's contents are the packager's, not user input.
+// A missing asset is an empty result, not an error.
 #pragma once
 
 #include <cstdint>
@@ -21,9 +24,10 @@ class AssetFiles {
   /// Overrides the root; empty restores the default order.
   static void setRoot(std::optional<std::filesystem::path> root);
 
-  /// The file for an asset path. Throws ArgumentError naming the path when it is empty, absolute,
-  /// has a drive or stream colon, a NUL, or climbs above the root with "..". Backslashes count as
-  /// separators.
+  /// The file for an asset path, found by normalising the text (no file is looked at, so links
+  /// are neither resolved nor refused here). Throws ArgumentError naming the path when it is
+  /// empty, absolute, has a drive or stream colon, a NUL, or climbs above the root with "..".
+  /// Backslashes count as separators.
   static std::filesystem::path resolve(std::string_view path);
 
   /// The first of path + extension that is a regular file, trying the extensions in order.

@@ -1,6 +1,10 @@
 // Backend-independent helpers of the drawing interface.
 #include "engine/render/Renderer.h"
 
+#include <string>
+
+#include "engine/core/Errors.h"
+
 namespace engine {
 
 Matrix4x4 makeViewMatrix(Vector3 position, Quaternion rotation) {
@@ -13,6 +17,13 @@ Matrix4x4 makeViewMatrix(Vector3 position, Quaternion rotation) {
   r.m[14] = t.z;
   for (int c = 0; c < 4; ++c) r(2, c) = -r(2, c);
   return r;
+}
+
+void checkTargetSize(const char* what, int width, int height, int maxSide) {
+  if (width <= maxSide && height <= maxSide) return;
+  const std::string max = std::to_string(maxSide);
+  throw ArgumentError(std::string(what) + " " + std::to_string(width) + "x" + std::to_string(height) +
+                      " is larger than this GPU can render into (" + max + "x" + max + " at most)");
 }
 
 }  // namespace engine

@@ -34,6 +34,10 @@ struct DirectionalLight {
   Color ambient{0.2f, 0.2f, 0.2f, 1};
 };
 
+/// Throws ArgumentError naming both sizes when a `what` ("Render target", "Screen") of
+/// width x height exceeds `maxSide` pixels on either side.
+void checkTargetSize(const char* what, int width, int height, int maxSide);
+
 /// World-to-view matrix of a camera at `position` with `rotation`, looking along its local +z.
 Matrix4x4 makeViewMatrix(Vector3 position, Quaternion rotation);
 
@@ -52,6 +56,11 @@ class Renderer {
   virtual void endFrame() = 0;
   /// Draw calls issued since beginFrame().
   virtual int drawCallCount() const = 0;
+
+  /// Largest width and height this GPU can render into (the least of its texture, renderbuffer
+  /// and viewport limits). Screens and render targets beyond it are refused with a clear error
+  /// rather than made incomplete.
+  virtual int maxTargetSize() const = 0;
 
   /// Size of the screen (the window's drawable area) in pixels.
   virtual int screenWidth() const = 0;

@@ -67,8 +67,10 @@ T* ownedBy(GpuSlot& slot, const std::shared_ptr<ContextToken>& token) {
   return r;
 }
 
-std::unique_ptr<GlTarget> makeTarget(int w, int h, int depthBits,
+std::unique_ptr<GlTarget> makeTarget(int w, int h, int depthBits, int maxSide,
                                      const std::shared_ptr<ContextToken>& token) {
+  // Beyond the GPU's limits the framebuffer would only come out incomplete, with a status code.
+  checkTargetSize("Render target", w, h, maxSide);
   auto t = std::make_unique<GlTarget>();
   t->owner = token;
   t->width = w;
@@ -144,6 +146,7 @@ struct Gles3Renderer::State {
   std::shared_ptr<ContextToken> token = std::make_shared<ContextToken>();
   bool offscreenScreen = false;
   int screenW = 1, screenH = 1;
+  int maxTargetSide = 1;
   std::unique_ptr<GlTarget> screenTarget;  // headless only
   RenderTexture* target = nullptr;
   int targetW = 1, targetH = 1;
@@ -158,7 +161,7 @@ struct Gles3Renderer::State {
   GLuint screenFbo() {
     if (!offscreenScreen) return 0;
     if (!screenTarget || screenTarget->width != screenW || screenTarget->height != screenH) {
-      screenTarget = makeTarget(screenW, screenH, 24, token);
+      screenTarget = makeTarget(screenW, screenH, 24, maxTargetSide, token);
     }
     return screenTarget->fbo;
   }
@@ -166,7 +169,7 @@ struct Gles3Renderer::State {
   GlTarget& targetOf(const RenderTexture& rt) {
     GlTarget* t = ownedBy<GlTarget>(rt.gpuSlot(), token);
     if (t == nullptr) {
-      rt.gpuSlot().resource = makeTarget(rt.width(), rt.height(), rt.depth(), token);
+      rt.gpuSlot().resource = makeTarget(rt.width(), rt.height(), rt.depth(), maxTargetSide, token);
       t = static_cast<GlTarget*>(rt.gpuSlot().resource.get());
     }
     return *t;
@@ -329,6 +332,15 @@ Gles3Renderer::Gles3Renderer(bool screenIsOffscreen, int screenWidth, int screen
   s_->version = version;
   s_->renderer = renderer ? renderer : "";
   s_->offscreenScreen = screenIsOffscreen;
+  // Asked once: the limits belong to the context and do not change.
+  GLint textureMax = 0, renderbufferMax = 0, viewportMax[2] = {0, 0};
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureMax);
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferMax);
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportMax);
+  s_->maxTargetSide = std::max(1, std::min({textureMax, renderbufferMax, viewportMax[0], viewportMax[1]}));
+  // The headless screen is a render target of its own: refuse an impossible one now, before a
+  // scene is loaded for it.
+  if (screenIsOffscreen) checkTargetSize("Screen", screenWidth, screenHeight, s_->maxTargetSide);
   setScreenSize(screenWidth, screenHeight);
   for (std::size_t k = 0; k < s_->programs.size(); ++k) {
     s_->programs[k] = gles3::buildProgram(static_cast<ShaderKind>(k));
@@ -369,6 +381,7 @@ void Gles3Renderer::endFrame() {
 }
 
 int Gles3Renderer::drawCallCount() const { return s_->drawCalls; }
+int Gles3Renderer::maxTargetSize() const { return s_->maxTargetSide; }
 int Gles3Renderer::screenWidth() const { return s_->screenW; }
 int Gles3Renderer::screenHeight() const { return s_->screenH; }
 

@@ -12,7 +12,8 @@ namespace engine {
 
 class Gles3Renderer final : public Renderer {
  public:
-  /// Throws engine::Error when the context is not OpenGL ES 3 or a built-in shader fails.
+  /// Throws engine::Error when the context is not OpenGL ES 3 or a built-in shader fails, and
+  /// ArgumentError when an offscreen screen is larger than the GPU can render into.
   Gles3Renderer(bool screenIsOffscreen, int screenWidth, int screenHeight);
   ~Gles3Renderer() override;
   Gles3Renderer(const Gles3Renderer&) = delete;
@@ -27,6 +28,7 @@ class Gles3Renderer final : public Renderer {
   void beginFrame() override;
   void endFrame() override;
   int drawCallCount() const override;
+  int maxTargetSize() const override;
   int screenWidth() const override;
   int screenHeight() const override;
   void setRenderTarget(RenderTexture* target) override;

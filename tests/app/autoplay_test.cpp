@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -100,6 +101,29 @@ TEST_F(AutoplayTest, SavedProgressIsWhereTheNextRunStarts) {
   auto& store = engine::SettingsStore::instance();
   store.reload();
   EXPECT_EQ(store.getString("pelmora_key_01"), R"({"level":4,"cash":9,"sfx":true,"vibration":false})");
+}
+
+// "N frames written" counts result.captures: each entry must be one write of one file of its own.
+TEST_F(AutoplayTest, EveryCaptureIsOneFileAndRetriedPanelsKeepTheFirstPictures) {
+  app::AutoplayOptions o;
+  o.levels = 1;
+  o.width = 54;
+  o.height = 96;
+  o.captureDir = dir_ / "shots";
+  o.captureEvery = 0;
+  o.bot.failFirst = true;
+  o.bot.panelDelayFrames = 2;
+  const app::AutoplayResult r = app::runAutoplay(o);
+  ASSERT_EQ(r.problem, "");
+  std::vector<std::string> captured, files;
+  for (const auto& p : r.captures) captured.push_back(p.filename().string());
+  for (const auto& e : fs::directory_iterator(*o.captureDir)) files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(captured,
+            (std::vector<std::string>{"level0_Ready.png", "level0_PlayGame.png", "level0_Fail.png",
+                                      "level0_Ready_2.png", "level0_PlayGame_2.png", "level0_Success.png"}));
+  std::sort(captured.begin(), captured.end());
+  EXPECT_EQ(captured, files);
 }
 
 }  // namespace

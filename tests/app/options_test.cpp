@@ -51,4 +51,37 @@ TEST(Options, ErrorsNameTheArgument) {
   EXPECT_NE(errorOf({"--quiet=yes"}).find("option '--quiet' takes no value"), std::string::npos);
 }
 
+TEST(Options, ScreenSizesAreStrictAndNeverWrapAround) {
+  struct Case {
+    const char* text;
+    int w, h;  // 0: refused
+    const char* why;
+  } cases[] = {
+      {"540x960", 540, 960, ""},
+      {"1X16384", 1, 16384, ""},
+      {"4294967836x960", 0, 0, "width 4294967836 is more than 16384"},
+      {"540x99999999999999999999", 0, 0, "height 99999999999999999999 is more than 16384"},
+      {"16385x1", 0, 0, "width 16385 is more than 16384"},
+      {"0x960", 0, 0, "width must be at least 1, got 0"},
+      {"-5x960", 0, 0, "width '-5' is not a whole number"},
+      {"+5x960", 0, 0, "width '+5' is not a whole number"},
+      {" 5x960", 0, 0, "width ' 5' is not a whole number"},
+      {"5x960 ", 0, 0, "height '960 ' is not a whole number"},
+      {"5x9x6", 0, 0, "height '9x6' is not a whole number"},
+      {"5x", 0, 0, "height '' is not a whole number"},
+      {"540*960", 0, 0, "no 'x' between width and height"},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    const auto size = app::parseSize(c.text, &why);
+    if (c.w != 0) {
+      ASSERT_TRUE(size.has_value()) << c.text << ": " << why;
+      EXPECT_EQ(*size, (std::pair{c.w, c.h})) << c.text;
+    } else {
+      EXPECT_FALSE(size.has_value()) << c.text;
+      EXPECT_NE(why.find(c.why), std::string::npos) << c.text << ": " << why;
+    }
+  }
+}
+
 }  // namespace

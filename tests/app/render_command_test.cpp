@@ -128,6 +128,10 @@ TEST_F(RenderCommand, BadArgumentsAndFilesAreNamed) {
       {{"--frobnicate"}, 2, "unknown argument '--frobnicate'"},
       {{"--scene", "Scenes/RenderDemo", "--out", out, "--size", "12by3"}, 2, "got '12by3'"},
       {{"--scene", "Scenes/RenderDemo", "--out", out, "--size", "0x10"}, 2, "got '0x10'"},
+      // Once read through a wrapping int: it rendered 540x960.
+      {{"--scene", "Scenes/RenderDemo", "--out", out, "--size", "4294967836x960"},
+       2,
+       "got '4294967836x960': width 4294967836 is more than 16384"},
       {{"--scene", "Scenes/RenderDemo", "--out", out, "--assets", underFile}, 2, "is not a folder"},
       {{"--scene", "Scenes/Nowhere", "--out", out}, 1, "cannot load scene 'Scenes/Nowhere'"},
       {{"--scene", "../outside", "--out", out}, 1, "cannot load scene '../outside'"},

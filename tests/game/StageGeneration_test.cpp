@@ -157,6 +157,21 @@ TEST_F(StageGeneration, SegmentSizesComeFromTheTemplatesAndTheZoneDoesNot) {
   EXPECT_EQ(s.cash, shipped.cash);
 }
 
+TEST_F(StageGeneration, OverridesThatOverflowTheCoordinatesAreRefused) {
+  StageOptions o;
+  o.level = 0;
+  o.segmentSize = 3e38f;  // finite, but the second segment's z is not
+  try {
+    generateStage(o);
+    ADD_FAILURE() << "a stage with infinite coordinates was accepted";
+  } catch (const engine::OverflowError& e) {
+    EXPECT_NE(std::string(e.what()).find("segment 1 lies at z = "), std::string::npos) << e.what();
+  }
+  o.segmentSize.reset();
+  o.cashOffset = engine::Vector2(3e38f, 1);
+  EXPECT_THROW(generateStage(o), engine::OverflowError);
+}
+
 TEST_F(StageGeneration, RegeneratingALevelGivesTheIdenticalStage) {
   for (int level : {0, 2, 7, 431}) {
     SCOPED_TRACE(level);

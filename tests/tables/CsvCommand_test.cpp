@@ -2,12 +2,15 @@
 #include "tables/CsvCommand.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "tables/CsvJsonLines.h"
+#include "tables/CsvParser.h"
 
 namespace {
 
@@ -89,6 +92,58 @@ TEST_F(CsvCommand, HelpPrintsUsage) {
   EXPECT_EQ(r.out, Table::kCsvCommandUsage);
   EXPECT_EQ(run({"--", "--help"}).status, 1);  // after "--" it is a file name
 }
+
+TEST_F(CsvCommand, AQuoteNeverClosedIsAWarningWithItsLine) {
+  const std::string file = write("t.csv", "id,text\n1,\"open\n2,x\n");
+  const Outcome r = run({file});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "[\"id\",\"text\"]\n[\"1\",\"open\\n2,x\\n\"]\n");
+  EXPECT_EQ(r.err,
+            "pelmora csv: warning: " + file +
+                ":2: a quoted field opened on this line is never closed; it takes in the rest of the file\n");
+}
+
+// The file is read in chunks: records, quotes, CRLFs and UTF-8 characters that straddle chunk
+// boundaries come out as the whole-text tokenizer reads them.
+TEST_F(CsvCommand, StreamsLargeFilesExactlyAsTheTokenizerReadsThem) {
+  std::string text;
+  for (int i = 0; text.size() < 300000; ++i)
+    text += std::to_string(i) + ",\xED\x95\x9C\xEA\xB8\x80 " + std::string(std::size_t(i % 97), 'x') +
+            ",\"q\"\"uo\r\nted\",\xC2\xA0 x" + (i % 3 ? "\r\n" : "\n");
+  std::string expected;
+  CsvParser parser(text);
+  while (const std::vector<std::string>* row = parser.ParseLine())
+    expected += Table::recordToJson(*row) + "\n";
+  const Outcome r = run({write("big.csv", text)});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(r.out == expected) << "output differs from the tokenizer's records";
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+/// Virtual memory of this process now, in bytes.
+std::size_t addressSpaceInUse() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  statm >> pages;
+  return pages * std::size_t(sysconf(_SC_PAGESIZE));
+}
+
+// One record of twenty million empty fields took 2.4 GB (and 500 MB of commas ended in
+// bad_alloc): with 64 MB to spare the tool must still get through it.
+TEST_F(CsvCommand, MemoryDoesNotGrowWithTheRecordOrTheFile) {
+  const std::string file = write("commas.csv", std::string(20'000'000, ','));
+  const std::size_t limit = addressSpaceInUse() + (std::size_t(64) << 20);
+  const auto runCapped = [&] {
+    const rlimit cap{limit, limit};
+    setrlimit(RLIMIT_AS, &cap);
+    std::ofstream sink("/dev/null");
+    std::ostringstream err;
+    std::_Exit(Table::csvCommand({file}, sink, err));
+  };
+  EXPECT_EXIT(runCapped(), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST(CsvJsonLines, InvalidUtf8IsShownAsReplacementCharacters) {
   EXPECT_EQ(Table::recordToJson({"a\xFF", ""}), "[\"a\xEF\xBF\xBD\",\"\"]");

@@ -44,6 +44,23 @@ TEST_F(AssetFilesTest, RefusesPathsThatLeaveTheRoot) {
   EXPECT_THROW(AssetFiles::readText("../x", {".json"}), ArgumentError);
 }
 
+// Confinement is of the path's text: links inside the root are followed (a packaged install may
+// link its fonts folder to the system's), while ".." is judged on the text, never on the disk.
+TEST_F(AssetFilesTest, LinksInsideTheRootAreFollowedAndDotDotIsJudgedOnTheText) {
+  test::TempDir outside;
+  test::writeFile(outside / "fonts/Nanum.ttf", "font");
+  test::writeFile(outside / "Table/StringTable.csv", "outside");
+  test::writeFile(tmp / "Table/StringTable.csv", "inside");
+  fs::create_directory_symlink(outside / "fonts", tmp / "Fonts");
+  EXPECT_EQ(AssetFiles::readText("Fonts/Nanum.ttf"), "font");
+  // The kernel would take Fonts/.. to the link's target folder; the text says the root.
+  EXPECT_EQ(AssetFiles::resolve("Fonts/../Table/StringTable.csv"), tmp / "Table/StringTable.csv");
+  EXPECT_EQ(AssetFiles::readText("Fonts/../Table/StringTable.csv"), "inside");
+  // Climbing above the root is refused whether or not anything is there.
+  for (const char* path : {"Fonts/../../x", "Fonts/../../" /* the root's parent */, "nothing/../../x"})
+    EXPECT_THROW(AssetFiles::resolve(path), ArgumentError) << path;
+}
+
 TEST_F(AssetFilesTest, ReadTextTriesExtensionsInOrder) {
   test::writeFile(tmp / "Table/StringTable.csv", "csv");
   EXPECT_EQ(AssetFiles::readText("Table/StringTable", {".json", ".csv"}), "csv");

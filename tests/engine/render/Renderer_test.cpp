@@ -288,6 +288,22 @@ TEST_F(RenderTest, HeadlessScreenFollowsTheWindowSize) {
   window().setSize(64, 64);
 }
 
+// A GPU's limits can be below what a texture allows (8192 on some), where a larger framebuffer
+// would only come out incomplete: the limit is asked of the context and sizes beyond it refused.
+TEST_F(RenderTest, TargetsBeyondTheGpuLimitAreRefusedByName) {
+  const int max = renderer().maxTargetSize();
+  EXPECT_GE(max, 2048);  // OpenGL ES 3 guarantees at least this much
+  EXPECT_LE(max, Texture::kMaxSize * 4);
+  EXPECT_NO_THROW(checkTargetSize("Screen", max, max, max));
+  try {
+    checkTargetSize("Screen", 16384, 16384, 8192);
+    ADD_FAILURE() << "accepted a screen beyond the limit";
+  } catch (const ArgumentError& e) {
+    EXPECT_STREQ(e.what(), "Screen 16384x16384 is larger than this GPU can render into (8192x8192 at most)");
+  }
+  EXPECT_THROW(checkTargetSize("Render target", 64, 8193, 8192), ArgumentError);
+}
+
 TEST(ViewMatrix, CameraLooksAlongItsForwardAxis) {
   // A point in front of the camera lands at negative GL view z; turning the camera 90 degrees
   // about y makes +x its forward direction.
