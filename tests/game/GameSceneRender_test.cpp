@@ -34,13 +34,17 @@ class GameSceneRender : public gametest::GameScene {
     window().setSize(kW, kH);
     world->system<engine::RenderSystem>().setRenderer(&window().renderer());
   }
-  engine::Texture frame() {
+  engine::Texture frame() { return frame(kW, kH); }
+  /// One frame at a screen size of `w` x `h` pixels.
+  engine::Texture frame(int w, int h) {
+    window().setSize(w, h);
+    world->system<engine::RenderSystem>().setScreenSize(w, h);
     window().pollEvents();
     window().beginFrame();
     world->step(kDt);
     window().endFrame();
-    engine::Texture t(kW, kH);
-    window().renderer().readPixels(nullptr, {0, 0, kW, kH}, t, 0, 0);
+    engine::Texture t(w, h);
+    window().renderer().readPixels(nullptr, {0, 0, w, h}, t, 0, 0);
     return t;
   }
   /// Writes the picture next to the test's temporary files.
@@ -88,6 +92,51 @@ TEST_F(GameSceneRender, PlayingFrameDrawsTheSwimmerOverTheWater) {
   engine::Texture t = frame();
   save(t, "game_play.png");
   EXPECT_EQ(whiteIn(t, 60, 240, 480, 330), 0);  // the hint went with the Ready panel
+}
+
+// The 3D view keeps 9:16 with black bars; the HUD is laid out inside that view, so nothing of it
+// lands on a bar and every label of the Ready panel lies wholly within the view.
+TEST_F(GameSceneRender, HudStaysInsideTheVisibleViewOnEveryScreenShape) {
+  struct Screen {
+    int w, h;
+  };
+  world->loadScene("Scenes/Game");
+  for (Screen s : {Screen{1080, 2340}, Screen{1536, 2048}, Screen{2048, 1536}, Screen{540, 960}}) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    frame(s.w, s.h);
+    engine::Texture t = frame(s.w, s.h);
+    save(t, ("game_ready_" + std::to_string(s.w) + "x" + std::to_string(s.h) + ".png").c_str());
+    const engine::Rect view = UICommon::mainCam->pixelRect();
+    EXPECT_NEAR(view.width / view.height, 9.0f / 16.0f, 0.01f);
+    // Outside the view only the black bars: any other pixel there is HUD drawn on a bar.
+    int lit = 0;
+    for (int y = 0; y < s.h; ++y)
+      for (int x = 0; x < s.w; ++x) {
+        if (x >= view.x && x < view.x + view.width && y >= view.y && y < view.y + view.height) continue;
+        engine::Color32 c = t.getPixel32(x, y);
+        if (c.r > 8 || c.g > 8 || c.b > 8) ++lit;
+      }
+    EXPECT_EQ(lit, 0);
+    // Every label's rectangle on screen lies inside the view, and it was drawn (white pixels).
+    for (const char* label : {"LevelLabel", "CashLabel", "Hint", "HintSub"}) {
+      SCOPED_TRACE(label);
+      auto* rect = engine::RectTransform::of(find("Ready").transform().find(label)->sceneObject());
+      auto c = rect->worldCorners();
+      const engine::Vector3 lo = UICommon::uiCam->worldToScreenPoint(c[0]);
+      const engine::Vector3 hi = UICommon::uiCam->worldToScreenPoint(c[2]);
+      EXPECT_GE(lo.x, view.x - 0.5f);
+      EXPECT_GE(lo.y, view.y - 0.5f);
+      EXPECT_LE(hi.x, view.x + view.width + 0.5f);
+      EXPECT_LE(hi.y, view.y + view.height + 0.5f);
+      int drawn = 0;
+      for (int y = static_cast<int>(lo.y); y < static_cast<int>(hi.y); ++y)
+        for (int x = static_cast<int>(lo.x); x < static_cast<int>(hi.x); ++x) {
+          engine::Color32 p = t.getPixel32(x, y);
+          if (p.r > 200 && p.g > 200 && p.b > 200) ++drawn;
+        }
+      EXPECT_GT(drawn, 20);
+    }
+  }
 }
 
 }  // namespace
