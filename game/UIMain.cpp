@@ -1,12 +1,25 @@
 // Main screen: step panels, result actions, level keys and the coin pickup effect.
 #include "game/UIMain.h"
 
+#include <exception>
+
+#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "game/GameData.h"
 #include "game/GameManager.h"
 #include "game/UICommon.h"
+#include "tables/StringTable.h"
 #include "ui/OxUIUtil.h"
+
+void UIMain::onCreate() {
+  try {
+    StringTable::instance().LoadLanguage();
+  } catch (const std::exception& e) {
+    // A bad stored choice or table keeps the table's default language; the game goes on.
+    engine::log::warning(std::string("Language not changed: ") + e.what());
+  }
+}
 
 void UIMain::onEnable() { GameManager::onChangeGameStep.add(this, &UIMain::OnChangeGameStep); }
 

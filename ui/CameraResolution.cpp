@@ -40,4 +40,6 @@ void CameraResolution::onPreCull(engine::Camera& camera) {
   main->setRect(kept);
 }
 
-PELMORA_COMPONENT(CameraResolution, "CameraResolution") { t.field("clearBars", &CameraResolution::clearBars); }
+PELMORA_COMPONENT(CameraResolution, "CameraResolution") {
+  t.field("clearBars", &CameraResolution::clearBars);
+}

@@ -9,6 +9,7 @@
 #include "engine/platform/sdl2_window.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Font.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace {
@@ -92,6 +93,38 @@ TEST_F(GameSceneRender, PlayingFrameDrawsTheSwimmerOverTheWater) {
   engine::Texture t = frame();
   save(t, "game_play.png");
   EXPECT_EQ(whiteIn(t, 60, 240, 480, 330), 0);  // the hint went with the Ready panel
+}
+
+// The Ready panel follows the device language: in Korean every character of its texts has a glyph
+// (Hangul from the fallback face, no empty boxes) and the glyphs are drawn; in English it reads as
+// before.
+TEST_F(GameSceneRender, ReadyPanelSpeaksTheDeviceLanguage) {
+  struct Case {
+    engine::Language language;
+    const char* hint;
+    const char* level;
+  };
+  for (Case c : {Case{engine::Language::Korean, "터치해서 수영 시작", "레벨 1"},
+                 Case{engine::Language::English, "TAP TO SWIM", "LEVEL 1"}}) {
+    SCOPED_TRACE(engine::toString(c.language));
+    engine::ScopedSystemLanguage device(c.language);
+    gametest::store().deleteAll();
+    TearDown();
+    SetUp();
+    world->loadScene("Scenes/Game");
+    frame();
+    engine::Texture t = frame();
+    save(t, c.language == engine::Language::Korean ? "game_ready_ko.png" : "game_ready_en.png");
+    EXPECT_EQ(text("Ready", "Hint"), c.hint);
+    EXPECT_EQ(text("Ready", "LevelLabel"), c.level);
+    engine::Font* font = engine::Font::defaultFont();
+    ASSERT_NE(font, nullptr);
+    for (const char* label : {"Hint", "HintSub", "LevelLabel"})
+      for (char32_t ch : engine::Font::decodeUtf8(text("Ready", label)))
+        EXPECT_TRUE(font->hasCharacter(ch)) << label << " U+" << std::hex << static_cast<unsigned>(ch);
+    EXPECT_GT(whiteIn(t, 60, 240, 480, 330), 300);
+    EXPECT_GT(whiteIn(t, 100, 860, 440, 935), 300);
+  }
 }
 
 // The 3D view keeps 9:16 with black bars; the HUD is laid out inside that view, so nothing of it
