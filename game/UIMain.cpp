@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
+#include "game/GameAudio.h"
 #include "game/GameData.h"
 #include "game/GameManager.h"
 #include "game/UICommon.h"
@@ -37,9 +38,13 @@ void UIMain::OnChangeGameStep(GameStep step) {
   for (std::size_t i = 0; i < stepRoots.size(); ++i) stepRoots[i]->setActive(i == value);
 }
 
-void UIMain::OnClickRestart() { GameManager::instance->SetGameStep(GameStep::Ready); }
+void UIMain::OnClickRestart() {
+  GameAudio::Play(world(), "button");
+  GameManager::instance->SetGameStep(GameStep::Ready);
+}
 
 void UIMain::OnClickNextLevel() {
+  GameAudio::Play(world(), "button");
   GameData::instance()->AddLevel();
   GameManager::instance->SetGameStep(GameStep::Ready);
 }
