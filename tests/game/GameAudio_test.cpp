@@ -2,6 +2,8 @@
 // mixes in real time, so a sample's index tells when it was played. Each test process writes
 // its own file; OpenAL reads its configuration once per process, so these tests run one per
 // process (as ctest runs them) and skip when an earlier test of the process set OpenAL up.
+#include "game/GameAudio.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +14,7 @@
 #include <thread>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/platform/RecordingJavaHost.h"
 #include "game/StagePieces.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -84,6 +87,8 @@ Recording readWave(const std::filesystem::path& file) {
   }
   return r;
 }
+
+using GameScene_Vibration = gametest::GameScene;
 
 class GameSound : public gametest::GameScene {
  protected:
@@ -201,6 +206,40 @@ TEST_F(GameSound, WithoutADeviceTheGameRunsSilentAfterOneInfoLine) {
     if (line.rfind("Sound is off", 0) == 0) ++lines;
   EXPECT_EQ(lines, 1u);
   EXPECT_TRUE(logs.texts(engine::LogLevel::Error).empty());
+}
+
+// A trap hit vibrates briefly on a phone when the record's vibration switch is on: the game's call
+// goes through the engine's vibrate seam, which the Android bridge fills, to the Java vibrator.
+TEST_F(GameScene_Vibration, TrapHitVibratesBrieflyOnlyWithTheSwitchOn) {
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on ? "vibration on" : "vibration off");
+    auto host = std::make_shared<engine::RecordingJavaHost>();
+    engine::ScopedJavaHost installed{host};
+    engine::ScopedPlatform android{engine::RuntimePlatform::Android};
+    gametest::store().deleteAll();
+    TearDown();
+    SetUp();
+    if (!on)
+      gametest::store().setString(GameData::key(), R"({"level":0,"cash":0,"sfx":true,"vibration":false})");
+    start();
+    manager().SetGameStep(GameStep::PlayGame);
+    engine::SceneObject* trap = nullptr;
+    for (engine::Transform* t : manager().laneRoot->transform().children())
+      if (t->sceneObject().getComponent<Trap>()) {
+        trap = &t->sceneObject();
+        break;
+      }
+    ASSERT_NE(trap, nullptr);
+    const engine::Vector3 at = trap->transform().position();
+    player().transform().setPosition({at.x, at.y, at.z - 0.6f});
+    ASSERT_TRUE(stepUntil([&] { return !player().live(); }, 30)) << "the swimmer did not reach the trap";
+    std::vector<std::int64_t> vibrations;
+    for (const engine::JavaCall& c : host->methodCalls())
+      if (c.className == engine::RecordingJavaHost::kVibratorClass && c.name == "vibrate")
+        vibrations.push_back(std::get<std::int64_t>(c.args.at(0)));
+    EXPECT_EQ(vibrations,
+              on ? std::vector<std::int64_t>{GameAudio::kHitVibrationMs} : std::vector<std::int64_t>{});
+  }
 }
 
 }  // namespace
