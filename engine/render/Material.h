@@ -26,9 +26,11 @@ enum class ShaderKind {
   TransparentWater,  // "Transparent/Water": _Color with its alpha, lit, blended after opaque draws
   UIOverlay,         // "UI/Overlay": _MainTex x _Color x vertex colour, unlit, blended, no depth,
                      // drawn at once in call order (for canvases drawn over the scene)
+  UnlitTexture,      // "Unlit/Texture": _MainTex x _Color, no lighting (skies, backdrops)
+  TransparentTexture,  // "Transparent/Texture": _MainTex x _Color, lit, blended like the water
 };
 
-inline constexpr std::size_t kShaderKindCount = 5;
+inline constexpr std::size_t kShaderKindCount = 7;
 
 enum class CullMode { Back, Front, Off };
 
@@ -59,7 +61,9 @@ class Material : public Object {
   ShaderKind shader() const { return shader_; }
   void setShader(ShaderKind s) { shader_ = s; }
   /// Drawn in the transparent pass, after every opaque draw, blended and without depth writes.
-  bool isTransparent() const { return shader_ == ShaderKind::TransparentWater; }
+  bool isTransparent() const {
+    return shader_ == ShaderKind::TransparentWater || shader_ == ShaderKind::TransparentTexture;
+  }
   /// Drawn at once, blended, without depth test or writes (UI/Overlay).
   bool isOverlay() const { return shader_ == ShaderKind::UIOverlay; }
   CullMode cullMode() const { return cull_; }

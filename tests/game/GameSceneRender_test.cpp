@@ -1,5 +1,5 @@
 // The real game scene drawn headless on the software rasterizer: the Ready screen shows the
-// sky, the water over the lane and the panel's texts; frames are written as PNG for a look.
+// sky gradient, the water over the lane and the panel's texts; frames are written as PNG for a look.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -72,11 +72,11 @@ TEST_F(GameSceneRender, ReadyScreenShowsSkyWaterAndThePanelTexts) {
   frame();
   engine::Texture t = frame();
   save(t, "game_ready.png");
-  // Sky at the top: the main camera's clear colour.
-  engine::Color32 sky = t.getPixel32(kW / 2, kH - 5);
-  EXPECT_NEAR(sky.r, 140, 12);
-  EXPECT_NEAR(sky.g, 209, 12);
-  EXPECT_NEAR(sky.b, 250, 12);
+  // Sky at the top: a gradient from a deep blue at the top towards the pale horizon.
+  const engine::Color32 top = t.getPixel32(20, kH - 5), lower = t.getPixel32(20, kH - 100);
+  EXPECT_GT(top.b, top.r + 100);
+  EXPECT_GT(lower.r, top.r + 30);
+  EXPECT_GE(lower.b, top.b);
   // The lower half is water over the lane: bluer than it is red.
   engine::Color32 water = t.getPixel32(kW / 2, kH / 5);
   EXPECT_GT(water.b, water.r + 30);

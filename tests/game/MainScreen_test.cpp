@@ -135,6 +135,9 @@ TEST_F(MainScreen, TwoCoinsInOneFrameGiveTwoEffectsEachOverItsCoin) {
   EXPECT_FALSE(coins[1]);
   EXPECT_EQ(data().saveData.cash, cash);
   EXPECT_TRUE(player().live());
+  // The HUD never contradicts itself: the burst shows no number, the label still shows the total.
+  EXPECT_TRUE(effects.getChild(before).sceneObject().getComponentsInChildren<engine::Text>(true).empty());
+  EXPECT_EQ(text("PlayGame", "CashLabel"), OxUIUtil::CoinFormat(cash));
   // The effects remove themselves.
   step(60);
   EXPECT_EQ(effects.childCount(), before);
