@@ -61,7 +61,8 @@ float tilingNoise(float u, float v, int cells, std::uint32_t seed) {
   auto lattice = [&](int i, int j) {
     i = ((i % cells) + cells) % cells;
     j = ((j % cells) + cells) % cells;
-    std::uint32_t h = static_cast<std::uint32_t>(i) * 374761393u + static_cast<std::uint32_t>(j) * 668265263u + seed;
+    std::uint32_t h =
+        static_cast<std::uint32_t>(i) * 374761393u + static_cast<std::uint32_t>(j) * 668265263u + seed;
     h = (h ^ (h >> 13)) * 1274126177u;
     return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
   };
@@ -124,8 +125,10 @@ Texture sparkle(int size) {
 
 Texture button(int width, int height, int radius, int shadow) {
   Texture t(width, height);
-  const float hx = static_cast<float>(width) * 0.5f - 1, hy = (static_cast<float>(height - shadow)) * 0.5f - 1;
-  const float cx = static_cast<float>(width) * 0.5f, cy = static_cast<float>(height) * 0.5f + static_cast<float>(shadow) * 0.5f;
+  const float hx = static_cast<float>(width) * 0.5f - 1,
+              hy = (static_cast<float>(height - shadow)) * 0.5f - 1;
+  const float cx = static_cast<float>(width) * 0.5f,
+              cy = static_cast<float>(height) * 0.5f + static_cast<float>(shadow) * 0.5f;
   const float rr = static_cast<float>(radius);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
@@ -150,7 +153,8 @@ Texture sky(int width, int height) {
   const Color top{0.16f, 0.45f, 0.86f, 1}, middle{0.45f, 0.74f, 0.97f, 1}, haze{0.86f, 0.94f, 0.99f, 1};
   for (int y = 0; y < height; ++y) {
     const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
-    const Color c = v > 0.45f ? mix(middle, top, (v - 0.45f) / 0.55f) : mix(haze, middle, std::sqrt(v / 0.45f));
+    const Color c =
+        v > 0.45f ? mix(middle, top, (v - 0.45f) / 0.55f) : mix(haze, middle, std::sqrt(v / 0.45f));
     for (int x = 0; x < width; ++x) t.setPixel(x, y, c);
   }
   t.apply();
@@ -166,7 +170,9 @@ Texture ripples(int size) {
       // Caustic-like lines where two noise fields cross the middle value.
       const float n = tilingNoise(u, v, 6, 11) * 0.65f + tilingNoise(u, v, 12, 23) * 0.35f;
       const float line = std::exp(-std::pow((n - 0.5f) * 14.0f, 2.0f));
-      t.setPixel(x, y, {1, 1, 1, 0.55f * line});
+      // Multiplies the water colour: the lines come out brighter than the water between them.
+      const float v2 = 0.8f + 0.2f * line;
+      t.setPixel(x, y, {v2, v2, std::min(1.0f, v2 + 0.04f), 1});
     }
   t.apply();
   return t;

@@ -25,7 +25,7 @@ engine::Texture sparkle(int size);
 engine::Texture button(int width, int height, int radius, int shadow);
 /// Sky from a deep blue at the top to a pale haze at the bottom.
 engine::Texture sky(int width, int height);
-/// Tiling light ripples, white with alpha, to scroll over the water.
+/// Tiling light ripples, grey with bright lines, multiplied into the water colour and scrolled.
 engine::Texture ripples(int size);
 /// Tiling sand lane floor with bands across it (they stream past as the swimmer goes).
 engine::Texture laneFloor(int width, int height);

@@ -17,9 +17,12 @@ struct ShaderEntry {
   const char* name;
 };
 constexpr ShaderEntry kShaders[] = {
-    {ShaderKind::UnlitColor, "Unlit/Color"}, {ShaderKind::LitColor, "Lit/Color"},
-    {ShaderKind::Textured, "Lit/Textured"},  {ShaderKind::TransparentWater, "Transparent/Water"},
-    {ShaderKind::UIOverlay, "UI/Overlay"},   {ShaderKind::UnlitTexture, "Unlit/Texture"},
+    {ShaderKind::UnlitColor, "Unlit/Color"},
+    {ShaderKind::LitColor, "Lit/Color"},
+    {ShaderKind::Textured, "Lit/Textured"},
+    {ShaderKind::TransparentWater, "Transparent/Water"},
+    {ShaderKind::UIOverlay, "UI/Overlay"},
+    {ShaderKind::UnlitTexture, "Unlit/Texture"},
     {ShaderKind::TransparentTexture, "Transparent/Texture"},
 };
 
@@ -102,7 +105,8 @@ ShaderKind shaderFromName(std::string_view name) {
     if (name == e.name) return e.kind;
   }
   throw ArgumentError("Unknown shader '" + std::string(name) +
-                      "' (known: Unlit/Color, Lit/Color, Lit/Textured, Transparent/Water, UI/Overlay, Unlit/Texture, Transparent/Texture)");
+                      "' (known: Unlit/Color, Lit/Color, Lit/Textured, Transparent/Water, UI/Overlay, "
+                      "Unlit/Texture, Transparent/Texture)");
 }
 
 Material::Material(ShaderKind shader, std::string name) : shader_(shader) {

@@ -75,7 +75,8 @@ GLuint compile(GLenum type, const std::string& source, const char* kindName) {
 
 Program buildProgram(ShaderKind kind) {
   std::string defines = "#version 300 es\n";
-  const bool unlit = kind == ShaderKind::UnlitColor || kind == ShaderKind::UIOverlay || kind == ShaderKind::UnlitTexture;
+  const bool unlit =
+      kind == ShaderKind::UnlitColor || kind == ShaderKind::UIOverlay || kind == ShaderKind::UnlitTexture;
   const bool textured = kind == ShaderKind::Textured || kind == ShaderKind::UIOverlay ||
                         kind == ShaderKind::UnlitTexture || kind == ShaderKind::TransparentTexture;
   if (!unlit) defines += "#define LIT\n";

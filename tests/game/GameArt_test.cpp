@@ -33,7 +33,8 @@ TEST(GameArt, ShippedFilesAreWhatTheCodeDraws) {
 
 TEST(GameArt, CoinIsARoundGoldDiscWithADarkerRim) {
   const engine::Texture t = GameArt::coin(128);
-  for (auto [x, y] : {std::pair{0, 0}, {127, 0}, {0, 127}, {127, 127}, {6, 6}}) EXPECT_EQ(t.getPixel32(x, y).a, 0);
+  for (auto [x, y] : {std::pair{0, 0}, {127, 0}, {0, 127}, {127, 127}, {6, 6}})
+    EXPECT_EQ(t.getPixel32(x, y).a, 0);
   const engine::Color32 centre = t.getPixel32(64, 40), rim = t.getPixel32(64, 6);
   EXPECT_EQ(centre.a, 255);
   EXPECT_EQ(rim.a, 255);
@@ -48,9 +49,9 @@ TEST(GameArt, CoinIsARoundGoldDiscWithADarkerRim) {
 TEST(GameArt, ButtonHasRoundedCornersAndAShadowBelow) {
   const int w = 448, h = 148, shadow = 12;
   const engine::Texture t = GameArt::button(w, h, 40, shadow);
-  EXPECT_EQ(t.getPixel32(w / 2, h / 2).a, 255);                 // body
-  EXPECT_EQ(t.getPixel32(3, h - 3).a, 0);                       // rounded top-left corner
-  EXPECT_EQ(t.getPixel32(w / 2, h - 3).a, 255);                 // straight top edge
+  EXPECT_EQ(t.getPixel32(w / 2, h / 2).a, 255);                   // body
+  EXPECT_EQ(t.getPixel32(3, h - 3).a, 0);                         // rounded top-left corner
+  EXPECT_EQ(t.getPixel32(w / 2, h - 3).a, 255);                   // straight top edge
   const engine::Color32 below = t.getPixel32(w / 2, shadow / 2);  // under the body
   EXPECT_GT(below.a, 30);
   EXPECT_LT(below.r, 60);
