@@ -3,12 +3,31 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <dlfcn.h>
+
 #include <array>
+#include <cstdlib>
 
 #include "engine/audio/AudioBackend.h"
 
 namespace engine {
 namespace {
+
+// On a machine without sound hardware the ALSA library and OpenAL Soft each print several error
+// lines while looking for a device; the service's one info line says the same. Quiet both unless
+// the user asked OpenAL for a log level (ALSOFT_LOGLEVEL) to see why.
+void silentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietDeviceSearch() {
+  if (std::getenv("ALSOFT_LOGLEVEL")) return;
+  ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  if (void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
+    if (auto set = reinterpret_cast<int (*)(Handler)>(::dlsym(alsa, "snd_lib_error_set_handler")))
+      set(&silentAlsaError);
+    // Left open: OpenAL Soft loads the same library and keeps the handler.
+  }
+}
 
 class OpenAlBackend final : public AudioBackend {
  public:
@@ -16,6 +35,7 @@ class OpenAlBackend final : public AudioBackend {
 
   bool open(std::string& error) override {
     if (device_) return true;
+    quietDeviceSearch();
     device_ = alcOpenDevice(nullptr);
     if (!device_) {
       error = "no audio output device could be opened";
