@@ -2,7 +2,6 @@
 // one-shots (a new sound takes a finished source, or the oldest when all are busy).
 #include <AL/al.h>
 #include <AL/alc.h>
-
 #include <dlfcn.h>
 
 #include <array>
