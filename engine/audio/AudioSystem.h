@@ -30,6 +30,11 @@ class AudioSystem final : public System {
 
   /// Opens the device if not yet tried; true when sound can be heard.
   bool open();
+  /// Never opens a device (headless runs, tools): every call stays valid and silent, unlogged.
+  void keepSilent() {
+    close();
+    tried_ = true;
+  }
   bool available() const { return backend_ != nullptr; }
   /// When the device opened (the start of what it has played).
   std::chrono::steady_clock::time_point openedAt() const { return openedAt_; }
