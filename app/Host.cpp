@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Errors.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/Screen.h"
@@ -29,6 +30,8 @@ Host::Host(const HostOptions& options) : options_(options) {
   // resource it holds, goes first on the way out.
   if (options.render) window_ = std::make_unique<engine::Sdl2Window>(windowOptions(options));
   world_ = std::make_unique<engine::World>();
+  // Headless runs (the bot, captures, benchmarks) and logic-only tools stay off the speakers.
+  if (options.headless || !options.render) engine::AudioSystem::of(*world_).keepSilent();
   auto& rs = world_->system<engine::RenderSystem>();
   if (window_) {
     rs.setRenderer(&window_->renderer());

@@ -19,6 +19,7 @@ namespace app {
 struct HostOptions {
   std::string title = "Pelmora";
   int width = 540, height = 960;
+  /// Headless (and logic-only) hosts also keep the sound off.
   bool headless = false;
   /// False: no window and no renderer; the screen is width x height for UI and cameras.
   bool render = true;

@@ -49,8 +49,9 @@ function(pelmora_test name)
   # LP_NUM_THREADS=0: llvmpipe rasterises on the calling thread. Its worker pool still runs when
   # LeakSanitizer stops the world at exit, and that race crashes the leak checker now and then;
   # the pixels are the same either way and parallel ctest runs are not oversubscribed.
+  # ALSOFT_DRIVERS=null: sound is mixed and dropped, never sent to (or asked of) a real device.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "LP_NUM_THREADS=0;SDL_VIDEODRIVER=offscreen;PELMORA_ASSET_ROOT=${PROJECT_SOURCE_DIR}/assets;PELMORA_DATA_DIR=${CMAKE_CURRENT_BINARY_DIR}/data-home")
+    PROPERTIES ENVIRONMENT "LP_NUM_THREADS=0;SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;PELMORA_ASSET_ROOT=${PROJECT_SOURCE_DIR}/assets;PELMORA_DATA_DIR=${CMAKE_CURRENT_BINARY_DIR}/data-home")
 endfunction()
 
 # Third-party packages, all from Debian.

@@ -2,6 +2,7 @@
 #include "device/Vibration.h"
 
 #include "engine/platform/Application.h"
+#include "engine/platform/Vibrator.h"
 
 namespace Ox {
 
@@ -38,3 +39,13 @@ void Vibration::Cancel() {
 }
 
 }  // namespace Ox
+
+namespace {
+// Android's vibrator fills the engine's vibrate seam; elsewhere the call does nothing here.
+const bool kSeamFilled = [] {
+  engine::Vibrator::setHook([](int milliseconds) {
+    if (Ox::Vibration::available()) Ox::Vibration::Vibrate(static_cast<std::int64_t>(milliseconds));
+  });
+  return true;
+}();
+}  // namespace

@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/platform/Layers.h"
 #include "foundation/SceneHelper.h"
+#include "game/GameAudio.h"
 #include "game/GameManager.h"
 #include "game/StagePieces.h"
 #include "game/UIMain.h"
@@ -37,7 +38,9 @@ void Player::Setup() {
 
 void Player::StartGame() {
   isLive = true;
+  wasHeld = false;
   animator->play("start");
+  GameAudio::Play(world(), "start");
 }
 
 void Player::onUpdate() {
@@ -51,7 +54,11 @@ void Player::onUpdate() {
   if (isLive) {
     const bool held = input.getMouseButton(0) || fingerDown(input) || input.getKey(engine::KeyCode::Space);
     animator->setBool("dive", held);
+    if (held && !wasHeld) GameAudio::Play(world(), "dive");
+    wasHeld = held;
     const SwimmerMotion::Step step = motion.live(p, transform().forward(), held, dt);
+    // Back up through the surface after a dive.
+    if (p.y < -0.05f && step.position.y >= -0.05f && !held) GameAudio::Play(world(), "surface");
     // Still falling in: the wave shows from the frame the swimmer reaches the surface.
     if (step.waveActive) waveEffect->setActive(*step.waveActive);
     UpdateWaterAlpha();
@@ -84,13 +91,17 @@ void Player::onTriggerEnter(engine::Collider& other) {
   engine::Ref<engine::SceneObject> object(other.sceneObject());
   if (object->getComponent<Tile>() != nullptr) {
     isLive = false;
+    GameAudio::Play(world(), "goal");
     startCoroutine(DoWin());
   }
   if (object && object->layer() == engine::LayerMask::NameToLayer("Trap")) {
     isLive = false;
+    GameAudio::Play(world(), "trap");
+    GameAudio::Vibrate(GameAudio::kHitVibrationMs);
     startCoroutine(DoFail());
   }
   if (object && object->layer() == engine::LayerMask::NameToLayer("Cash")) {
+    GameAudio::Play(world(), "coin");
     UIMain::instance->OnGetCash(object->transform().position());
     SceneHelper::Destroy(object);
   }
@@ -100,6 +111,7 @@ engine::Coroutine Player::DoWin() {
   animator->play("win");
   while (transform().position().y < 0) co_await engine::waitEndOfFrame();
   for (const auto& effect : winEffects) effect->setActive(true);
+  GameAudio::Play(world(), "win");
   co_await engine::waitSeconds(1.5f);
   GameManager::instance->SetGameStep(GameStep::Success);
 }

@@ -61,6 +61,8 @@ class Player : public engine::Component {
 
  private:
   bool isLive = false;
+  /// The dive input on the last live frame (a dive sound plays when it goes down).
+  bool wasHeld = false;
   float waterAlpha = 0;
   static inline const std::string waterColorProperty = "_Color";
 };

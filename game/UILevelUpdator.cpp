@@ -5,6 +5,7 @@
 
 #include "engine/core/Reflection.h"
 #include "game/GameData.h"
+#include "game/UIStringText.h"
 
 void UILevelUpdator::onEnable() { GameData::onUpdateLevel.add(this, &UILevelUpdator::Setup); }
 
@@ -14,7 +15,8 @@ void UILevelUpdator::onStart() { Setup(GameData::instance()->saveData.level); }
 
 void UILevelUpdator::Setup(int level) {
   // 64-bit, so the last level still reads one higher instead of wrapping.
-  label->text = "LEVEL " + std::to_string(static_cast<long long>(level) + 1);
+  const long long shown = static_cast<long long>(level) + 1;
+  label->text = hudText("LEVEL", shown, "LEVEL " + std::to_string(shown));
 }
 
 PELMORA_COMPONENT(UILevelUpdator, "UILevelUpdator") { t.field("label", &UILevelUpdator::label); }

@@ -1,5 +1,5 @@
-// Keeps a label showing the level counted from 1 ("LEVEL 1" for level 0), following GameData's
-// level event while enabled.
+// Keeps a label showing the level counted from 1 ("LEVEL 1" for level 0, in the string table's
+// current language), following GameData's level event while enabled.
 #pragma once
 
 #include "engine/core/Component.h"

@@ -1,12 +1,26 @@
 // Main screen: step panels, result actions, level keys and the coin pickup effect.
 #include "game/UIMain.h"
 
+#include <exception>
+
+#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
+#include "game/GameAudio.h"
 #include "game/GameData.h"
 #include "game/GameManager.h"
 #include "game/UICommon.h"
+#include "tables/StringTable.h"
 #include "ui/OxUIUtil.h"
+
+void UIMain::onCreate() {
+  try {
+    StringTable::instance().LoadLanguage();
+  } catch (const std::exception& e) {
+    // A bad stored choice or table keeps the table's default language; the game goes on.
+    engine::log::warning(std::string("Language not changed: ") + e.what());
+  }
+}
 
 void UIMain::onEnable() { GameManager::onChangeGameStep.add(this, &UIMain::OnChangeGameStep); }
 
@@ -24,9 +38,13 @@ void UIMain::OnChangeGameStep(GameStep step) {
   for (std::size_t i = 0; i < stepRoots.size(); ++i) stepRoots[i]->setActive(i == value);
 }
 
-void UIMain::OnClickRestart() { GameManager::instance->SetGameStep(GameStep::Ready); }
+void UIMain::OnClickRestart() {
+  GameAudio::Play(world(), "button");
+  GameManager::instance->SetGameStep(GameStep::Ready);
+}
 
 void UIMain::OnClickNextLevel() {
+  GameAudio::Play(world(), "button");
   GameData::instance()->AddLevel();
   GameManager::instance->SetGameStep(GameStep::Ready);
 }

@@ -30,6 +30,7 @@ void CameraResolution::RescaleCamera() {
 }
 
 void CameraResolution::onPreCull(engine::Camera& camera) {
+  if (!clearBars) return;
   engine::Camera* main = engine::Camera::main(world());
   // Without a main camera the one being drawn is widened instead, so the bars still get cleared.
   if (!main) main = &camera;
@@ -39,4 +40,6 @@ void CameraResolution::onPreCull(engine::Camera& camera) {
   main->setRect(kept);
 }
 
-PELMORA_COMPONENT(CameraResolution, "CameraResolution") {}
+PELMORA_COMPONENT(CameraResolution, "CameraResolution") {
+  t.field("clearBars", &CameraResolution::clearBars);
+}

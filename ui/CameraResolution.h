@@ -1,6 +1,8 @@
 // Keeps the picture of the camera on this object at the 9:16 portrait aspect: its viewport shrinks
 // to the largest centred 9:16 rectangle of the screen, and before the camera culls the whole
-// screen is cleared to black, so the bars around that rectangle are black.
+// screen is cleared to black, so the bars around that rectangle are black. A second camera drawn
+// over the first (the UI camera) takes the same rectangle with `clearBars` off, so what it draws,
+// a screen-space canvas included, lies inside the visible view on every screen shape.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,10 @@
 class CameraResolution : public engine::Component {
  public:
   static constexpr float kReferenceAspect = 0.5625f;  // 9:16, width over height
+
+  /// Clear the whole screen to black before this camera culls. Off for a camera drawn over
+  /// another one, which would otherwise wipe the first camera's picture.
+  bool clearBars = true;
 
   /// Sets the viewport of this object's camera when the screen size changed since the last time:
   /// bars above and below on screens narrower than 9:16, left and right on wider ones. Throws

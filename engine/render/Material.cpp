@@ -17,9 +17,13 @@ struct ShaderEntry {
   const char* name;
 };
 constexpr ShaderEntry kShaders[] = {
-    {ShaderKind::UnlitColor, "Unlit/Color"}, {ShaderKind::LitColor, "Lit/Color"},
-    {ShaderKind::Textured, "Lit/Textured"},  {ShaderKind::TransparentWater, "Transparent/Water"},
+    {ShaderKind::UnlitColor, "Unlit/Color"},
+    {ShaderKind::LitColor, "Lit/Color"},
+    {ShaderKind::Textured, "Lit/Textured"},
+    {ShaderKind::TransparentWater, "Transparent/Water"},
     {ShaderKind::UIOverlay, "UI/Overlay"},
+    {ShaderKind::UnlitTexture, "Unlit/Texture"},
+    {ShaderKind::TransparentTexture, "Transparent/Texture"},
 };
 
 class Reader {
@@ -101,7 +105,8 @@ ShaderKind shaderFromName(std::string_view name) {
     if (name == e.name) return e.kind;
   }
   throw ArgumentError("Unknown shader '" + std::string(name) +
-                      "' (known: Unlit/Color, Lit/Color, Lit/Textured, Transparent/Water, UI/Overlay)");
+                      "' (known: Unlit/Color, Lit/Color, Lit/Textured, Transparent/Water, UI/Overlay, "
+                      "Unlit/Texture, Transparent/Texture)");
 }
 
 Material::Material(ShaderKind shader, std::string name) : shader_(shader) {

@@ -20,15 +20,22 @@ namespace engine {
 
 /// The built-in shaders. Their scene-file names are given by shaderName().
 enum class ShaderKind {
-  UnlitColor,        // "Unlit/Color": _Color, no lighting
-  LitColor,          // "Lit/Color": _Color lit by the directional light
-  Textured,          // "Lit/Textured": _MainTex x _Color, lit
-  TransparentWater,  // "Transparent/Water": _Color with its alpha, lit, blended after opaque draws
-  UIOverlay,         // "UI/Overlay": _MainTex x _Color x vertex colour, unlit, blended, no depth,
-                     // drawn at once in call order (for canvases drawn over the scene)
+  UnlitColor,          // "Unlit/Color": _Color, no lighting
+  LitColor,            // "Lit/Color": _Color lit by the directional light
+  Textured,            // "Lit/Textured": _MainTex x _Color, lit
+  TransparentWater,    // "Transparent/Water": _Color with its alpha, lit, blended after opaque draws
+  UIOverlay,           // "UI/Overlay": _MainTex x _Color x vertex colour, unlit, blended, no depth,
+                       // drawn at once in call order (for canvases drawn over the scene)
+  UnlitTexture,        // "Unlit/Texture": _MainTex x _Color, no lighting (skies, backdrops)
+  TransparentTexture,  // "Transparent/Texture": _MainTex x _Color, lit, blended like the water
 };
 
-inline constexpr std::size_t kShaderKindCount = 5;
+inline constexpr std::size_t kShaderKindCount = 7;
+
+/// Blended after the opaque draws, without writing depth.
+constexpr bool isTransparentKind(ShaderKind k) {
+  return k == ShaderKind::TransparentWater || k == ShaderKind::TransparentTexture;
+}
 
 enum class CullMode { Back, Front, Off };
 
@@ -59,7 +66,12 @@ class Material : public Object {
   ShaderKind shader() const { return shader_; }
   void setShader(ShaderKind s) { shader_ = s; }
   /// Drawn in the transparent pass, after every opaque draw, blended and without depth writes.
-  bool isTransparent() const { return shader_ == ShaderKind::TransparentWater; }
+  bool isTransparent() const { return isTransparentKind(shader_); }
+  /// Whether the shader reads "_MainTex".
+  bool samplesMainTexture() const {
+    return shader_ == ShaderKind::Textured || shader_ == ShaderKind::UIOverlay ||
+           shader_ == ShaderKind::UnlitTexture || shader_ == ShaderKind::TransparentTexture;
+  }
   /// Drawn at once, blended, without depth test or writes (UI/Overlay).
   bool isOverlay() const { return shader_ == ShaderKind::UIOverlay; }
   CullMode cullMode() const { return cull_; }

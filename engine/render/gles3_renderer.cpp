@@ -267,7 +267,7 @@ struct Gles3Renderer::State {
     glUseProgram(p.id);
 
     bool overlay = d.shader == ShaderKind::UIOverlay;
-    bool blended = overlay || d.shader == ShaderKind::TransparentWater;
+    bool blended = overlay || isTransparentKind(d.shader);
     if (overlay) {
       glDisable(GL_DEPTH_TEST);
     } else {
@@ -442,7 +442,7 @@ void Gles3Renderer::draw(const Mesh& mesh, int subMesh, const Material& material
       material.shader(),
       material.cullMode(),
       material.color(),
-      material.shader() == ShaderKind::Textured || material.isOverlay() ? material.mainTexture() : nullptr,
+      material.samplesMainTexture() ? material.mainTexture() : nullptr,
       material.mainTextureOffset(),
       material.mainTextureScale(),
       model,

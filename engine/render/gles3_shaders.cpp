@@ -75,8 +75,12 @@ GLuint compile(GLenum type, const std::string& source, const char* kindName) {
 
 Program buildProgram(ShaderKind kind) {
   std::string defines = "#version 300 es\n";
-  if (kind != ShaderKind::UnlitColor && kind != ShaderKind::UIOverlay) defines += "#define LIT\n";
-  if (kind == ShaderKind::Textured || kind == ShaderKind::UIOverlay) defines += "#define TEXTURED\n";
+  const bool unlit =
+      kind == ShaderKind::UnlitColor || kind == ShaderKind::UIOverlay || kind == ShaderKind::UnlitTexture;
+  const bool textured = kind == ShaderKind::Textured || kind == ShaderKind::UIOverlay ||
+                        kind == ShaderKind::UnlitTexture || kind == ShaderKind::TransparentTexture;
+  if (!unlit) defines += "#define LIT\n";
+  if (textured) defines += "#define TEXTURED\n";
   const char* name = shaderName(kind);
   GLuint vs = compile(GL_VERTEX_SHADER, defines + kVertex, name);
   GLuint fs = 0;

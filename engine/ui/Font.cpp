@@ -14,6 +14,10 @@
 #include "engine/core/Log.h"
 #include "stb_truetype.h"
 
+#if PELMORA_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 namespace engine {
 
 struct Font::Face {
@@ -70,10 +74,45 @@ std::unique_ptr<Font> Font::fromFile(const std::string& path) {
   return fromBytes(std::move(bytes), path);
 }
 
+namespace {
+/// The file fontconfig picks for `pattern` ("DejaVu Sans", "NanumGothic:lang=ko"), when that file
+/// has `needed`; empty without fontconfig or without a match.
+std::string systemFontFile(const char* pattern, char32_t needed) {
+#if PELMORA_HAVE_FONTCONFIG
+  std::string file;
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return file;
+  if (FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(pattern))) {
+    FcConfigSubstitute(config, p, FcMatchPattern);
+    FcDefaultSubstitute(p);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(config, p, &result)) {
+      FcChar8* path = nullptr;
+      FcCharSet* chars = nullptr;
+      // fontconfig always answers with some font; keep it only when it has the characters asked for.
+      if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
+          FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch &&
+          FcCharSetHasChar(chars, needed))
+        file = reinterpret_cast<const char*>(path);
+      FcPatternDestroy(match);
+    }
+    FcPatternDestroy(p);
+  }
+  FcConfigDestroy(config);
+  return file;
+#else
+  (void)pattern;
+  (void)needed;
+  return {};
+#endif
+}
+}  // namespace
+
 Font* Font::defaultFont() {
   static std::unique_ptr<Font> font = []() -> std::unique_ptr<Font> {
     const char* env = std::getenv("PELMORA_FONT");
-    std::string path = env && *env ? env : kSystemFontPath;
+    std::string path = env && *env ? env : systemFontFile("DejaVu Sans", U'A');
+    if (path.empty()) path = kSystemFontPath;
     std::unique_ptr<Font> f;
     try {
       f = fromFile(path);
@@ -81,13 +120,15 @@ Font* Font::defaultFont() {
       log::error(std::string("No font for text labels: ") + e.what() + " (install fonts-dejavu-core)");
       return nullptr;
     }
-    // Hangul and CJK, where such a font is installed.
-    for (const char* fallback : {"/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
+    // Hangul, where such a font is installed: fontconfig's choice, else the usual Debian files.
+    const std::string hangul = systemFontFile("NanumGothic:lang=ko", U'\uAC00');
+    for (const char* fallback : {hangul.c_str(), "/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
                                  "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
                                  "/usr/share/fonts/truetype/unfonts-core/UnDotum.ttf",
                                  "/usr/share/fonts/truetype/baekmuk/gulim.ttf"}) {
       std::error_code ec;
-      if (!std::filesystem::is_regular_file(fallback, ec)) continue;
+      if (!*fallback || !std::filesystem::is_regular_file(fallback, ec)) continue;
+      if (f->faces_.size() > 1) break;  // one Hangul face is enough
       try {
         f->addFallback(fromFile(fallback));
       } catch (const std::exception& e) {

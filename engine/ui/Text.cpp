@@ -113,22 +113,39 @@ void Text::populateMesh(UIMeshBuilder& out, float pixelScale) const {
   }
   float block = step * static_cast<float>(count);
   float top = row == 0 ? r.yMax() : row == 1 ? r.center().y + block * 0.5f : r.yMin() + block;
-  for (std::size_t i = 0; i < count; ++i) {
-    const TextLine& line = ls[i];
-    float baseline = top - ascent - step * static_cast<float>(i);
-    float pen = column == 0   ? r.xMin()
-                : column == 1 ? r.center().x - line.width * 0.5f
-                              : r.xMax() - line.width;
-    for (std::size_t k = 0; k < line.chars.size(); ++k) {
-      char32_t c = line.chars[k];
-      if (c != U' ' && c != U'\t')
-        if (const AtlasGlyph* g = f->atlasGlyph(c, pixelSize); g && g->x1 > g->x0)
-          out.addQuad({pen + g->x0 * toLocal, baseline + g->y0 * toLocal},
-                      {pen + g->x1 * toLocal, baseline + g->y1 * toLocal}, g->uvMin, g->uvMax, color);
-      pen += f->glyph(c, size).advance;
-      if (k + 1 < line.chars.size()) pen += f->kerning(c, line.chars[k + 1], size);
+  auto emit = [&](Vector2 offset, Color tint) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const TextLine& line = ls[i];
+      float baseline = top - ascent - step * static_cast<float>(i) + offset.y;
+      float pen = (column == 0   ? r.xMin()
+                   : column == 1 ? r.center().x - line.width * 0.5f
+                                 : r.xMax() - line.width) +
+                  offset.x;
+      for (std::size_t k = 0; k < line.chars.size(); ++k) {
+        char32_t c = line.chars[k];
+        if (c != U' ' && c != U'\t')
+          if (const AtlasGlyph* g = f->atlasGlyph(c, pixelSize); g && g->x1 > g->x0)
+            out.addQuad({pen + g->x0 * toLocal, baseline + g->y0 * toLocal},
+                        {pen + g->x1 * toLocal, baseline + g->y1 * toLocal}, g->uvMin, g->uvMax, tint);
+        pen += f->glyph(c, size).advance;
+        if (k + 1 < line.chars.size()) pen += f->kerning(c, line.chars[k + 1], size);
+      }
+    }
+  };
+  // The effect's copies go first, so the text itself lies on top of them.
+  if (effect != TextEffect::None && effectColor.a > 0) {
+    Color tint = effectColor;
+    tint.a *= color.a;
+    const Vector2 d = effectDistance;
+    if (effect == TextEffect::Shadow) {
+      emit({d.x, -d.y}, tint);
+    } else {
+      for (Vector2 o : {Vector2{d.x, d.y}, Vector2{-d.x, d.y}, Vector2{d.x, -d.y}, Vector2{-d.x, -d.y},
+                        Vector2{d.x, 0}, Vector2{-d.x, 0}, Vector2{0, d.y}, Vector2{0, -d.y}})
+        emit(o, tint);
     }
   }
+  emit({0, 0}, color);
 }
 
 PELMORA_COMPONENT(Text, "Text") {
@@ -144,6 +161,10 @@ PELMORA_COMPONENT(Text, "Text") {
               {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}});
   t.enumField("verticalOverflow", &Text::verticalOverflow,
               {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}});
+  t.enumField("effect", &Text::effect,
+              {{"None", TextEffect::None}, {"Shadow", TextEffect::Shadow}, {"Outline", TextEffect::Outline}});
+  t.field("effectColor", &Text::effectColor);
+  t.field("effectDistance", &Text::effectDistance);
 }
 
 }  // namespace engine

@@ -14,6 +14,9 @@ namespace engine {
 
 enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
 enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
+/// A copy of the glyphs drawn behind the text so it reads over any background: one copy moved
+/// down and right (Shadow) or eight around it (Outline).
+enum class TextEffect { None = 0, Shadow = 1, Outline = 2 };
 
 /// One laid-out line: the characters and the width they take.
 struct TextLine {
@@ -31,6 +34,11 @@ class Text : public Graphic {
   float lineSpacing = 1;
   HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
   VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+  TextEffect effect = TextEffect::None;
+  /// The effect's colour; its alpha is multiplied by the text's.
+  Color effectColor{0, 0, 0, 0.5f};
+  /// How far the effect's copies lie from the text, in canvas units (x right, y down).
+  Vector2 effectDistance{1, 1};
 
   Text() { color = Color{0.196f, 0.196f, 0.196f, 1}; }
 

@@ -1,5 +1,5 @@
 // The real game scene drawn headless on the software rasterizer: the Ready screen shows the
-// sky, the water over the lane and the panel's texts; frames are written as PNG for a look.
+// sky gradient, the water over the lane and the panel's texts; frames are written as PNG for a look.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include "engine/platform/sdl2_window.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Font.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace {
@@ -34,13 +35,17 @@ class GameSceneRender : public gametest::GameScene {
     window().setSize(kW, kH);
     world->system<engine::RenderSystem>().setRenderer(&window().renderer());
   }
-  engine::Texture frame() {
+  engine::Texture frame() { return frame(kW, kH); }
+  /// One frame at a screen size of `w` x `h` pixels.
+  engine::Texture frame(int w, int h) {
+    window().setSize(w, h);
+    world->system<engine::RenderSystem>().setScreenSize(w, h);
     window().pollEvents();
     window().beginFrame();
     world->step(kDt);
     window().endFrame();
-    engine::Texture t(kW, kH);
-    window().renderer().readPixels(nullptr, {0, 0, kW, kH}, t, 0, 0);
+    engine::Texture t(w, h);
+    window().renderer().readPixels(nullptr, {0, 0, w, h}, t, 0, 0);
     return t;
   }
   /// Writes the picture next to the test's temporary files.
@@ -67,11 +72,11 @@ TEST_F(GameSceneRender, ReadyScreenShowsSkyWaterAndThePanelTexts) {
   frame();
   engine::Texture t = frame();
   save(t, "game_ready.png");
-  // Sky at the top: the main camera's clear colour.
-  engine::Color32 sky = t.getPixel32(kW / 2, kH - 5);
-  EXPECT_NEAR(sky.r, 140, 12);
-  EXPECT_NEAR(sky.g, 209, 12);
-  EXPECT_NEAR(sky.b, 250, 12);
+  // Sky at the top: a gradient from a deep blue at the top towards the pale horizon.
+  const engine::Color32 top = t.getPixel32(20, kH - 5), lower = t.getPixel32(20, kH - 100);
+  EXPECT_GT(top.b, top.r + 100);
+  EXPECT_GT(lower.r, top.r + 30);
+  EXPECT_GE(lower.b, top.b);
   // The lower half is water over the lane: bluer than it is red.
   engine::Color32 water = t.getPixel32(kW / 2, kH / 5);
   EXPECT_GT(water.b, water.r + 30);
@@ -88,6 +93,83 @@ TEST_F(GameSceneRender, PlayingFrameDrawsTheSwimmerOverTheWater) {
   engine::Texture t = frame();
   save(t, "game_play.png");
   EXPECT_EQ(whiteIn(t, 60, 240, 480, 330), 0);  // the hint went with the Ready panel
+}
+
+// The Ready panel follows the device language: in Korean every character of its texts has a glyph
+// (Hangul from the fallback face, no empty boxes) and the glyphs are drawn; in English it reads as
+// before.
+TEST_F(GameSceneRender, ReadyPanelSpeaksTheDeviceLanguage) {
+  struct Case {
+    engine::Language language;
+    const char* hint;
+    const char* level;
+  };
+  for (Case c : {Case{engine::Language::Korean, "터치해서 수영 시작", "레벨 1"},
+                 Case{engine::Language::English, "TAP TO SWIM", "LEVEL 1"}}) {
+    SCOPED_TRACE(engine::toString(c.language));
+    engine::ScopedSystemLanguage device(c.language);
+    gametest::store().deleteAll();
+    TearDown();
+    SetUp();
+    world->loadScene("Scenes/Game");
+    frame();
+    engine::Texture t = frame();
+    save(t, c.language == engine::Language::Korean ? "game_ready_ko.png" : "game_ready_en.png");
+    EXPECT_EQ(text("Ready", "Hint"), c.hint);
+    EXPECT_EQ(text("Ready", "LevelLabel"), c.level);
+    engine::Font* font = engine::Font::defaultFont();
+    ASSERT_NE(font, nullptr);
+    for (const char* label : {"Hint", "HintSub", "LevelLabel"})
+      for (char32_t ch : engine::Font::decodeUtf8(text("Ready", label)))
+        EXPECT_TRUE(font->hasCharacter(ch)) << label << " U+" << std::hex << static_cast<unsigned>(ch);
+    EXPECT_GT(whiteIn(t, 60, 240, 480, 330), 300);
+    EXPECT_GT(whiteIn(t, 100, 860, 440, 935), 300);
+  }
+}
+
+// The 3D view keeps 9:16 with black bars; the HUD is laid out inside that view, so nothing of it
+// lands on a bar and every label of the Ready panel lies wholly within the view.
+TEST_F(GameSceneRender, HudStaysInsideTheVisibleViewOnEveryScreenShape) {
+  struct Screen {
+    int w, h;
+  };
+  world->loadScene("Scenes/Game");
+  for (Screen s : {Screen{1080, 2340}, Screen{1536, 2048}, Screen{2048, 1536}, Screen{540, 960}}) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    frame(s.w, s.h);
+    engine::Texture t = frame(s.w, s.h);
+    save(t, ("game_ready_" + std::to_string(s.w) + "x" + std::to_string(s.h) + ".png").c_str());
+    const engine::Rect view = UICommon::mainCam->pixelRect();
+    EXPECT_NEAR(view.width / view.height, 9.0f / 16.0f, 0.01f);
+    // Outside the view only the black bars: any other pixel there is HUD drawn on a bar.
+    int lit = 0;
+    for (int y = 0; y < s.h; ++y)
+      for (int x = 0; x < s.w; ++x) {
+        if (x >= view.x && x < view.x + view.width && y >= view.y && y < view.y + view.height) continue;
+        engine::Color32 c = t.getPixel32(x, y);
+        if (c.r > 8 || c.g > 8 || c.b > 8) ++lit;
+      }
+    EXPECT_EQ(lit, 0);
+    // Every label's rectangle on screen lies inside the view, and it was drawn (white pixels).
+    for (const char* label : {"LevelLabel", "CashLabel", "Hint", "HintSub"}) {
+      SCOPED_TRACE(label);
+      auto* rect = engine::RectTransform::of(find("Ready").transform().find(label)->sceneObject());
+      auto c = rect->worldCorners();
+      const engine::Vector3 lo = UICommon::uiCam->worldToScreenPoint(c[0]);
+      const engine::Vector3 hi = UICommon::uiCam->worldToScreenPoint(c[2]);
+      EXPECT_GE(lo.x, view.x - 0.5f);
+      EXPECT_GE(lo.y, view.y - 0.5f);
+      EXPECT_LE(hi.x, view.x + view.width + 0.5f);
+      EXPECT_LE(hi.y, view.y + view.height + 0.5f);
+      int drawn = 0;
+      for (int y = static_cast<int>(lo.y); y < static_cast<int>(hi.y); ++y)
+        for (int x = static_cast<int>(lo.x); x < static_cast<int>(hi.x); ++x) {
+          engine::Color32 p = t.getPixel32(x, y);
+          if (p.r > 200 && p.g > 200 && p.b > 200) ++drawn;
+        }
+      EXPECT_GT(drawn, 20);
+    }
+  }
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ inline void resetClassState() {
   GameData::OnEditorInit();
 }
 
-/// Loads "Scenes/Game" in a world with a scripted input, a 540 x 960 screen and dt 1/60.
+/// Loads "Scenes/Game" in a world with a scripted input, a 540 x 960 screen, dt 1/60 and an
+/// English device.
 class GameScene : public ::testing::Test {
  protected:
   static constexpr double kDt = 1.0 / 60;
@@ -152,6 +153,8 @@ class GameScene : public ::testing::Test {
   std::string stored() { return store().getString(GameData::key()); }
 
   TempDataRoot dataRoot;
+  /// English HUD texts unless a test asks for another language.
+  engine::ScopedSystemLanguage language{engine::Language::English};
   engine::ScriptedInput script;
   std::unique_ptr<engine::World> world;
   /// Every step broadcast since SetUp, in order.

@@ -135,6 +135,9 @@ TEST_F(MainScreen, TwoCoinsInOneFrameGiveTwoEffectsEachOverItsCoin) {
   EXPECT_FALSE(coins[1]);
   EXPECT_EQ(data().saveData.cash, cash);
   EXPECT_TRUE(player().live());
+  // The HUD never contradicts itself: the burst shows no number, the label still shows the total.
+  EXPECT_TRUE(effects.getChild(before).sceneObject().getComponentsInChildren<engine::Text>(true).empty());
+  EXPECT_EQ(text("PlayGame", "CashLabel"), OxUIUtil::CoinFormat(cash));
   // The effects remove themselves.
   step(60);
   EXPECT_EQ(effects.childCount(), before);
@@ -155,6 +158,45 @@ TEST_F(MainScreen, TheStartAreaStartsTheRunAndAgainWhilePlaying) {
   area.getComponent<UITouchToStart>()->onPointerDown(press);
   EXPECT_EQ(steps.back(), GameStep::PlayGame);
   EXPECT_EQ(steps.size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// The Ready panel's switches flip the record's sound and vibration, save it in the stored format,
+// show the new state, and take the press themselves: the run does not start.
+TEST_F(MainScreen, SwitchButtonsFlipAndSaveTheRecordWithoutStartingTheRun) {
+  struct Case {
+    const char* button;
+    const char* afterOff;
+    const char* labelOff;
+  };
+  for (Case c :
+       {Case{"SoundButton", R"({"level":0,"cash":0,"sfx":false,"vibration":true})", "SOUND OFF"},
+        Case{"VibrationButton", R"({"level":0,"cash":0,"sfx":true,"vibration":false})", "VIBRATION OFF"}}) {
+    SCOPED_TRACE(c.button);
+    store().deleteAll();
+    TearDown();
+    SetUp();
+    steps.clear();
+    start();
+    engine::SceneObject& button = find(c.button);
+    click(button);
+    EXPECT_EQ(stored(), c.afterOff);
+    EXPECT_EQ(text(c.button, "Label"), c.labelOff);
+    EXPECT_EQ(activePanel(), 0);
+    EXPECT_EQ(steps, std::vector<GameStep>{GameStep::Ready});
+    click(button);
+    EXPECT_EQ(stored(), R"({"level":0,"cash":0,"sfx":true,"vibration":true})");
+    EXPECT_NE(text(c.button, "Label").find(" ON"), std::string::npos);
+    // A stored "off" is shown as such after a restart.
+    click(button);
+    TearDown();
+    SetUp();
+    start();
+    EXPECT_EQ(text(c.button, "Label"), c.labelOff);
+  }
 }
 
 }  // namespace

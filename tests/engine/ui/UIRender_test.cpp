@@ -101,5 +101,42 @@ TEST_F(UIRender, CanvasWithImageLabelAndButtonRendersAndTheButtonClicks) {
   (void)pressed;
 }
 
+// A label's effect is drawn behind its glyphs: an outline on both sides of a stroke, a shadow only
+// to the lower right, nothing without an effect.
+TEST_F(UIRender, TextEffectsDrawBehindTheGlyphsOnTheirSides) {
+  struct Case {
+    TextEffect effect;
+    bool left, right;
+  };
+  Text& label = rect("Bar", {0, 0}, {200, 120}).sceneObject().addComponent<Text>();
+  label.text = "I";
+  label.fontSize = 90;
+  label.color = Color::white();
+  label.alignment = TextAnchor::MiddleCenter;
+  label.effectColor = {1, 0, 0, 1};
+  label.effectDistance = {4, 4};
+  for (Case c : {Case{TextEffect::None, false, false}, Case{TextEffect::Shadow, false, true},
+                 Case{TextEffect::Outline, true, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.effect));
+    label.effect = c.effect;
+    Texture pic = frame();
+    // The stroke's white columns on the middle row, then a pixel two to either side of them.
+    const int y = kH / 2;
+    int first = -1, last = -1;
+    for (int x = 0; x < kW; ++x)
+      if (pic.getPixel32(x, y).g > 200) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    ASSERT_GE(first, 0) << "no glyph drawn";
+    auto red = [&](int x) {
+      Color32 p = pic.getPixel32(x, y);
+      return p.r > 150 && p.g < 80;
+    };
+    EXPECT_EQ(red(first - 2), c.left);
+    EXPECT_EQ(red(last + 2), c.right);
+  }
+}
+
 }  // namespace
 }  // namespace engine::test
