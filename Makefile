@@ -25,7 +25,9 @@ sanitize: deps
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --test-dir build/asan-ubsan $(CTEST_ARGS)
 
-bench: build
+bench: deps
+	@cmake --preset bench >/dev/null
+	@cmake --build --preset bench
 	@scripts/run-bench
 
 fuzz:

@@ -3,10 +3,6 @@
 
 #include <algorithm>
 
-// Built with the repository's asset folder as the default asset root ($PELMORA_ASSET_ROOT
-// overrides it): including the header hands it to the engine at start-up.
-#include "engine/platform/AssetFiles.h"
-
 namespace app {
 
 std::vector<Command>& commands() {
