@@ -46,7 +46,9 @@ constexpr const char* kFooter =
     "  3  the work failed: a file cannot be read or written, a scene cannot be loaded or drawn\n"
     "Errors go to stderr as \"pelmora <command>: <what is wrong>\".";
 
-bool isGlobalFlag(const std::string& a) { return a == "-q" || a == "--quiet" || a == "-v" || a == "--verbose"; }
+bool isGlobalFlag(const std::string& a) {
+  return a == "-q" || a == "--quiet" || a == "-v" || a == "--verbose";
+}
 
 void printError(const std::string& command, const std::string& what) {
   const std::string who = command.empty() ? "pelmora" : "pelmora " + command;

@@ -28,7 +28,8 @@ std::optional<LevelRange> parseLevelRange(const std::string& text, int maxLevel)
     return LevelRange{0, *count - 1};
   }
   if (dash == 0) return std::nullopt;
-  auto first = parseInt(text.substr(0, dash), 0, maxLevel), last = parseInt(text.substr(dash + 1), 0, maxLevel);
+  auto first = parseInt(text.substr(0, dash), 0, maxLevel),
+       last = parseInt(text.substr(dash + 1), 0, maxLevel);
   if (!first || !last || *first > *last) return std::nullopt;
   return LevelRange{*first, *last};
 }

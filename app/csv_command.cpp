@@ -21,7 +21,8 @@ char32_t characterArgument(const std::string& option, std::string_view value) {
   if (!value.empty()) {
     const Table::utf8::Decoded d = Table::utf8::decode(value);
     if (d.valid && d.length == value.size()) {
-      if (d.codePoint == U'\n' || d.codePoint == U'\r') throw CLI::ValidationError(option, "cannot be a line end");
+      if (d.codePoint == U'\n' || d.codePoint == U'\r')
+        throw CLI::ValidationError(option, "cannot be a line end");
       return d.codePoint;
     }
   }

@@ -108,7 +108,7 @@ Action define(CLI::App& cli) {
            r->levels = v;
            r->levelsGiven = true;
          },
-                 "with --autoplay: how many levels to win, a count N (default 1); the bot starts at the saved level")
+         "with --autoplay: how many levels to win, a count N (default 1); the bot starts at the saved level")
       ->type_name("N");
   cli.add_option_function<std::string>(
          "--capture",
@@ -116,8 +116,8 @@ Action define(CLI::App& cli) {
            r->capture = v;
            r->captureGiven = true;
          },
-                 "with --autoplay: write frames as PNG, each panel as it appears (levelL_Ready.png, ...) and every "
-                 "--capture-every frames (frameN.png)")
+         "with --autoplay: write frames as PNG, each panel as it appears (levelL_Ready.png, ...) and every "
+         "--capture-every frames (frameN.png)")
       ->type_name("DIR");
   addIntOption(cli, "--capture-every", r->ao.captureEvery, 0, 1000000,
                "with --capture: frames between captures (default 30, 0 = panels only)");
@@ -126,7 +126,8 @@ Action define(CLI::App& cli) {
   cli.add_flag("--no-render{false}", r->ao.render, "with --headless --autoplay: draw nothing (fastest)");
   addSizeOption(cli, r->width, r->height, "window or screen size in pixels");
   addIntOption(cli, "--frames", r->frames, 1, 100000000, "without --autoplay: quit after N frames");
-  cli.add_option("--screenshot", r->screenshot, "without --autoplay: write the last frame as a PNG on the way out")
+  cli.add_option("--screenshot", r->screenshot,
+                 "without --autoplay: write the last frame as a PNG on the way out")
       ->type_name("FILE");
   return [r] {
     AutoplayOptions& ao = r->ao;

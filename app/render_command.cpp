@@ -30,7 +30,8 @@ int renderScene(RenderRequest& request) {
   const std::string& assets = request.assets;
   HostOptions& options = request.options;
   if (scene.ends_with(".json")) scene.resize(scene.size() - 5);
-  if (!assets.empty() && !fs::is_directory(assets)) throw UsageError("--assets '" + assets + "' is not a folder");
+  if (!assets.empty() && !fs::is_directory(assets))
+    throw UsageError("--assets '" + assets + "' is not a folder");
 
   std::optional<engine::ScopedAssetRoot> root;
   if (!assets.empty()) root.emplace(assets);
@@ -44,7 +45,8 @@ int renderScene(RenderRequest& request) {
     }
     auto& rs = host.world().system<engine::RenderSystem>();
     if (rs.cameras().empty())
-      std::fprintf(stderr, "pelmora render: warning: scene '%s' has no enabled camera; the picture shows nothing\n",
+      std::fprintf(stderr,
+                   "pelmora render: warning: scene '%s' has no enabled camera; the picture shows nothing\n",
                    scene.c_str());
     host.frame();
     int drawCalls = host.window().renderer().drawCallCount();
@@ -69,14 +71,17 @@ Action define(CLI::App& cli) {
   request->options.title = "Pelmora render";
   request->options.headless = true;
   request->options.fixedDt = 1.0 / 60;
-  cli.add_option("--scene", request->scene,
-                 "scene asset path under the asset root, e.g. Scenes/RenderDemo (a trailing .json is accepted)")
+  cli.add_option(
+         "--scene", request->scene,
+         "scene asset path under the asset root, e.g. Scenes/RenderDemo (a trailing .json is accepted)")
       ->type_name("PATH")
       ->required();
-  cli.add_option("--out", request->out, "the PNG to write; missing folders are created, an existing file is replaced")
+  cli.add_option("--out", request->out,
+                 "the PNG to write; missing folders are created, an existing file is replaced")
       ->type_name("FILE")
       ->required();
-  addSizeOption(cli, request->options.width, request->options.height, "screen size in pixels (default 540x960)");
+  addSizeOption(cli, request->options.width, request->options.height,
+                "screen size in pixels (default 540x960)");
   cli.add_option("--assets", request->assets, "asset root to load from (default: the game's assets folder)")
       ->type_name("DIR");
   return [request] {

@@ -96,7 +96,8 @@ Action define(CLI::App& cli) {
       "and writes the frame (headless unless --window).");
   auto request = std::make_shared<DemoRequest>();
   cli.add_option("--out", request->out, "the PNG to write (default render-demo.png)")->type_name("FILE");
-  addSizeOption(cli, request->options.width, request->options.height, "frame size in pixels (default 540x960)");
+  addSizeOption(cli, request->options.width, request->options.height,
+                "frame size in pixels (default 540x960)");
   cli.add_flag("--window", request->window, "draw in a window instead of headless");
   return [request] {
     if (request->out.empty()) throw UsageError("--out needs a file name");

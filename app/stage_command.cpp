@@ -62,7 +62,8 @@ Action define(CLI::App& cli) {
          "--trap-templates",
          [o](const std::string& v) {
            auto n = parseInt(v, 0, 1000);
-           if (!n) throw CLI::ValidationError("--trap-templates", "wants a count from 0 to 1000, got '" + v + "'");
+           if (!n)
+             throw CLI::ValidationError("--trap-templates", "wants a count from 0 to 1000, got '" + v + "'");
            o->trapTemplates = *n;
          },
          "use N stand-in trap templates")

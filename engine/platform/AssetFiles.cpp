@@ -71,7 +71,8 @@ bool detail::registerBuiltAssetRoot(const char* root, const char* buildDir) {
 fs::path AssetFiles::root() {
   if (overrideRoot()) return *overrideRoot();
   std::error_code ec;
-  if (fs::path installed = executableFolder() / ".." / "share" / "pelmora" / "assets"; fs::is_directory(installed, ec))
+  if (fs::path installed = executableFolder() / ".." / "share" / "pelmora" / "assets";
+      fs::is_directory(installed, ec))
     return installed.lexically_normal();
   if (const char* env = std::getenv("PELMORA_ASSET_ROOT"); env != nullptr && *env != '\0') return env;
   if (builtRoot()) return *builtRoot();

@@ -10,11 +10,21 @@ TEST(Options, LevelRanges) {
     const char* text;
     bool ok;
     int first, last;
-  } cases[] = {{"0-999", true, 0, 999},     {"7", true, 0, 6},          {"3-3", true, 3, 3},
-               {"1", true, 0, 0},           {"1000001", true, 0, 1000000}, {"0", false, 0, 0},
-               {"1000002", false, 0, 0},    {"5-2", false, 0, 0},       {"-3", false, 0, 0},
-               {"1-", false, 0, 0},         {"a-b", false, 0, 0},       {"0-1000001", false, 0, 0},
-               {"", false, 0, 0},           {"1--2", false, 0, 0},      {" 1-2", false, 0, 0}};
+  } cases[] = {{"0-999", true, 0, 999},
+               {"7", true, 0, 6},
+               {"3-3", true, 3, 3},
+               {"1", true, 0, 0},
+               {"1000001", true, 0, 1000000},
+               {"0", false, 0, 0},
+               {"1000002", false, 0, 0},
+               {"5-2", false, 0, 0},
+               {"-3", false, 0, 0},
+               {"1-", false, 0, 0},
+               {"a-b", false, 0, 0},
+               {"0-1000001", false, 0, 0},
+               {"", false, 0, 0},
+               {"1--2", false, 0, 0},
+               {" 1-2", false, 0, 0}};
   for (const auto& c : cases) {
     auto r = app::parseLevelRange(c.text, 1000000);
     ASSERT_EQ(r.has_value(), c.ok) << c.text;
