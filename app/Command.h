@@ -62,6 +62,6 @@ int runCommandLine(const Args& args);
 #define PELMORA_CONCAT(a, b) PELMORA_CONCAT_(a, b)
 /// PELMORA_COMMAND("name", "summary", define) registers a tool; PELMORA_GAME_COMMAND the game.
 #define PELMORA_COMMAND(name, summary, define) \
-  static ::app::CommandRegistrar PELMORA_CONCAT(pelmoraCommand_, __LINE__)({name, summary, define, false})
+  static ::app::CommandRegistrar PELMORA_CONCAT(pelmoraCommand_, __COUNTER__)({name, summary, define, false})
 #define PELMORA_GAME_COMMAND(name, summary, define) \
-  static ::app::CommandRegistrar PELMORA_CONCAT(pelmoraCommand_, __LINE__)({name, summary, define, true})
+  static ::app::CommandRegistrar PELMORA_CONCAT(pelmoraCommand_, __COUNTER__)({name, summary, define, true})

@@ -50,7 +50,7 @@ struct CsvRequest {
   std::string path;
 };
 
-Action define(CLI::App& cli) {
+Action defineCsv(CLI::App& cli) {
   cli.description(
       "Prints the records of the CSV file FILE as the game reads them: each record a JSON array\n"
       "of strings on a line of its own (JSON Lines, UTF-8; bytes that are not UTF-8 show as U+FFFD).");
@@ -78,4 +78,4 @@ Action define(CLI::App& cli) {
 }  // namespace
 }  // namespace app
 
-PELMORA_COMMAND("csv", "print a CSV file's records as JSON Lines, as the game reads them", app::define);
+PELMORA_COMMAND("csv", "print a CSV file's records as JSON Lines, as the game reads them", app::defineCsv);

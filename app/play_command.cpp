@@ -87,7 +87,7 @@ int play(PlayRequest& request) {
   return result.allWon() ? kExitOk : kExitNo;
 }
 
-Action define(CLI::App& cli) {
+Action definePlay(CLI::App& cli) {
   cli.description(
       "Plays the game in a resizable window (540x960 unless --size says otherwise). Hold the mouse\n"
       "button, a finger or Space to dive, let go to rise. Page Up / Page Down / Home: next level,\n"
@@ -157,6 +157,6 @@ Action define(CLI::App& cli) {
 
 }  // namespace
 
-PELMORA_GAME_COMMAND("play", "play the game (the default command); --autoplay lets a bot play", define);
+PELMORA_GAME_COMMAND("play", "play the game (the default command); --autoplay lets a bot play", definePlay);
 
 }  // namespace app

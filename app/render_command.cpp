@@ -65,7 +65,7 @@ int renderScene(RenderRequest& request) {
   }
 }
 
-Action define(CLI::App& cli) {
+Action defineRender(CLI::App& cli) {
   cli.description("Runs one frame of a scene asset headless and writes what its cameras drew as a PNG.");
   auto request = std::make_shared<RenderRequest>();
   request->options.title = "Pelmora render";
@@ -93,6 +93,6 @@ Action define(CLI::App& cli) {
 
 }  // namespace
 
-PELMORA_COMMAND("render", "render one frame of a scene headless and write it as a PNG", define);
+PELMORA_COMMAND("render", "render one frame of a scene headless and write it as a PNG", defineRender);
 
 }  // namespace app

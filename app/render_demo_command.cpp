@@ -90,7 +90,7 @@ int renderDemo(DemoRequest& request) {
   return kExitOk;
 }
 
-Action define(CLI::App& cli) {
+Action defineRenderDemo(CLI::App& cli) {
   cli.description(
       "Draws a lit box, sphere and capsule over a transparent water plane, letterboxed to 9:16,\n"
       "and writes the frame (headless unless --window).");
@@ -107,6 +107,6 @@ Action define(CLI::App& cli) {
 
 }  // namespace
 
-PELMORA_COMMAND("render-demo", "draw a sample scene and write it as a PNG", define);
+PELMORA_COMMAND("render-demo", "draw a sample scene and write it as a PNG", defineRenderDemo);
 
 }  // namespace app

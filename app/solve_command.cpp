@@ -69,7 +69,7 @@ int solve(const LevelRange& range) {
   return unwinnable == 0 ? kExitOk : kExitNo;
 }
 
-Action define(CLI::App& cli) {
+Action defineSolve(CLI::App& cli) {
   cli.description(
       "Generates each level with the game's own stage generation and templates and searches every\n"
       "hold/release schedule of the swimmer, frame by frame at 60 frames per second, against the\n"
@@ -84,6 +84,6 @@ Action define(CLI::App& cli) {
 
 }  // namespace
 
-PELMORA_COMMAND("solve", "check that levels can be won: search every hold/release schedule", define);
+PELMORA_COMMAND("solve", "check that levels can be won: search every hold/release schedule", defineSolve);
 
 }  // namespace app

@@ -30,7 +30,7 @@ float floatArg(const std::string& option, const std::string& text) {
   return *v;
 }
 
-Action define(CLI::App& cli) {
+Action defineStage(CLI::App& cli) {
   cli.description(
       "Generates one level (counted from 0) with the game's own stage generation and prints its\n"
       "segments, goal, coins and traps as JSON. Without overrides the shipped game scene's settings\n"
@@ -91,4 +91,4 @@ Action define(CLI::App& cli) {
 }  // namespace
 }  // namespace app
 
-PELMORA_COMMAND("stage", "print one level's generated stage as JSON", app::define);
+PELMORA_COMMAND("stage", "print one level's generated stage as JSON", app::defineStage);
