@@ -30,6 +30,7 @@ int atlas(const AtlasRequest& request) {
   style.maxDownPos = swimmer.motion.maxDownPos;
   std::vector<AtlasStrip> strips;
   ProgressBar bar(range.count(), "levels");
+  bar.update(0);
   for (int level = range.first; level <= range.last; ++level) {
     AtlasStrip s;
     s.stage = lab.generate(level);

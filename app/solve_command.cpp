@@ -21,6 +21,7 @@ int solve(const LevelRange& range) {
   LevelLab lab;
   const SwimmerModel swimmer = lab.swimmer();
   ProgressBar bar(range.count(), "levels");
+  bar.update(0);
   int unwinnable = 0;
   std::size_t widest = 0;
   const auto started = std::chrono::steady_clock::now();
