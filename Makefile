@@ -1,8 +1,9 @@
 # Front door. `make play` and `make test` are the two set-up commands; both install what is
 # missing first.
-.PHONY: deps play build test sanitize bench fuzz clean
+.PHONY: deps play build test sanitize bench fuzz install package format check clean
 
 CTEST_ARGS ?= --output-on-failure -j $(shell nproc)
+PREFIX ?= /usr/local
 
 deps:
 	@scripts/install-deps
@@ -25,7 +26,9 @@ sanitize: deps
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --test-dir build/asan-ubsan $(CTEST_ARGS)
 
-bench: build
+bench: deps
+	@cmake --preset bench >/dev/null
+	@cmake --build --preset bench
 	@scripts/run-bench
 
 fuzz:
@@ -33,6 +36,18 @@ fuzz:
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
 	@scripts/run-fuzz $(FUZZ_SECONDS)
+
+# The game, its assets, a desktop entry and an icon under $(PREFIX) (bin/, share/).
+install: build
+	@cmake --install build/release --prefix "$(PREFIX)"
+
+# A Debian package in build/release: apt install ./build/release/pelmora_*.deb
+package: build
+	@cd build/release && cpack -G DEB
+
+# Applies .clang-format to our C++ sources; `scripts/check-format` only checks.
+format:
+	@scripts/check-format --fix
 
 clean:
 	rm -rf build

@@ -63,7 +63,7 @@ std::string LevelReport::line() const {
 int progressSavedStatus(const char* command) {
   engine::SettingsStore& store = engine::SettingsStore::instance();
   if (store.save()) return 0;
-  std::fprintf(stderr, "%s: progress could not be saved to %s: %s\n", command, store.file().c_str(),
+  std::fprintf(stderr, "pelmora %s: progress could not be saved to %s: %s\n", command, store.file().c_str(),
                store.lastError().c_str());
   return kExitProgressNotSaved;
 }

@@ -109,7 +109,7 @@ struct AutoplayResult {
 };
 
 /// Exit status of a command that could not save the player's progress.
-inline constexpr int kExitProgressNotSaved = 3;
+inline constexpr int kExitProgressNotSaved = kExitFailure;
 
 /// Has the settings store write what it could not write before. 0 when it now holds all
 /// progress; else prints "<command>: progress could not be saved to <file>: <why>" (a failed

@@ -1,64 +1,14 @@
 #include "app/Options.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
 
 #include "engine/render/Texture.h"
+#include "app/Host.h"
 
 namespace app {
-
-bool OptionReader::next(std::string& name) {
-  if (pendingValue_) fail("option '" + current_ + "' takes no value");
-  if (index_ >= args_.size()) return false;
-  current_ = args_[index_++];
-  // "--levels=3" reads as "--levels 3".
-  if (current_.starts_with("--")) {
-    if (auto eq = current_.find('='); eq != std::string::npos) {
-      pendingValue_ = current_.substr(eq + 1);
-      current_ = current_.substr(0, eq);
-    }
-  }
-  name = current_;
-  return true;
-}
-
-std::string OptionReader::value() {
-  if (pendingValue_) {
-    std::string v = std::move(*pendingValue_);
-    pendingValue_.reset();
-    return v;
-  }
-  if (index_ >= args_.size()) fail("option '" + current_ + "' needs a value");
-  return args_[index_++];
-}
-
-int OptionReader::intValue(int min, int max) {
-  std::string v = value();
-  auto n = parseInt(v, min, max);
-  if (!n)
-    fail("option '" + current_ + "' wants a whole number from " + std::to_string(min) + " to " +
-         std::to_string(max) + ", got '" + v + "'");
-  return *n;
-}
-
-LevelRange OptionReader::rangeValue(int maxLevel) {
-  std::string v = value();
-  auto r = parseLevelRange(v, maxLevel);
-  if (!r)
-    fail("option '" + current_ + "' wants levels A-B (0 <= A <= B <= " + std::to_string(maxLevel) +
-         "), got '" + v + "'");
-  return *r;
-}
-
-void OptionReader::unknown() const {
-  if (current_.starts_with("-")) fail("unknown option '" + current_ + "'");
-  fail("unexpected argument '" + current_ + "'");
-}
-
-void OptionReader::fail(const std::string& message) const {
-  throw UsageError(command_ + ": " + message + " (try pelmora " + command_ + " --help)");
-}
 
 std::optional<int> parseInt(const std::string& text, int min, int max) {
   if (text.empty() || text.size() > 12) return std::nullopt;
@@ -72,11 +22,15 @@ std::optional<int> parseInt(const std::string& text, int min, int max) {
 }
 
 std::optional<LevelRange> parseLevelRange(const std::string& text, int maxLevel) {
-  auto dash = text.find('-');
+  const auto dash = text.find('-');
+  if (dash == std::string::npos) {
+    auto count = parseInt(text, 1, maxLevel + 1);
+    if (!count) return std::nullopt;
+    return LevelRange{0, *count - 1};
+  }
   if (dash == 0) return std::nullopt;
-  std::string a = dash == std::string::npos ? text : text.substr(0, dash);
-  std::string b = dash == std::string::npos ? text : text.substr(dash + 1);
-  auto first = parseInt(a, 0, maxLevel), last = parseInt(b, 0, maxLevel);
+  auto first = parseInt(text.substr(0, dash), 0, maxLevel),
+       last = parseInt(text.substr(dash + 1), 0, maxLevel);
   if (!first || !last || *first > *last) return std::nullopt;
   return LevelRange{*first, *last};
 }
@@ -115,6 +69,52 @@ std::optional<std::pair<int, int>> parseSize(std::string_view text, std::string*
   int w = 0, h = 0;
   if (!side(text.substr(0, x), "width", w) || !side(text.substr(x + 1), "height", h)) return std::nullopt;
   return std::make_pair(w, h);
+}
+
+CLI::Option* addLevelsOption(CLI::App& cli, LevelRange& out, int maxLevel, const std::string& description) {
+  return cli
+      .add_option_function<std::string>(
+          "--levels",
+          [&out, maxLevel](const std::string& v) {
+            auto r = parseLevelRange(v, maxLevel);
+            if (!r)
+              throw CLI::ValidationError("--levels", "wants A-B (0 <= A <= B <= " + std::to_string(maxLevel) +
+                                                         ") or a count N, got '" + v + "'");
+            out = *r;
+          },
+          description)
+      ->type_name("A-B|N");
+}
+
+CLI::Option* addSizeOption(CLI::App& cli, int& width, int& height, const std::string& description) {
+  return cli
+      .add_option_function<std::string>(
+          "--size",
+          [&width, &height](const std::string& v) {
+            std::string why;
+            auto size = parseSize(v, &why);
+            if (!size) throw CLI::ValidationError("--size", "wants WIDTHxHEIGHT, got '" + v + "': " + why);
+            width = size->first;
+            height = size->second;
+          },
+          description)
+      ->type_name("WxH");
+}
+
+CLI::Option* addIntOption(CLI::App& cli, const std::string& name, int& out, int min, int max,
+                          const std::string& description) {
+  return cli
+      .add_option_function<std::string>(
+          name,
+          [&out, name, min, max](const std::string& v) {
+            auto n = parseInt(v, min, max);
+            if (!n)
+              throw CLI::ValidationError(name, "wants a whole number from " + std::to_string(min) + " to " +
+                                                   std::to_string(max) + ", got '" + v + "'");
+            out = *n;
+          },
+          description)
+      ->type_name("N");
 }
 
 }  // namespace app

@@ -1,10 +1,8 @@
-// Command-line parsing shared by the commands: options with and without values, numbers and
-// level ranges, and errors that name the argument at fault.
+// Option values shared by the commands: numbers, level ranges and sizes, each declared on a CLI11
+// subcommand with an error that names the option and the text it got.
 #pragma once
 
-#include <cctype>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,44 +12,16 @@
 
 namespace app {
 
-/// A bad command line; what() names the argument. Commands print it and exit with status 2.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-/// Inclusive range of levels, "A-B" or a single "A".
+/// Inclusive range of levels.
 struct LevelRange {
   int first = 0, last = 0;
   int count() const { return last - first + 1; }
 };
 
-/// Walks the arguments of one command. Unknown options and stray values are UsageErrors.
-class OptionReader {
- public:
-  OptionReader(std::string command, const Args& args) : command_(std::move(command)), args_(args) {}
-
-  /// False when every argument has been read; `name` then holds the next option.
-  bool next(std::string& name);
-  /// The value after the current option; throws UsageError when there is none.
-  std::string value();
-  int intValue(int min, int max);
-  LevelRange rangeValue(int maxLevel);
-  [[noreturn]] void unknown() const;
-  [[noreturn]] void fail(const std::string& message) const;
-  const std::string& current() const { return current_; }
-
- private:
-  std::string command_;
-  const Args& args_;
-  std::size_t index_ = 0;
-  std::string current_;
-  std::optional<std::string> pendingValue_;
-};
-
 /// Parses a decimal integer in [min, max]; empty when the text is anything else.
 std::optional<int> parseInt(const std::string& text, int min, int max);
-/// Parses "A-B" or "A" with 0 <= A <= B <= maxLevel; empty otherwise.
+/// The one --levels rule of every command: "A-B" with 0 <= A <= B <= maxLevel, or a count "N"
+/// (1 <= N <= maxLevel + 1) meaning 0-(N-1). Empty otherwise.
 std::optional<LevelRange> parseLevelRange(const std::string& text, int maxLevel);
 
 /// Largest screen side a size option accepts: the largest picture the engine makes. The GPU may

@@ -2,9 +2,11 @@
 // asked otherwise) and writes one frame as a PNG, to check rendering on a machine at a glance.
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "app/Command.h"
+#include "app/Options.h"
 #include "engine/core/World.h"
 #include "engine/platform/sdl2_window.h"
 #include "engine/render/Camera.h"
@@ -18,34 +20,17 @@
 namespace app {
 namespace {
 
-int renderDemo(const Args& args) {
-  if (wantsHelp(args)) {
-    std::puts("usage: pelmora render-demo [--out FILE.png] [--size WIDTHxHEIGHT] [--window]");
-    std::puts("Draws a lit box, sphere and capsule over a transparent water plane, letterboxed to 9:16,");
-    std::puts("and writes the frame (default render-demo.png, 540x960, headless).");
-    return 0;
-  }
+struct DemoRequest {
   std::string out = "render-demo.png";
   engine::WindowOptions options;
-  options.title = "Pelmora render demo";
-  options.headless = true;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--out" && i + 1 < args.size()) {
-      out = args[++i];
-    } else if (args[i] == "--size" && i + 1 < args.size()) {
-      if (std::sscanf(args[++i].c_str(), "%dx%d", &options.width, &options.height) != 2 ||
-          options.width < 1 || options.height < 1) {
-        std::fprintf(stderr, "render-demo: --size wants WIDTHxHEIGHT, got '%s'\n", args[i].c_str());
-        return 2;
-      }
-    } else if (args[i] == "--window") {
-      options.headless = false;
-    } else {
-      std::fprintf(stderr, "render-demo: unknown option '%s'\n", args[i].c_str());
-      return 2;
-    }
-  }
+  bool window = false;
+};
 
+int renderDemo(DemoRequest& request) {
+  const std::string& out = request.out;
+  engine::WindowOptions& options = request.options;
+  options.title = "Pelmora render demo";
+  options.headless = !request.window;
   engine::Sdl2Window window(options);
   engine::World world;
   auto& rs = world.system<engine::RenderSystem>();
@@ -97,16 +82,31 @@ int renderDemo(const Args& args) {
   std::vector<std::uint8_t> png = shot.encodeToPNG();
   std::ofstream file(out, std::ios::binary | std::ios::trunc);
   if (!file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()))) {
-    std::fprintf(stderr, "render-demo: cannot write '%s'\n", out.c_str());
-    return 1;
+    std::fprintf(stderr, "pelmora render-demo: cannot write '%s'\n", out.c_str());
+    return kExitFailure;
   }
   std::printf("render-demo: %dx%d frame, %d draw calls, %s -> %s\n", window.width(), window.height(),
               drawCalls, window.headless() ? "headless" : "window", out.c_str());
-  return 0;
+  return kExitOk;
+}
+
+Action defineRenderDemo(CLI::App& cli) {
+  cli.description(
+      "Draws a lit box, sphere and capsule over a transparent water plane, letterboxed to 9:16,\n"
+      "and writes the frame (headless unless --window).");
+  auto request = std::make_shared<DemoRequest>();
+  cli.add_option("--out", request->out, "the PNG to write (default render-demo.png)")->type_name("FILE");
+  addSizeOption(cli, request->options.width, request->options.height,
+                "frame size in pixels (default 540x960)");
+  cli.add_flag("--window", request->window, "draw in a window instead of headless");
+  return [request] {
+    if (request->out.empty()) throw UsageError("--out needs a file name");
+    return renderDemo(*request);
+  };
 }
 
 }  // namespace
 
-PELMORA_COMMAND("render-demo", "draw a sample scene and write it as a PNG", renderDemo);
+PELMORA_COMMAND("render-demo", "draw a sample scene and write it as a PNG", defineRenderDemo);
 
 }  // namespace app

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tables/CsvCommand.h"
+#include "app/Command.h"
 
 namespace {
 
@@ -71,9 +71,8 @@ void BM_CsvCommandOnCommas(benchmark::State& state) {
   long long peak = 0;
   for (auto _ : state) {
     const auto [bytes, status] = peakOfChild([&] {
-      std::ofstream sink("/dev/null");
-      std::ostringstream err;
-      return Table::csvCommand({file.string()}, sink, err);
+      if (std::freopen("/dev/null", "w", stdout) == nullptr) return 99;
+      return app::runCommandLine({"csv", file.string()});
     });
     if (status != 0) state.SkipWithError(("pelmora csv ended with status " + std::to_string(status)).c_str());
     peak = bytes;

@@ -11,9 +11,9 @@ if ! command -v python3 >/dev/null 2>&1; then
   echo "csv_vs_python: needs python3 to compare with (Debian package python3)" >&2
   exit 1
 fi
-bin=build/release/bench/bench_csv
-[ -f build/release/CMakeCache.txt ] || cmake --preset release >/dev/null
-cmake --build --preset release --target bench_csv >/dev/null
+bin=build/bench/bench/bench_csv
+[ -f build/bench/CMakeCache.txt ] || cmake --preset bench >/dev/null
+cmake --build --preset bench --target bench_csv >/dev/null
 
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT

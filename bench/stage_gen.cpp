@@ -9,7 +9,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/World.h"
-#include "engine/platform/AssetFiles.h"  // finds the assets of this build
+#include "engine/platform/AssetFiles.h"
 #include "foundation/SceneHelper.h"
 #include "game/GameManager.h"
 #include "game/StageReport.h"

@@ -1,7 +1,6 @@
-// A plain loop of virtual calls, built as a shared library like the engine's own frame loop, so
-// that a baseline and the engine call into a benchmark's components from the same kind of place.
-// (On this processor an indirect call from a shared library into the executable costs about a
-// nanosecond more than the same call made inside the executable.)
+// A plain loop of virtual calls, built as a separate static library like the engine's own frame
+// loop, so that a baseline and the engine call into a benchmark's components from the same kind
+// of place (another translation unit, no inlining across it).
 #pragma once
 
 #include <cstddef>

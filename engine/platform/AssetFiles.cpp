@@ -1,6 +1,7 @@
 // Asset root lookup, confinement of path text to the root, and file reading.
 #include "engine/platform/AssetFiles.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -21,11 +22,7 @@ std::optional<fs::path>& overrideRoot() {
 }
 
 std::optional<fs::path>& builtRoot() {
-#ifdef PELMORA_ASSET_ROOT
-  static std::optional<fs::path> root = fs::path(PELMORA_ASSET_ROOT);
-#else
   static std::optional<fs::path> root;
-#endif
   return root;
 }
 
@@ -59,13 +56,24 @@ std::optional<std::string> readFound(const std::optional<fs::path>& file) {
 
 }  // namespace
 
-bool detail::registerBuiltAssetRoot(const char* root) {
+bool detail::registerBuiltAssetRoot(const char* root, const char* buildDir) {
+  std::error_code ec;
+  const fs::path build = fs::weakly_canonical(buildDir, ec);
+  if (ec) return false;
+  const fs::path exe = executableFolder();
+  // Lies under: every part of the build folder starts the executable's folder.
+  auto [b, e] = std::mismatch(build.begin(), build.end(), exe.begin(), exe.end());
+  if (b != build.end()) return false;
   builtRoot() = fs::path(root);
   return true;
 }
 
 fs::path AssetFiles::root() {
   if (overrideRoot()) return *overrideRoot();
+  std::error_code ec;
+  if (fs::path installed = executableFolder() / ".." / "share" / "pelmora" / "assets";
+      fs::is_directory(installed, ec))
+    return installed.lexically_normal();
   if (const char* env = std::getenv("PELMORA_ASSET_ROOT"); env != nullptr && *env != '\0') return env;
   if (builtRoot()) return *builtRoot();
   return executableFolder() / "assets";

@@ -18,8 +18,10 @@ namespace engine {
 
 class AssetFiles {
  public:
-  /// The asset root, in order: the test override (setRoot), $PELMORA_ASSET_ROOT, the root the
-  /// executable was built with (PELMORA_ASSET_ROOT), "assets" next to the executable.
+  /// The asset root, in order: the test override (setRoot); "../share/pelmora/assets" beside the
+  /// executable when that folder exists (an installed game); $PELMORA_ASSET_ROOT; the source
+  /// tree's folder, for an executable run from its build tree (registerBuiltAssetRoot);
+  /// "assets" next to the executable.
   static std::filesystem::path root();
   /// Overrides the root; empty restores the default order.
   static void setRoot(std::optional<std::filesystem::path> root);
@@ -64,12 +66,10 @@ class ScopedAssetRoot {
 };
 
 namespace detail {
-bool registerBuiltAssetRoot(const char* root);
-#ifdef PELMORA_ASSET_ROOT
-// Executables compiled with a default asset root (tests, development builds) hand it to the
-// engine library at start-up; the library itself is built without one.
-inline const bool kBuiltAssetRootRegistered = registerBuiltAssetRoot(PELMORA_ASSET_ROOT);
-#endif
+/// Makes `root` the fallback asset root when the running executable lies under `buildDir`, so a
+/// copied or installed binary never reaches into the tree it was built in. Called once at start-up
+/// by executables built with a developer fallback (cmake/BuiltAssetRoot.cpp).
+bool registerBuiltAssetRoot(const char* root, const char* buildDir);
 }  // namespace detail
 
 }  // namespace engine

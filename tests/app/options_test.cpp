@@ -1,4 +1,4 @@
-// Command-line parsing: level ranges, numbers, and errors that name the argument at fault.
+// Option values: the one --levels rule (a range A-B, or a count N meaning 0-(N-1)).
 #include "app/Options.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +10,21 @@ TEST(Options, LevelRanges) {
     const char* text;
     bool ok;
     int first, last;
-  } cases[] = {{"0-999", true, 0, 999}, {"7", true, 7, 7},          {"3-3", true, 3, 3},
-               {"5-2", false, 0, 0},    {"-3", false, 0, 0},        {"1-", false, 0, 0},
-               {"a-b", false, 0, 0},    {"0-1000001", false, 0, 0}, {"", false, 0, 0},
-               {"1--2", false, 0, 0},   {" 1-2", false, 0, 0}};
+  } cases[] = {{"0-999", true, 0, 999},
+               {"7", true, 0, 6},
+               {"3-3", true, 3, 3},
+               {"1", true, 0, 0},
+               {"1000001", true, 0, 1000000},
+               {"0", false, 0, 0},
+               {"1000002", false, 0, 0},
+               {"5-2", false, 0, 0},
+               {"-3", false, 0, 0},
+               {"1-", false, 0, 0},
+               {"a-b", false, 0, 0},
+               {"0-1000001", false, 0, 0},
+               {"", false, 0, 0},
+               {"1--2", false, 0, 0},
+               {" 1-2", false, 0, 0}};
   for (const auto& c : cases) {
     auto r = app::parseLevelRange(c.text, 1000000);
     ASSERT_EQ(r.has_value(), c.ok) << c.text;
@@ -21,34 +32,6 @@ TEST(Options, LevelRanges) {
       EXPECT_EQ((std::pair{r->first, r->last}), (std::pair{c.first, c.last})) << c.text;
     }
   }
-}
-
-std::string errorOf(const app::Args& args) {
-  try {
-    app::OptionReader in("solve", args);
-    std::string o;
-    while (in.next(o)) {
-      if (o == "--levels")
-        in.rangeValue(100);
-      else if (o == "--quiet")
-        continue;
-      else
-        in.unknown();
-    }
-  } catch (const app::UsageError& e) {
-    return e.what();
-  }
-  return "";
-}
-
-TEST(Options, ErrorsNameTheArgument) {
-  EXPECT_EQ(errorOf({"--levels", "0-5", "--quiet"}), "");
-  EXPECT_EQ(errorOf({"--levels=2-4"}), "");
-  EXPECT_NE(errorOf({"--levels", "9-1"}).find("got '9-1'"), std::string::npos);
-  EXPECT_NE(errorOf({"--levels"}).find("option '--levels' needs a value"), std::string::npos);
-  EXPECT_NE(errorOf({"--lvls", "1"}).find("unknown option '--lvls'"), std::string::npos);
-  EXPECT_NE(errorOf({"stray"}).find("unexpected argument 'stray'"), std::string::npos);
-  EXPECT_NE(errorOf({"--quiet=yes"}).find("option '--quiet' takes no value"), std::string::npos);
 }
 
 TEST(Options, ScreenSizesAreStrictAndNeverWrapAround) {

@@ -31,12 +31,11 @@ struct Result {
 };
 
 Result run(const app::Args& args) {
-  auto it = std::find_if(app::commands().begin(), app::commands().end(),
-                         [](const app::Command& c) { return c.name == "render"; });
-  EXPECT_NE(it, app::commands().end());
+  app::Args line{"render"};
+  line.insert(line.end(), args.begin(), args.end());
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  int status = it->run(args);
+  int status = app::runCommandLine(line);
   std::string out = testing::internal::GetCapturedStdout();
   return {status, out, testing::internal::GetCapturedStderr()};
 }
@@ -122,10 +121,10 @@ TEST_F(RenderCommand, BadArgumentsAndFilesAreNamed) {
     std::string message;
   };
   const Case cases[] = {
-      {{}, 2, "--scene PATH is required"},
-      {{"--scene", "Scenes/RenderDemo"}, 2, "--out FILE.png is required"},
-      {{"--scene", "Scenes/RenderDemo", "--out"}, 2, "--out needs a value"},
-      {{"--frobnicate"}, 2, "unknown argument '--frobnicate'"},
+      {{}, 2, "pelmora render: --scene is required"},
+      {{"--scene", "Scenes/RenderDemo"}, 2, "--out is required"},
+      {{"--scene", "Scenes/RenderDemo", "--out"}, 2, "--out"},
+      {{"--scene=Scenes/RenderDemo", "--out", out, "--frobnicate"}, 2, "--frobnicate"},
       {{"--scene", "Scenes/RenderDemo", "--out", out, "--size", "12by3"}, 2, "got '12by3'"},
       {{"--scene", "Scenes/RenderDemo", "--out", out, "--size", "0x10"}, 2, "got '0x10'"},
       // Once read through a wrapping int: it rendered 540x960.
@@ -133,9 +132,9 @@ TEST_F(RenderCommand, BadArgumentsAndFilesAreNamed) {
        2,
        "got '4294967836x960': width 4294967836 is more than 16384"},
       {{"--scene", "Scenes/RenderDemo", "--out", out, "--assets", underFile}, 2, "is not a folder"},
-      {{"--scene", "Scenes/Nowhere", "--out", out}, 1, "cannot load scene 'Scenes/Nowhere'"},
-      {{"--scene", "../outside", "--out", out}, 1, "cannot load scene '../outside'"},
-      {{"--scene", "Scenes/RenderDemo", "--out", underFile}, 1, "cannot write '" + underFile + "'"},
+      {{"--scene", "Scenes/Nowhere", "--out", out}, 3, "cannot load scene 'Scenes/Nowhere'"},
+      {{"--scene", "../outside", "--out", out}, 3, "cannot load scene '../outside'"},
+      {{"--scene", "Scenes/RenderDemo", "--out", underFile}, 3, "cannot write '" + underFile + "'"},
   };
   for (const Case& c : cases) {
     std::string joined;

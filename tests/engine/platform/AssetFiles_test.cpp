@@ -103,5 +103,15 @@ TEST(AssetFilesRoot, OverrideThenEnvironmentThenBuiltInRoot) {
   EXPECT_EQ(AssetFiles::root(), fs::path(PELMORA_ASSET_ROOT));
 }
 
+TEST(AssetFilesRoot, TheSourceTreeFallbackHoldsOnlyForAnExecutableInItsBuildTree) {
+  test::ScopedEnv env("PELMORA_ASSET_ROOT", std::nullopt);
+  // This test binary runs from its build tree, so it was given the source tree's assets; a
+  // build folder it does not lie in changes nothing.
+  EXPECT_FALSE(detail::registerBuiltAssetRoot("/elsewhere/assets", "/nonexistent/build"));
+  EXPECT_FALSE(
+      detail::registerBuiltAssetRoot("/elsewhere/assets", (fs::temp_directory_path() / "build").c_str()));
+  EXPECT_EQ(AssetFiles::root(), fs::path(PELMORA_ASSET_ROOT));
+}
+
 }  // namespace
 }  // namespace engine

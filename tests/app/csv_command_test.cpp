@@ -1,6 +1,4 @@
 // The `pelmora csv` tool: JSON Lines output, options, and errors that name what is wrong.
-#include "tables/CsvCommand.h"
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -9,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/Command.h"
 #include "tables/CsvJsonLines.h"
 #include "tables/CsvParser.h"
 
@@ -20,9 +19,13 @@ struct Outcome {
 };
 
 Outcome run(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = Table::csvCommand(args, out, err);
-  return {status, out.str(), err.str()};
+  app::Args line{"csv"};
+  line.insert(line.end(), args.begin(), args.end());
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int status = app::runCommandLine(line);
+  std::string out = testing::internal::GetCapturedStdout();
+  return {status, out, testing::internal::GetCapturedStderr()};
 }
 
 class CsvCommand : public ::testing::Test {
@@ -67,14 +70,14 @@ TEST_F(CsvCommand, ErrorsNameTheProblem) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{missing}, "pelmora csv: cannot read '" + missing + "': No such file or directory"},
       {{dir.string()}, "pelmora csv: cannot read '" + dir.string() + "': Is a directory"},
-      {{}, "pelmora csv: missing FILE"},
-      {{file, file}, "pelmora csv: unexpected argument '" + file + "' (only one FILE)"},
-      {{"--delimiter"}, "pelmora csv: --delimiter needs a value"},
-      {{"--delimiter", "ab", file}, "pelmora csv: --delimiter must be one character, got 'ab'"},
-      {{"--qualifier=", file}, "pelmora csv: --qualifier must be one character, got ''"},
-      {{"--delimiter", "\n", file}, "pelmora csv: --delimiter cannot be a line end"},
+      {{}, "pelmora csv: FILE is required"},
+      {{file, file}, "pelmora csv: The following argument was not expected: " + file},
+      {{"--delimiter"}, "pelmora csv: --delimiter: 1 required C missing"},
+      {{"--delimiter", "ab", file}, "pelmora csv: --delimiter: must be one character, got 'ab'"},
+      {{"--qualifier=", file}, "pelmora csv: --qualifier: must be one character, got ''"},
+      {{"--delimiter", "\n", file}, "pelmora csv: --delimiter: cannot be a line end"},
       {{"--delimiter", "\"", file}, "pelmora csv: --delimiter and --qualifier must differ"},
-      {{"--strict", file}, "pelmora csv: unknown option '--strict'"},
+      {{"--strict", file}, "pelmora csv: The following argument was not expected: --strict"},
   };
   for (const auto& [args, message] : cases) {
     const Outcome r = run(args);
@@ -82,15 +85,19 @@ TEST_F(CsvCommand, ErrorsNameTheProblem) {
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')), message);
     EXPECT_EQ(r.out, "");
   }
-  EXPECT_EQ(run({missing}).status, 1);
+  EXPECT_EQ(run({missing}).status, 3);
   EXPECT_EQ(run({}).status, 2);
 }
 
-TEST_F(CsvCommand, HelpPrintsUsage) {
+TEST_F(CsvCommand, HelpPrintsUsageAndAfterDoubleDashItIsAFileName) {
   const Outcome r = run({"--help"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, Table::kCsvCommandUsage);
-  EXPECT_EQ(run({"--", "--help"}).status, 1);  // after "--" it is a file name
+  EXPECT_NE(r.out.find("--delimiter"), std::string::npos);
+  write("--help", "x\n");
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  EXPECT_EQ(run({"--", "--help"}).out, "[\"x\"]\n");
+  std::filesystem::current_path(was);
 }
 
 TEST_F(CsvCommand, AQuoteNeverClosedIsAWarningWithItsLine) {
@@ -137,9 +144,8 @@ TEST_F(CsvCommand, MemoryDoesNotGrowWithTheRecordOrTheFile) {
   const auto runCapped = [&] {
     const rlimit cap{limit, limit};
     setrlimit(RLIMIT_AS, &cap);
-    std::ofstream sink("/dev/null");
-    std::ostringstream err;
-    std::_Exit(Table::csvCommand({file}, sink, err));
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) std::_Exit(99);
+    std::_Exit(app::runCommandLine({"csv", file}));
   };
   EXPECT_EXIT(runCapped(), ::testing::ExitedWithCode(0), "");
 }

@@ -1,0 +1,112 @@
+// The command line of the real executable: each row a command line, the exit code and a piece of
+// stdout or stderr it must (or must not) print.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "SourceRegistrations.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+std::string slurp(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string quoted(const std::string& arg) {
+  std::string q = "'";
+  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("pelmora-cli-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  Outcome run(const std::vector<std::string>& args) {
+    std::string command = "PELMORA_DATA_DIR=" + quoted((dir / "data").string()) + " " + quoted(PELMORA_EXE);
+    for (const auto& a : args) command += " " + quoted(a);
+    command += " >" + quoted((dir / "out").string()) + " 2>" + quoted((dir / "err").string()) + " </dev/null";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "out"), slurp(dir / "err")};
+  }
+  fs::path dir;
+};
+
+TEST_F(Cli, CommandLinesGiveTheirExitCodeAndMessages) {
+  enum Stream { Out, Err };
+  struct Row {
+    std::vector<std::string> args;
+    int status;
+    Stream stream;
+    std::string has;
+    std::string lacks = "";  // on stderr
+  };
+  const std::string hint = "Run 'pelmora help stage' for usage.";
+  const Row rows[] = {
+      {{"--version"}, 0, Out, "pelmora 0.1.0"},
+      {{"help"}, 0, Out, "3  the work failed"},
+      {{"help", "solve"}, 0, Out, "--levels A-B|N"},
+      {{"solve", "--help"}, 0, Out, "Usage: pelmora solve"},
+      {{"help", "nope"}, 2, Err, "pelmora help: unknown command 'nope'"},
+      {{"nope"}, 2, Err, "pelmora: unknown command 'nope'\nRun 'pelmora help' for"},
+      // --opt=value and --opt value alike; tools print no analytics line.
+      {{"stage", "--level=2"}, 0, Out, "{\"level\":2,", "Analytics"},
+      {{"stage", "--level", "2"}, 0, Out, "{\"level\":2,", "Analytics"},
+      {{"stage", "--level", "x"}, 2, Err, "pelmora stage: --level: wants a 32-bit integer, got 'x'\n" + hint},
+      {{"stage"}, 2, Err, "pelmora stage: --level is required\n" + hint},
+      {{"stage", "--level", "1", "--bogus"}, 2, Err, "--bogus"},
+      // A count N is 0-(N-1); no progress bar when stderr is no terminal.
+      {{"solve", "--levels", "2"}, 0, Out, "2 of 2 levels winnable (levels 0-1,", "[#"},
+      {{"-q", "solve", "--levels=3-4"}, 0, Out, "2 of 2 levels winnable (levels 3-4,"},
+      {{"solve", "--levels", "3-4", "--quiet"}, 0, Out, "2 of 2 levels winnable (levels 3-4,"},
+      {{"solve", "--levels", "5-2"}, 2, Err, "pelmora solve: --levels: wants A-B"},
+      {{"solve", "-q", "-v"}, 2, Err, "--quiet and --verbose cannot go together"},
+      {{"csv", "/nonexistent/t.csv"}, 3, Err, "pelmora csv: cannot read '/nonexistent/t.csv'"},
+      {{"atlas", "--levels", "1", "--no-path", "--out", "/proc/version/x.png"}, 3, Err, "pelmora atlas: "},
+      {{"atlas", "--levels", "1"}, 2, Err, "pelmora atlas: --out is required"},
+      {{"render", "--scene", "Scenes/Nowhere", "--out", "/tmp/x.png"}, 3, Err, "cannot load scene"},
+      // Play is the default command.
+      {{"--levels", "3"}, 2, Err, "pelmora play: options --levels, --capture"},
+      {{"--headless"}, 2, Err, "pelmora play: there is no display"},
+      {{"--headless", "--autoplay", "--levels", "2-3"}, 2, Err, "the bot starts at the saved level"},
+      {{"-q", "--headless", "--autoplay", "--no-render"}, 0, Out, "level 0: Success"},
+  };
+  for (const Row& row : rows) {
+    std::string line;
+    for (const auto& a : row.args) line += a + " ";
+    SCOPED_TRACE(line);
+    const Outcome r = run(row.args);
+    EXPECT_EQ(r.status, row.status) << r.err;
+    const std::string& text = row.stream == Out ? r.out : r.err;
+    EXPECT_NE(text.find(row.has), std::string::npos) << "stdout: " << r.out << "\nstderr: " << r.err;
+    if (!row.lacks.empty()) {
+      EXPECT_EQ(r.err.find(row.lacks), std::string::npos) << r.err;
+    }
+  }
+}
+
+TEST_F(Cli, HelpListsEveryCommandTheSourcesRegister) {
+  const Outcome r = run({"help"});
+  for (const char* name : kSourceCommands)
+    EXPECT_NE(r.out.find("  " + std::string(name) + " "), std::string::npos) << name;
+}
+
+}  // namespace

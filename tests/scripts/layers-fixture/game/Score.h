@@ -1,0 +1,3 @@
+#pragma once
+#include "engine/Inline.h"
+inline int score() { return 1; }
