@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Command.h"
 #include "app/LevelSolver.h"
 #include "engine/input/InputSource.h"
 #include "engine/math/Vector2.h"

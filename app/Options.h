@@ -33,4 +33,12 @@ inline constexpr int kMaxScreenSide = 16384;
 /// "width 4294967836 is more than 16384" (the text itself is left to the caller to show).
 std::optional<std::pair<int, int>> parseSize(std::string_view text, std::string* why = nullptr);
 
+/// --levels on `cli`, written to `out` when given.
+CLI::Option* addLevelsOption(CLI::App& cli, LevelRange& out, int maxLevel, const std::string& description);
+/// --size WIDTHxHEIGHT on `cli`.
+CLI::Option* addSizeOption(CLI::App& cli, int& width, int& height, const std::string& description);
+/// An option with a whole-number value in [min, max].
+CLI::Option* addIntOption(CLI::App& cli, const std::string& name, int& out, int min, int max,
+                          const std::string& description);
+
 }  // namespace app

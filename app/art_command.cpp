@@ -1,50 +1,40 @@
 // `pelmora art [--out DIR]`: draws the game's pictures and writes them as PNG files under the
 // asset folder (or DIR), where the scene and templates find them.
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
+#include <memory>
+#include <string>
 
 #include "app/Command.h"
+#include "app/Host.h"
 #include "engine/core/Assets.h"
 #include "game/GameArt.h"
 
+namespace app {
 namespace {
 
-int art(const app::Args& args) {
-  if (app::wantsHelp(args)) {
-    std::cout << "usage: pelmora art [--out DIR]\n"
-                 "Draws the game's pictures and writes them as PNG files under DIR (default: the "
-                 "asset folder).\n";
-    return 0;
-  }
-  std::filesystem::path out = engine::Assets::root();
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--out" && i + 1 < args.size()) {
-      out = args[++i];
-    } else {
-      std::cerr << "pelmora art: unknown argument '" << args[i] << "' (try --help)\n";
-      return 2;
+Action defineArt(CLI::App& cli) {
+  cli.description(
+      "Draws the game's pictures (coin, sparkle, button, sky, water, lane floor) and writes them as\n"
+      "PNG files under DIR (default: the asset folder), where the scene and templates find them.");
+  auto out = std::make_shared<std::string>();
+  cli.add_option("--out", *out, "the folder to write into (default: the asset folder)")->type_name("DIR");
+  return [out] {
+    const std::filesystem::path dir =
+        out->empty() ? std::filesystem::path(engine::Assets::root()) : std::filesystem::path(*out);
+    const auto pictures = GameArt::all();
+    int n = 0;
+    for (const auto& p : pictures) {
+      const std::filesystem::path file = dir / (p.path + ".png");
+      writeFile(file, p.texture.encodeToPNG());
+      std::printf("[%d/%zu] %s (%dx%d)\n", ++n, pictures.size(), file.string().c_str(), p.texture.width(),
+                  p.texture.height());
     }
-  }
-  const auto pictures = GameArt::all();
-  int n = 0;
-  for (const auto& p : pictures) {
-    const std::filesystem::path file = out / (p.path + ".png");
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    const auto png = p.texture.encodeToPNG();
-    std::ofstream f(file, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    if (!f) {
-      std::cerr << "pelmora art: cannot write " << file.string() << "\n";
-      return 1;
-    }
-    std::cout << "[" << ++n << "/" << pictures.size() << "] " << file.string() << " (" << p.texture.width()
-              << "x" << p.texture.height() << ")\n";
-  }
-  return 0;
+    return kExitOk;
+  };
 }
 
 }  // namespace
+}  // namespace app
 
-PELMORA_COMMAND("art", "draw the game's pictures and write them as PNG files", art);
+PELMORA_COMMAND("art", "draw the game's pictures and write them as PNG files", app::defineArt);

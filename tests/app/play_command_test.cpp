@@ -1,7 +1,6 @@
 // `pelmora play --autoplay`: the exit status says whether the progress reached the disk.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -24,12 +23,9 @@ struct Result {
 Result play(const fs::path& dataDir) {
   engine::ScopedDataRoot root(dataDir);
   engine::SettingsStore::instance().reload();
-  auto it = std::find_if(app::commands().begin(), app::commands().end(),
-                         [](const app::Command& c) { return c.name == "play"; });
-  EXPECT_NE(it, app::commands().end());
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  const int status = it->run({"--headless", "--autoplay", "--no-render", "--levels", "1"});
+  const int status = app::runCommandLine({"play", "--headless", "--autoplay", "--no-render", "--levels", "1"});
   testing::internal::GetCapturedStdout();
   return {status, testing::internal::GetCapturedStderr()};
 }
