@@ -152,6 +152,8 @@ class GameScene : public ::testing::Test {
   std::string stored() { return store().getString(GameData::key()); }
 
   TempDataRoot dataRoot;
+  // Labels group digits the device's way; these tests expect the invariant "12,345".
+  engine::ScopedNumberLocale numbers{"C"};
   engine::ScriptedInput script;
   std::unique_ptr<engine::World> world;
   /// Every step broadcast since SetUp, in order.
