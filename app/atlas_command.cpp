@@ -10,6 +10,8 @@
 #include "app/Options.h"
 #include "app/Progress.h"
 #include "app/StageAtlas.h"
+#include "engine/core/Errors.h"
+#include "engine/render/Texture.h"
 
 namespace app {
 
@@ -29,14 +31,20 @@ int atlas(const AtlasRequest& request) {
   // One bar per stage of the work (generating, then solving), cleared before the result line.
   std::optional<ProgressBar> bar;
   std::string barStage;
-  auto picture = atlasOfLevels(lab, range.first, range.last, paths, [&](const char* stage, int done, int total) {
-    if (!bar || barStage != stage) {
-      bar.reset();
-      bar.emplace(total, std::string("levels ") + stage);
-      barStage = stage;
-    }
-    bar->update(done);
-  });
+  std::unique_ptr<engine::Texture> picture;
+  try {
+    picture = atlasOfLevels(lab, range.first, range.last, paths, [&](const char* stage, int done, int total) {
+      if (!bar || barStage != stage) {
+        bar.reset();
+        bar.emplace(total, std::string("levels ") + stage);
+        barStage = stage;
+      }
+      bar->update(done);
+    });
+  } catch (const engine::ArgumentError& e) {
+    // A range too large for one picture is refused before any work: a usage error.
+    throw UsageError(e.what());
+  }
   writeFile(out, picture->encodeToPNG());
   if (bar) bar->clear();
   std::printf("atlas of levels %d-%d (%dx%d) written to %s\n", range.first, range.last, picture->width(),

@@ -110,9 +110,28 @@ std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
   return out;
 }
 
-/// File bytes as UTF-8 text: UTF-8 unless a byte-order mark says UTF-16.
+std::string decodeUtf32(std::string_view bytes, bool bigEndian) {
+  std::string out;
+  std::size_t i = 0;
+  for (; i + 3 < bytes.size(); i += 4) {
+    char32_t c = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const auto b = static_cast<unsigned char>(bytes[i + (bigEndian ? k : 3 - k)]);
+      c = (c << 8) | b;
+    }
+    appendUtf8(out, c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? kReplacement : c);
+  }
+  if (i < bytes.size()) appendUtf8(out, kReplacement);
+  return out;
+}
+
+/// File bytes as UTF-8 text: UTF-8 unless a byte-order mark says UTF-16 or UTF-32. The UTF-32
+/// little-endian mark begins with the UTF-16 one, so it is looked for first.
 std::string decodeText(std::string_view bytes) {
+  using namespace std::string_view_literals;
   if (bytes.starts_with("\xEF\xBB\xBF")) return decodeUtf8(bytes.substr(3));
+  if (bytes.starts_with("\xFF\xFE\0\0"sv)) return decodeUtf32(bytes.substr(4), false);
+  if (bytes.starts_with("\0\0\xFE\xFF"sv)) return decodeUtf32(bytes.substr(4), true);
   if (bytes.starts_with("\xFF\xFE")) return decodeUtf16(bytes.substr(2), false);
   if (bytes.starts_with("\xFE\xFF")) return decodeUtf16(bytes.substr(2), true);
   return decodeUtf8(bytes);

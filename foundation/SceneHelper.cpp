@@ -1,6 +1,8 @@
 // Scene-graph helpers: destroying, finding, creating and attaching, layers, activity, timing.
 #include "foundation/SceneHelper.h"
 
+#include "foundation/CaseFolding.h"
+
 namespace {
 
 using engine::Ref;
@@ -31,31 +33,11 @@ char32_t nextCodePoint(std::string_view s, std::size_t& i) {
   return cp;
 }
 
-/// Simple upper-case mapping for the scripts object names use: ASCII, Latin-1, Latin
-/// Extended-A, Greek and Cyrillic. Other code points compare as they are.
-char32_t upper(char32_t c) {
-  if (c >= U'a' && c <= U'z') return c - 32;
-  if (c < 0x80) return c;
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
-  if (c == 0xFF) return 0x178;
-  if (c >= 0x100 && c <= 0x17F) {
-    // Pairs: even upper / odd lower, except 0x139..0x148 and 0x179..0x17E where odd is upper.
-    bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    if (c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
-    if (oddUpper) return (c % 2 == 0) ? c - 1 : c;
-    return (c % 2 == 1) ? c - 1 : c;
-  }
-  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 32;
-  if (c == 0x3C2) return 0x3A3;
-  if (c >= 0x430 && c <= 0x44F) return c - 32;
-  if (c >= 0x450 && c <= 0x45F) return c - 80;
-  return c;
-}
-
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
   std::size_t i = 0, j = 0;
   while (i < a.size() && j < b.size())
-    if (upper(nextCodePoint(a, i)) != upper(nextCodePoint(b, j))) return false;
+    if (unicode::simpleCaseFold(nextCodePoint(a, i)) != unicode::simpleCaseFold(nextCodePoint(b, j)))
+      return false;
   return i == a.size() && j == b.size();
 }
 

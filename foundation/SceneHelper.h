@@ -66,7 +66,8 @@ class SceneHelper {
                                          const std::vector<std::string>& ignoreName);
 
   // Finding (inactive objects included; `obj` / `tr` required) ----------------------------------
-  /// `obj` itself or the first descendant (depth first, child order) named `name`, ignoring case.
+  /// `obj` itself or the first descendant (depth first, child order) named `name`, ignoring
+  /// letter case by Unicode's simple case folding ("Ή" matches "ή", "Ａ" matches "ａ").
   static engine::Ref<engine::SceneObject> findChild(engine::Ref<engine::SceneObject> obj,
                                                     std::string_view name);
   /// The same search with an exact name; the transform of the match.

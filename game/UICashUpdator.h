@@ -1,5 +1,6 @@
-// Keeps a label showing the stored cash total, grouped in threes ("12,345"), following
-// GameData's cash event while enabled.
+// Keeps a label showing the stored cash total, grouped in threes with the device's group
+// separator ("12,345"; "12.345" on a German device), following GameData's cash event while
+// enabled.
 #pragma once
 
 #include "engine/core/Component.h"

@@ -23,8 +23,10 @@
 /// first argument (`reader.ParseInt(count)`, `reader.ParseInt(count, 1)`), the value form
 /// returns the result (`int n = reader.ParseInt()`, `reader.ParseInt(1)`). A modifiable
 /// variable given alone selects the output form. An empty cell, and every cell past the end
-/// of the line, gives the default. Numbers are read in the reader's NumberCulture (invariant
-/// unless set). Failures: engine::FormatError, engine::OverflowError, engine::ArgumentError.
+/// of the line, gives the default. Numbers are read in the reader's NumberCulture, invariant
+/// unless set, and never the device's: data tables are written in one culture and must read the
+/// same on every device, while texts shown to the player (the cash label) use the device's.
+/// Failures: engine::FormatError, engine::OverflowError, engine::ArgumentError.
 class CSVLineReader {
  public:
   using StrList = std::optional<std::vector<std::string>>;

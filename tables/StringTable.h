@@ -61,8 +61,10 @@ class StringTable final : public Table::GoogleSheet {
   /// until then.
   static void Reload();
 
-  /// Makes the stored language current, or the device language when none is stored. Throws
-  /// engine::ArgumentError, changing nothing, when the stored text names no Language value.
+  /// Makes the stored language current, or the device language when none is stored. A stored
+  /// number is taken as the value itself, named or not ("99" asks for 99, which no table has, so
+  /// Korean stands in). Throws engine::ArgumentError, changing nothing, when the stored text is
+  /// neither a Language name nor a number.
   void LoadLanguage();
 
   /// Makes `language` current, or Korean when the table has no column for it, and stores the

@@ -20,6 +20,7 @@ struct State {
   std::optional<RuntimePlatform> platform;
   std::optional<std::filesystem::path> dataRoot;
   std::optional<Language> language;
+  std::optional<std::string> numberLocale;
 };
 
 State& state() {
@@ -183,6 +184,100 @@ Language Application::systemLanguage() {
 
 void Application::setSystemLanguage(std::optional<Language> language) { state().language = language; }
 
+namespace {
+
+constexpr std::string_view kNoBreakSpace = "\u00A0";
+constexpr std::string_view kNarrowNoBreakSpace = "\u202F";
+constexpr std::string_view kApostrophe = "\u2019";
+
+struct NumberStyle {
+  std::string_view locale;  // a language code, or language_territory for a territory's own way
+  std::string_view group;
+  std::string_view decimal;
+};
+
+// Languages (and the territories that differ from their language) that do not write 1,234.5.
+constexpr NumberStyle kNumberStyles[] = {
+    {"de", ".", ","},
+    {"de_ch", kApostrophe, "."},
+    {"de_li", kApostrophe, "."},
+    {"it_ch", kApostrophe, "."},
+    {"nl", ".", ","},
+    {"da", ".", ","},
+    {"id", ".", ","},
+    {"in", ".", ","},
+    {"it", ".", ","},
+    {"es", ".", ","},
+    {"es_mx", ",", "."},
+    {"es_us", ",", "."},
+    {"pt", ".", ","},
+    {"pt_pt", kNoBreakSpace, ","},
+    {"tr", ".", ","},
+    {"el", ".", ","},
+    {"ro", ".", ","},
+    {"hr", ".", ","},
+    {"sr", ".", ","},
+    {"sh", ".", ","},
+    {"bs", ".", ","},
+    {"sl", ".", ","},
+    {"ca", ".", ","},
+    {"eu", ".", ","},
+    {"is", ".", ","},
+    {"fo", ".", ","},
+    {"vi", ".", ","},
+    {"fr", kNarrowNoBreakSpace, ","},
+    {"fr_ch", kNarrowNoBreakSpace, "."},
+    {"ru", kNoBreakSpace, ","},
+    {"uk", kNoBreakSpace, ","},
+    {"be", kNoBreakSpace, ","},
+    {"bg", kNoBreakSpace, ","},
+    {"cs", kNoBreakSpace, ","},
+    {"sk", kNoBreakSpace, ","},
+    {"pl", kNoBreakSpace, ","},
+    {"hu", kNoBreakSpace, ","},
+    {"fi", kNoBreakSpace, ","},
+    {"sv", kNoBreakSpace, ","},
+    {"no", kNoBreakSpace, ","},
+    {"nb", kNoBreakSpace, ","},
+    {"nn", kNoBreakSpace, ","},
+    {"et", kNoBreakSpace, ","},
+    {"lv", kNoBreakSpace, ","},
+    {"lt", kNoBreakSpace, ","},
+    {"af", kNoBreakSpace, ","},
+    {"en_za", kNoBreakSpace, ","},
+};
+
+}  // namespace
+
+NumberSeparators Application::numberSeparatorsFromLocale(std::string_view locale) {
+  // language[_territory][.codeset][@modifier]; "C" and "POSIX" match no language code.
+  const std::string_view name = locale.substr(0, locale.find_first_of(".@"));
+  const std::size_t sep = name.find_first_of("_-");
+  const std::string code = lower(name.substr(0, sep));
+  const std::string full = sep == std::string_view::npos ? code : code + "_" + lower(name.substr(sep + 1));
+  const NumberStyle* found = nullptr;
+  for (const NumberStyle& style : kNumberStyles) {
+    if (style.locale == full) {
+      found = &style;
+      break;
+    }
+    if (style.locale == code && found == nullptr) found = &style;
+  }
+  if (found == nullptr) return {};
+  return {std::string(found->decimal), std::string(found->group)};
+}
+
+NumberSeparators Application::numberSeparators() {
+  if (state().numberLocale) return numberSeparatorsFromLocale(*state().numberLocale);
+  for (const char* var : {"LC_ALL", "LC_NUMERIC", "LANG"})
+    if (auto value = env(var)) return numberSeparatorsFromLocale(*value);
+  return {};
+}
+
+void Application::setNumberLocale(std::optional<std::string> locale) {
+  state().numberLocale = std::move(locale);
+}
+
 ScopedPlatform::ScopedPlatform(RuntimePlatform platform) : previous_(state().platform) {
   state().platform = platform;
 }
@@ -197,5 +292,10 @@ ScopedSystemLanguage::ScopedSystemLanguage(Language language) : previous_(state(
   state().language = language;
 }
 ScopedSystemLanguage::~ScopedSystemLanguage() { state().language = previous_; }
+
+ScopedNumberLocale::ScopedNumberLocale(std::string locale) : previous_(state().numberLocale) {
+  state().numberLocale = std::move(locale);
+}
+ScopedNumberLocale::~ScopedNumberLocale() { state().numberLocale = std::move(previous_); }
 
 }  // namespace engine

@@ -12,6 +12,15 @@
 
 namespace engine {
 
+/// How the device writes numbers: the separators of its number locale (UTF-8 texts). The
+/// defaults are the culture-independent ones.
+struct NumberSeparators {
+  std::string decimalSeparator = ".";
+  std::string groupSeparator = ",";
+
+  bool operator==(const NumberSeparators&) const = default;
+};
+
 enum class RuntimePlatform {
   WindowsPlayer,
   OSXPlayer,
@@ -55,6 +64,15 @@ class Application {
   static void setSystemLanguage(std::optional<Language> language);
   /// Maps a POSIX locale name ("ko_KR.UTF-8", "en_GB", "zh_TW") to a Language; Unknown when unmapped.
   static Language languageFromLocale(std::string_view locale);
+
+  /// How the device writes numbers: from the override if set, else from the POSIX locale for
+  /// numbers (LC_ALL, LC_NUMERIC, LANG; the first one set). "C", "POSIX", an unset or an unknown
+  /// locale give the culture-independent separators.
+  static NumberSeparators numberSeparators();
+  /// Overrides the number locale ("de_DE.UTF-8"); empty goes back to the environment's.
+  static void setNumberLocale(std::optional<std::string> locale);
+  /// The separators a POSIX locale name ("de_DE.UTF-8", "fr_CA", "de_CH") writes numbers with.
+  static NumberSeparators numberSeparatorsFromLocale(std::string_view locale);
 };
 
 /// Overrides the running platform while alive; restores the previous override afterwards.
@@ -91,6 +109,18 @@ class ScopedSystemLanguage {
 
  private:
   std::optional<Language> previous_;
+};
+
+/// Overrides the number locale while alive.
+class ScopedNumberLocale {
+ public:
+  explicit ScopedNumberLocale(std::string locale);
+  ~ScopedNumberLocale();
+  ScopedNumberLocale(const ScopedNumberLocale&) = delete;
+  ScopedNumberLocale& operator=(const ScopedNumberLocale&) = delete;
+
+ private:
+  std::optional<std::string> previous_;
 };
 
 }  // namespace engine

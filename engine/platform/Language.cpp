@@ -63,9 +63,10 @@ std::string_view trim(std::string_view s) {
 }
 }  // namespace
 
-std::string_view toString(Language language) {
+std::string toString(Language language) {
   const int i = static_cast<int>(language);
-  return i >= 0 && i < kLanguageCount ? kNames[static_cast<std::size_t>(i)] : kNames.back();
+  if (i >= 0 && i < kLanguageCount) return std::string(kNames[static_cast<std::size_t>(i)]);
+  return std::to_string(i);
 }
 
 std::optional<Language> languageFromName(std::string_view name) {
@@ -80,10 +81,14 @@ Language parseLanguage(std::string_view text) {
   if (!t.empty()) {
     std::string_view digits = t;
     if (digits.front() == '+') digits.remove_prefix(1);
-    int value = -1;
+    int value = 0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec == std::errc() && end == digits.data() + digits.size() && value >= 0 && value < kLanguageCount)
-      return static_cast<Language>(value);
+    const bool twoSigns = digits.size() < t.size() && digits.starts_with('-');
+    if (!digits.empty() && !twoSigns && end == digits.data() + digits.size()) {
+      if (ec == std::errc()) return static_cast<Language>(value);
+      if (ec == std::errc::result_out_of_range)
+        throw ArgumentError("\"" + std::string(text) + "\" is a number too large for a Language value");
+    }
   }
   throw ArgumentError("\"" + std::string(text) + "\" is not the name or number of a Language value");
 }

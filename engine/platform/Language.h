@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -55,14 +56,16 @@ enum class Language : int {
 
 inline constexpr int kLanguageCount = 43;
 
-/// The value name ("Korean", "ChineseSimplified"); "Unknown" for a number outside the enumeration.
-std::string_view toString(Language language);
+/// The value name ("Korean", "ChineseSimplified"); a number that names no value prints as its
+/// decimal digits ("99", "-1"), so that storing it and reading it back gives the same number.
+std::string toString(Language language);
 
 /// The value with exactly this name (letter case matters), or empty.
 std::optional<Language> languageFromName(std::string_view name);
 
-/// Reads a stored language: a value name (exact case) or the decimal number of a value, with
-/// optional surrounding spaces. Throws ArgumentError naming the text when it is neither.
+/// Reads a stored language: a value name (exact case) or a decimal number with an optional sign,
+/// taken as the value itself even when it names no value ("99"), with optional surrounding
+/// spaces. Throws ArgumentError naming the text when it is neither, or a number out of range.
 Language parseLanguage(std::string_view text);
 
 }  // namespace engine

@@ -148,6 +148,7 @@ struct Gles3Renderer::State {
   int screenW = 1, screenH = 1;
   int maxTargetSide = 1;
   std::unique_ptr<GlTarget> screenTarget;  // headless only
+  GLsync previousFrameDone = nullptr;      // headless only: fence after the last frame
   RenderTexture* target = nullptr;
   int targetW = 1, targetH = 1;
   PixelRect viewport;
@@ -311,6 +312,20 @@ struct Gles3Renderer::State {
     ++drawCalls;
   }
 
+  // Without a swap nothing holds the CPU back: a software rasteriser (llvmpipe) then queues
+  // frame after frame of draws and its memory grows without bound. Each headless frame waits
+  // for the one before it, so at most one frame is in flight and the CPU still runs ahead.
+  void throttleHeadless() {
+    GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (previousFrameDone != nullptr) {
+      constexpr GLuint64 kTimeoutNs = 10'000'000'000ULL;
+      glClientWaitSync(previousFrameDone, GL_SYNC_FLUSH_COMMANDS_BIT, kTimeoutNs);
+      glDeleteSync(previousFrameDone);
+    }
+    previousFrameDone = done;
+    glFlush();
+  }
+
   void flushTransparent() {
     if (transparent.empty()) return;
     std::stable_sort(transparent.begin(), transparent.end(),
@@ -356,6 +371,7 @@ Gles3Renderer::Gles3Renderer(bool screenIsOffscreen, int screenWidth, int screen
 }
 
 Gles3Renderer::~Gles3Renderer() {
+  if (s_->previousFrameDone != nullptr) glDeleteSync(s_->previousFrameDone);
   s_->screenTarget.reset();
   for (auto& p : s_->programs) glDeleteProgram(p.id);
   glDeleteTextures(1, &s_->whiteTexture);
@@ -376,6 +392,7 @@ void Gles3Renderer::beginFrame() {
 
 void Gles3Renderer::endFrame() {
   s_->flushTransparent();
+  if (s_->offscreenScreen) s_->throttleHeadless();
   GLenum err = glGetError();
   if (err != GL_NO_ERROR) log::warning("OpenGL error " + std::to_string(err) + " during the frame");
 }

@@ -98,6 +98,10 @@ TEST_F(DocumentsFile, ReadingHonoursAByteOrderMark) {
       {std::string("\xFF\xFEh\0i\0\r\0\n\0x\0", 12), "hi"},
       {std::string("\xFE\xFF\0h\0\xE9\0\n", 8), "h\xC3\xA9"},
       {"bad \xFF byte\rrest", "bad \xEF\xBF\xBD byte"},
+      // UTF-32: its little-endian mark starts like UTF-16's, which would read "a" as "\0a\0".
+      {std::string("\xFF\xFE\0\0a\0\0\0", 8), "a"},
+      {std::string("\0\0\xFE\xFF\0\x01\xF6\x00\0\0\0\n\0\0\0z", 16), "\xF0\x9F\x98\x80"},
+      {std::string("\xFF\xFE\0\0a\0\0\0\0\0\x11\0b\0", 14), "a\xEF\xBF\xBD\xEF\xBF\xBD"},
   };
   for (const auto& [bytes, line] : cases) {
     engine::test::writeFile(ClipboardHelper::pathForDocumentsFile("bom.txt"), bytes);

@@ -155,6 +155,26 @@ TEST_F(SceneHelperTest, FindersSearchDepthFirstIncludingInactiveWithTheirOwnName
   EXPECT_FALSE(SceneHelper::findChild(root, "Targets"));
 }
 
+TEST_F(SceneHelperTest, FindChildIgnoresLetterCaseInEveryScript) {
+  const std::pair<const char*, const char*> matching[] = {
+      {"Ήλιος", "ήλιος"},   {"ǅungla", "ǆUNGLA"}, {"Հայ", "հԱՅ"}, {"Ａｂｃ", "ａＢＣ"},
+      {"Straße", "STRAẞE"}, {"ᏣᎳᎩ", "ꮳꮃꭹ"}, {"𐐀x", "𐐨X"},
+  };
+  for (const auto& [name, search] : matching) {
+    SCOPED_TRACE(name);
+    SceneObject& root = make("Root");
+    SceneObject& child = make(name, &root);
+    EXPECT_EQ(SceneHelper::findChild(root, search).get(), &child);
+  }
+  // Only one-to-one foldings: "ß" is not "SS", and Turkish dotted and dotless i stay apart.
+  SceneObject& root = make("Root");
+  make("Straße", &root);
+  make("İ", &root);
+  make("ı", &root);
+  for (const char* search : {"STRASSE", "i", "I"})
+    EXPECT_FALSE(SceneHelper::findChild(root, search)) << search;
+}
+
 TEST_F(SceneHelperTest, ComponentListsDifferOnInactiveObjects) {
   SceneObject& root = make("Root");
   root.addComponent<Probe>().id = 1;

@@ -155,6 +155,8 @@ class GameScene : public ::testing::Test {
   TempDataRoot dataRoot;
   /// English HUD texts unless a test asks for another language.
   engine::ScopedSystemLanguage language{engine::Language::English};
+  // Labels group digits the device's way; these tests expect the invariant "12,345".
+  engine::ScopedNumberLocale numbers{"C"};
   engine::ScriptedInput script;
   std::unique_ptr<engine::World> world;
   /// Every step broadcast since SetUp, in order.

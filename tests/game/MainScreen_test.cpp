@@ -96,6 +96,21 @@ TEST_F(MainScreen, LabelsFollowTheRecordsEvents) {
   EXPECT_EQ(text("Ready", "LevelLabel"), "LEVEL 41");
 }
 
+TEST_F(MainScreen, CashLabelGroupsDigitsTheDevicesWay) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"de_DE.UTF-8", "1.234.567"},     {"fr_FR.UTF-8", "1\u202F234\u202F567"},
+      {"de_CH", "1\u2019234\u2019567"}, {"en_US.UTF-8", "1,234,567"},
+      {"C.UTF-8", "1,234,567"},
+  };
+  start();
+  data().AddCash(1234567);
+  for (const auto& [locale, label] : cases) {
+    engine::ScopedNumberLocale device(locale);
+    data().AddCash(0);  // the cash event refreshes the label
+    EXPECT_EQ(text("Ready", "CashLabel"), label) << locale;
+  }
+}
+
 TEST_F(MainScreen, TwoCoinsInOneFrameGiveTwoEffectsEachOverItsCoin) {
   start();
   manager().SetGameStep(GameStep::PlayGame);

@@ -82,6 +82,10 @@ TEST_F(StringTableTest, LoadLanguageChoosesBetweenStoredAndDeviceLanguage) {
       {Language::French, "English", Language::English, "English"},
       {Language::Korean, "10", Language::English, "English"},  // a number is the value itself
       {Language::Korean, " English ", Language::English, "English"},
+      // A number that names no language asks for that number; the table falls back to Korean
+      // and the same number is asked for again next time.
+      {Language::English, "99", Language::Korean, "99"},
+      {Language::English, "-1", Language::Korean, "-1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("stored \"") + c.stored + "\", device " +
@@ -139,7 +143,7 @@ TEST_F(StringTableTest, ChangeLanguageFallsBackToKoreanButStoresTheRequest) {
 TEST_F(StringTableTest, UnusableStoredLanguageFailsAndChangesNothing) {
   StringTable& table = StringTable::instance();
   table.ChangeLanguage(Language::English);
-  for (const char* text : {"english", "Klingon", "99", "-1", "English,Korean"}) {
+  for (const char* text : {"english", "Klingon", "English,Korean"}) {
     SCOPED_TRACE(text);
     store(text);
     try {

@@ -114,6 +114,55 @@ TEST(Application, SystemLanguageReadsLocaleVariablesInOrder) {
   EXPECT_EQ(Application::systemLanguage(), Language::English);
 }
 
+TEST(Application, NumberSeparatorsFromLocale) {
+  const NumberSeparators invariant{".", ","};
+  const std::pair<const char*, NumberSeparators> cases[] = {
+      {"de_DE.UTF-8", {",", "."}},
+      {"de", {",", "."}},
+      {"de_AT@euro", {",", "."}},
+      {"de_CH.UTF-8", {".", "\u2019"}},  // a territory with its own way
+      {"fr_FR", {",", "\u202F"}},
+      {"fr-CA", {",", "\u202F"}},
+      {"ru_RU.UTF-8", {",", "\u00A0"}},
+      {"pt_BR", {",", "."}},
+      {"pt_PT", {",", "\u00A0"}},
+      {"es_ES", {",", "."}},
+      {"es_MX", {".", ","}},
+      {"en_US.UTF-8", invariant},
+      {"ko_KR", invariant},
+      {"C", invariant},
+      {"C.UTF-8", invariant},
+      {"POSIX", invariant},
+      {"", invariant},
+      {"xx_YY", invariant},
+  };
+  for (const auto& [locale, separators] : cases) {
+    EXPECT_EQ(Application::numberSeparatorsFromLocale(locale), separators) << locale;
+  }
+}
+
+TEST(Application, NumberSeparatorsReadTheNumberLocaleVariablesInOrder) {
+  test::ScopedEnv all("LC_ALL", std::nullopt);
+  test::ScopedEnv numeric("LC_NUMERIC", std::nullopt);
+  test::ScopedEnv messages("LC_MESSAGES", "de_DE.UTF-8");  // the language's variable, not numbers'
+  test::ScopedEnv lang("LANG", std::nullopt);
+  const NumberSeparators invariant;
+  EXPECT_EQ(Application::numberSeparators(), invariant);
+  ::setenv("LANG", "en_US.UTF-8", 1);
+  EXPECT_EQ(Application::numberSeparators(), invariant);
+  ::setenv("LC_NUMERIC", "de_DE.UTF-8", 1);
+  EXPECT_EQ(Application::numberSeparators().groupSeparator, ".");
+  ::setenv("LC_ALL", "", 1);  // set but empty: skipped
+  EXPECT_EQ(Application::numberSeparators().groupSeparator, ".");
+  ::setenv("LC_ALL", "C", 1);
+  EXPECT_EQ(Application::numberSeparators(), invariant);
+  {
+    ScopedNumberLocale russian("ru_RU");
+    EXPECT_EQ(Application::numberSeparators().groupSeparator, "\u00A0");
+  }
+  EXPECT_EQ(Application::numberSeparators(), invariant);
+}
+
 TEST(Screen, SizeIsSettableAndNeverNegative) {
   const int w = Screen::width(), h = Screen::height();
   Screen::setSize(720, 1280);

@@ -25,7 +25,7 @@ TEST(Language, ParseTakesExactNamesOrNumbers) {
   EXPECT_EQ(parseLanguage("Japanese"), Language::Japanese);
   EXPECT_EQ(parseLanguage(" 10 "), Language::English);
   EXPECT_EQ(languageFromName("korean"), std::nullopt);
-  for (const char* text : {"korean", "KOREAN", "", "43", "-1", "1x", "Klingon"}) {
+  for (const char* text : {"korean", "KOREAN", "", "1x", "Klingon", "+-1", "99999999999"}) {
     try {
       parseLanguage(text);
       ADD_FAILURE() << "accepted \"" << text << "\"";
@@ -33,6 +33,16 @@ TEST(Language, ParseTakesExactNamesOrNumbers) {
       EXPECT_NE(std::string(e.what()).find(std::string("\"") + text + "\""), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(Language, ANumberThatNamesNoValueIsTakenAsItselfAndPrintsAsItsDigits) {
+  for (int value : {43, 99, -1, -2147483647 - 1}) {
+    SCOPED_TRACE(value);
+    const std::string digits = std::to_string(value);
+    EXPECT_EQ(static_cast<int>(parseLanguage(digits)), value);
+    EXPECT_EQ(toString(static_cast<Language>(value)), digits);
+  }
+  EXPECT_EQ(static_cast<int>(parseLanguage("+99")), 99);
 }
 
 }  // namespace

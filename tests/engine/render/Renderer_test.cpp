@@ -1,5 +1,6 @@
 // Real pixels from the GLES3 backend on the headless context: projections, lighting, depth,
 // viewports and black bars, the transparent pass, textures and the screen framebuffer.
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
@@ -345,6 +346,26 @@ TEST_F(RenderTest, MeshesUploadedByAnEarlierWindowAreUploadedAgain) {
   renderer().draw(quad, 0, m, Matrix4x4::identity(), makeViewMatrix({0, 0, -5}, Quaternion::identity()),
                   Matrix4x4::ortho(-1, 1, -1, 1, 0.3f, 100), {});
   EXPECT_TRUE(near(readBack(renderer(), &target, 16, 16).getPixel32(8, 8), {255, 255, 255, 255}));
+}
+
+// Without a swap nothing else holds the game back from the rasteriser, whose queue would grow
+// frame after frame.
+TEST_F(RenderTest, AHeadlessFrameEndsOnlyOnceTheFrameBeforeItIsDrawn) {
+  Mesh quad = createQuad({2, 2});
+  Material m(ShaderKind::UnlitColor);
+  window().beginFrame();
+  renderer().clear({true, true}, Color::black());
+  renderer().draw(quad, 0, m, Matrix4x4::identity(), makeViewMatrix({0, 0, -5}, Quaternion::identity()),
+                  Matrix4x4::ortho(-1, 1, -1, 1, 0.3f, 100), {});
+  GLsync drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  window().endFrame();
+  window().beginFrame();
+  renderer().clear({true, true}, Color::black());
+  window().endFrame();
+  GLint status = GL_UNSIGNALED;
+  glGetSynciv(drawn, GL_SYNC_STATUS, 1, nullptr, &status);
+  glDeleteSync(drawn);
+  EXPECT_EQ(status, GL_SIGNALED);
 }
 
 }  // namespace
