@@ -178,10 +178,10 @@ void BM_Instantiate_10ObjectTemplate(benchmark::State& state) {
   SceneObject* parent = &root;
   for (int i = 0; i < 9; ++i) parent = &w.createTemplateObject("c", i % 3 == 0 ? &root.transform() : &parent->transform());
   for (auto _ : state) {
-    SceneObject& copy = w.instantiate(root);
-    benchmark::DoNotOptimize(&copy);
+    Ref<SceneObject> copy = w.instantiate(root);
+    benchmark::DoNotOptimize(copy.get());
     state.PauseTiming();
-    w.destroyImmediate(copy);
+    w.destroyImmediate(*copy);
     state.ResumeTiming();
   }
 }

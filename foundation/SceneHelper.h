@@ -132,12 +132,14 @@ class SceneHelper {
   static void addChild(engine::LayoutGroup& grid, engine::Ref<engine::Transform> child);
   /// One copy of `prefab` per item, in order, under the grid's object with local scale
   /// (1, 1, 1), then initFunc(copy, item); the grid's layout places the copies. Existing children
-  /// stay. A failing initFunc ends the fill; the copies made so far stay.
+  /// stay. A failing initFunc ends the fill; the copies made so far stay. A copy that its own
+  /// hooks destroyed while it was made has nothing to set up: initFunc is skipped for its item.
   template <class Range, class Fn>
   static void FillGridWithPrefab(engine::LayoutGroup& grid, const Range& datas,
                                  engine::Ref<engine::SceneObject> prefab, Fn&& initFunc) {
     engine::SceneObject& templ = required(prefab, "FillGridWithPrefab", "prefab");
-    for (const auto& item : datas) initFunc(fillGridCopy(grid, templ), item);
+    for (const auto& item : datas)
+      if (engine::SceneObject* copy = fillGridCopy(grid, templ)) initFunc(*copy, item);
   }
   /// White (val true) or grey (0.5, 0.5, 0.5, 1) on every image of `obj` and its active
   /// descendants, replacing their colours; then `obj`'s own 2D collider is enabled or disabled.
@@ -171,7 +173,8 @@ class SceneHelper {
 
  private:
   static void destroyObject(engine::Object& o);
-  static engine::SceneObject& fillGridCopy(engine::LayoutGroup& grid, engine::SceneObject& prefab);
+  /// The attached copy, or nullptr when it is gone already.
+  static engine::SceneObject* fillGridCopy(engine::LayoutGroup& grid, engine::SceneObject& prefab);
   static engine::Coroutine doShowDropdownOnLayer(engine::Ref<engine::Dropdown> dd, std::string layer);
   template <class T>
   static void doFindComponentsAll(engine::Transform& tr, std::vector<T*>& list) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Errors.h"
+#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldInternals.h"
@@ -93,6 +94,13 @@ void Component::skipHook(std::uint8_t hook) {
   if (World* w = worldPtr()) (hook == kNoUpdate ? w->updates_ : w->lateUpdates_).remove(this);
 }
 
+void World::logPassFailure(const Component* c, ObjectHandle handle, std::string_view hook, std::string_view what) {
+  if (Object::isAlive(handle))
+    logHookFailure(*c, hook, what);
+  else
+    log::error("A component destroyed in " + std::string(hook) + " failed there: " + std::string(what));
+}
+
 template <bool Late>
 void World::runUpdates(OrderedList& list) {
   constexpr std::size_t kAhead = 8;
@@ -106,15 +114,18 @@ void World::runUpdates(OrderedList& list) {
     if (i + kAhead < n) __builtin_prefetch(items[i + kAhead]);
     Component* c = items[i];  // nullptr: removed during this pass
     if (!c) continue;
+    // Read beside the vtable pointer the call loads anyway. A hook may disable itself (leaving
+    // the pass) or free itself at once before it throws; only the handle tells those apart.
+    const ObjectHandle handle = c->handle();
     try {
       if constexpr (Late)
         c->onLateUpdate();
       else
         c->onUpdate();
     } catch (const std::exception& e) {
-      if (items[i]) logHookFailure(*c, hook, e.what());
+      logPassFailure(c, handle, hook, e.what());
     } catch (...) {
-      if (items[i]) logHookFailure(*c, hook, "unknown error");
+      logPassFailure(c, handle, hook, "unknown error");
     }
   }
   list.endPass();

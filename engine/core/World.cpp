@@ -6,6 +6,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <mutex>
 #include <typeinfo>
 
 #include "engine/core/Assets.h"
@@ -365,12 +366,19 @@ const TypeInfo* Component::typeInfo() const {
 
 std::string_view Component::typeName() const {
   if (const TypeInfo* info = typeInfo()) return info->name;
-  static thread_local std::string demangled;
-  int status = 0;
-  char* name = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
-  demangled = status == 0 && name ? name : typeid(*this).name();
-  std::free(name);
-  return demangled;
+  // One demangled name per type, kept for the process: a view of it stays valid whatever is
+  // asked next (map nodes never move).
+  static std::mutex lock;
+  static std::unordered_map<std::type_index, std::string> names;
+  std::lock_guard<std::mutex> guard(lock);
+  auto [it, added] = names.try_emplace(std::type_index(typeid(*this)));
+  if (added) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+    it->second = status == 0 && name ? name : typeid(*this).name();
+    std::free(name);
+  }
+  return it->second;
 }
 
 CoroutineId Component::startCoroutine(Coroutine routine) {

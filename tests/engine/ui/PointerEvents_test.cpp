@@ -213,7 +213,7 @@ TEST_F(ButtonSceneTest, CopiedButtonCallsTheCopiedTarget) {
   world.loadScene("Scenes/UIButton", true);
   SceneObject* canvasObj = world.find("UICanvas");
   ASSERT_NE(canvasObj, nullptr);
-  SceneObject& copy = world.instantiate(*canvasObj);
+  SceneObject& copy = *world.instantiate(*canvasObj);
   auto* button = copy.getComponentInChildren<Button>();
   ASSERT_NE(button, nullptr);
   ASSERT_EQ(button->onClick.calls().size(), 2u);
