@@ -42,7 +42,9 @@ class SceneHelper {
   /// Nothing when `go` is missing; deferred to the end of the frame while the game runs, at once
   /// in editing mode (World::setPlaying(false)).
   static void Destroy(engine::Ref<engine::SceneObject> go);
-  /// The same for any engine object; destroying a component removes only that component.
+  /// The same for any engine object; destroying a component removes only that component. An
+  /// object no world owns (a loaded asset, a texture made at run time) is released at once:
+  /// references to it read as missing and its contents are let go.
   template <class T>
   static void Destroy(engine::Ref<T> go) {
     if (T* o = go.get()) destroyObject(*o);
