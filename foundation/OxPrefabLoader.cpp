@@ -39,7 +39,8 @@ Ref<SceneObject> OxPrefabLoader::Instantiate(Ref<SceneObject> go, Ref<SceneObjec
 Ref<SceneObject> OxPrefabLoader::Instantiate(Ref<SceneObject> go, Ref<Transform> parent) {
   SceneObject& templ = requiredTemplate(go);
   std::string name = templ.name();
-  Ref<SceneObject> copy = templ.world().instantiate(templ, engine::Vector3::zero(), engine::Quaternion::identity());
+  Ref<SceneObject> copy =
+      templ.world().instantiate(templ, engine::Vector3::zero(), engine::Quaternion::identity());
   if (!copy || !attach(*copy, parent.get())) return {};
   copy->setName(std::move(name));
   return copy;

@@ -94,7 +94,8 @@ Vector3 GameManager::DoGenCash(int level, SeededRandom& rnd, Vector3 pos) {
   engine::Transform& root = laneRoot->transform();
   float z = pos.z;
   for (int i = 0; i < count; ++i) {
-    if (engine::Ref<Cash> coin = w.instantiate(*cashPrefab, &root)) coin->transform().setPosition({pos.x, y, z});
+    if (engine::Ref<Cash> coin = w.instantiate(*cashPrefab, &root))
+      coin->transform().setPosition({pos.x, y, z});
     z += cashOffset.x;
     if (zigzag) {
       const float t = y + dir * cashOffset.y;

@@ -94,8 +94,9 @@ void Component::skipHook(std::uint8_t hook) {
   if (World* w = worldPtr()) (hook == kNoUpdate ? w->updates_ : w->lateUpdates_).remove(this);
 }
 
-void World::logPassFailure(const Component* c, ObjectHandle handle, std::string_view hook, std::string_view what) {
-  if (Object::isAlive(handle))
+void World::logPassFailure(const Component* c, std::string_view hook, std::string_view what) {
+  // A hook that left the pass may have disabled itself (still here) or freed itself at once.
+  if (std::find(freedInPass_.begin(), freedInPass_.end(), c) == freedInPass_.end())
     logHookFailure(*c, hook, what);
   else
     log::error("A component destroyed in " + std::string(hook) + " failed there: " + std::string(what));
@@ -114,21 +115,19 @@ void World::runUpdates(OrderedList& list) {
     if (i + kAhead < n) __builtin_prefetch(items[i + kAhead]);
     Component* c = items[i];  // nullptr: removed during this pass
     if (!c) continue;
-    // Read beside the vtable pointer the call loads anyway. A hook may disable itself (leaving
-    // the pass) or free itself at once before it throws; only the handle tells those apart.
-    const ObjectHandle handle = c->handle();
     try {
       if constexpr (Late)
         c->onLateUpdate();
       else
         c->onUpdate();
     } catch (const std::exception& e) {
-      logPassFailure(c, handle, hook, e.what());
+      logPassFailure(c, hook, e.what());
     } catch (...) {
-      logPassFailure(c, handle, hook, "unknown error");
+      logPassFailure(c, hook, "unknown error");
     }
   }
   list.endPass();
+  freedInPass_.clear();
 }
 
 void World::step(double dt) {

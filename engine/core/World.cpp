@@ -76,6 +76,7 @@ System& World::addSystem(std::type_index type, std::unique_ptr<System> s) {
 void World::free(Object& o) {
   auto it = ownedIndex_.find(&o);
   if (it == ownedIndex_.end()) return;
+  if (updates_.iterating || lateUpdates_.iterating) freedInPass_.push_back(&o);
   std::size_t i = it->second;
   ownedIndex_.erase(it);
   if (i != owned_.size() - 1) {

@@ -185,8 +185,8 @@ class World {
   /// Logs "<type> on '<object>' failed in <hook>: <what>", the one form every hook failure takes.
   static void logHookFailure(const Component& c, std::string_view hook, std::string_view what);
   /// The same for a per-frame hook, whose component may have been freed by the hook itself.
-  [[gnu::cold, gnu::noinline]] static void logPassFailure(const Component* c, ObjectHandle handle,
-                                                          std::string_view hook, std::string_view what);
+  [[gnu::cold, gnu::noinline]] void logPassFailure(const Component* c, std::string_view hook,
+                                                   std::string_view what);
   void resumeRoutines(bool endOfFrame);
   bool wakes(Routine& r, bool endOfFrame, std::uint64_t frame);
   void finish(Routine& r);
@@ -197,8 +197,8 @@ class World {
   void destroyComponentNow(Component& c);
   void addRoot(Scene& scene, SceneObject& o);
   void removeRoot(SceneObject& o);
-  SceneObject& copyTree(const SceneObject& src, Transform* parent, std::unordered_map<const Object*, Object*>& map,
-                        bool asTemplate);
+  SceneObject& copyTree(const SceneObject& src, Transform* parent,
+                        std::unordered_map<const Object*, Object*>& map, bool asTemplate);
   void setSceneRecursive(SceneObject& o, Scene* scene);
   void activateAfterInstantiate(SceneObject& copy);
   SceneObject& cloneTree(const SceneObject& original, bool asTemplate);
@@ -229,6 +229,9 @@ class World {
   std::vector<Invoke> invokes_;
   std::vector<ObjectHandle> pendingDestroy_;
   std::unordered_set<const Object*> dying_;  // objects of trees destroyNow is tearing down
+  // Objects freed while a per-frame pass runs, so a failing hook that freed itself is not read;
+  // the pass loop itself pays nothing for it.
+  std::vector<const Object*> freedInPass_;
   std::vector<TimedDestroy> timedDestroy_;
 
   std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;

@@ -53,7 +53,8 @@ TEST(LifecycleEdges, EveryFailingPerFrameHookIsLoggedEvenWhenItLeftThePassFirst)
     World world;
     LogCapture log;
     for (Escape how : {Escape::Disable, Escape::DeactivateObject, Escape::DestroyAtOnce}) {
-      auto& c = world.createObject("Bad" + std::to_string(static_cast<int>(how))).addComponent<LeavesThenThrows>();
+      auto& c =
+          world.createObject("Bad" + std::to_string(static_cast<int>(how))).addComponent<LeavesThenThrows>();
       c.how = how;
       c.late = late;
     }
@@ -125,7 +126,8 @@ TEST_F(LifecycleEdgesScene, NeverCreatedComponentGetsNoOnDestroy) {
       world.destroy(off);
     world.step(0.1);
     EXPECT_FALSE(rec) << k.name;
-    for (const std::string& line : take()) EXPECT_EQ(line.rfind("off.", 0), std::string::npos) << k.name << ": " << line;
+    for (const std::string& line : take())
+      EXPECT_EQ(line.rfind("off.", 0), std::string::npos) << k.name << ": " << line;
   }
 }
 
