@@ -43,6 +43,8 @@ Object::~Object() {
 }
 
 void Object::release() {
+  if (world_)
+    throw ArgumentError("The object '" + name_ + "' belongs to a world; destroy it through the world.");
   if (released_) return;
   released_ = true;
   detail::release(handle_);

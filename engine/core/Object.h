@@ -38,7 +38,8 @@ class Object {
 
   /// Ends an object no world owns (a loaded asset, a texture made at run time): every Ref to it
   /// reads as missing from now on and what it holds is let go. The memory of the object itself
-  /// stays with its owner until that lets it go. Objects a world owns are destroyed through it.
+  /// stays with its owner until that lets it go. An object a world owns is an ArgumentError:
+  /// destroy it through its world.
   void release();
 
   /// True when the handle still names a live object.

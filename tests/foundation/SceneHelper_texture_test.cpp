@@ -88,6 +88,10 @@ TEST(SceneHelperTexture, DestroyReleasesATextureNoWorldOwns) {
     EXPECT_EQ(t->getPixel32(5, 5).a, 0);  // a late read stays in bounds
     SceneHelper::Destroy(ref);            // missing now: nothing
   }
+  // What a world owns is destroyed through the world, never released behind its back.
+  engine::SceneObject& owned = world.createObject("Owned");
+  EXPECT_THROW(owned.release(), engine::ArgumentError);
+  EXPECT_TRUE(engine::Ref<engine::SceneObject>(owned));
 }
 
 }  // namespace
