@@ -197,8 +197,8 @@ class World {
   void destroyComponentNow(Component& c);
   void addRoot(Scene& scene, SceneObject& o);
   void removeRoot(SceneObject& o);
-  SceneObject& copyTree(const SceneObject& src, Transform* parent,
-                        std::unordered_map<const Object*, Object*>& map, bool asTemplate);
+  SceneObject& copyTree(const SceneObject& src, Transform* parent, std::unordered_map<const Object*, Object*>& map,
+                        bool asTemplate);
   void setSceneRecursive(SceneObject& o, Scene* scene);
   void activateAfterInstantiate(SceneObject& copy);
   SceneObject& cloneTree(const SceneObject& original, bool asTemplate);
