@@ -156,6 +156,28 @@ void BM_CoroutineResume_1k(benchmark::State& state) {
 }
 BENCHMARK(BM_CoroutineResume_1k);
 
+// Tearing down a world of n components that each run one sequence (or none, the baseline):
+// every destroyed component stops only its own sequences, so teardown grows linearly with n.
+void teardown(benchmark::State& state, bool withRoutines) {
+  const auto n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto w = std::make_unique<World>();
+    for (int i = 0; i < n; ++i) {
+      auto& y = w->createObject("y").addComponent<Yielder>();
+      if (withRoutines) y.startCoroutine(y.loop());
+    }
+    w->step(1.0 / 60);
+    state.ResumeTiming();
+    w.reset();
+  }
+  perItem(state, "ns_per_component", static_cast<double>(n));
+}
+void BM_TeardownWithCoroutines(benchmark::State& state) { teardown(state, true); }
+void BM_TeardownWithoutCoroutines(benchmark::State& state) { teardown(state, false); }
+BENCHMARK(BM_TeardownWithCoroutines)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TeardownWithoutCoroutines)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 [[gnu::noinline]] void plainCall(Yielder* y) {
   ++y->resumes;
   benchmark::ClobberMemory();
@@ -178,10 +200,10 @@ void BM_Instantiate_10ObjectTemplate(benchmark::State& state) {
   SceneObject* parent = &root;
   for (int i = 0; i < 9; ++i) parent = &w.createTemplateObject("c", i % 3 == 0 ? &root.transform() : &parent->transform());
   for (auto _ : state) {
-    SceneObject& copy = w.instantiate(root);
-    benchmark::DoNotOptimize(&copy);
+    Ref<SceneObject> copy = w.instantiate(root);
+    benchmark::DoNotOptimize(copy.get());
     state.PauseTiming();
-    w.destroyImmediate(copy);
+    w.destroyImmediate(*copy);
     state.ResumeTiming();
   }
 }

@@ -57,8 +57,8 @@ void BM_DoGenStage_Levels0To999(benchmark::State& state) {
       SceneHelper::destroyAllChilds(gm.laneRoot);
       engine::Transform& root = gm.laneRoot->transform();
       for (const Copy& c : plans[level]) {
-        engine::SceneObject& copy = world.instantiate(c.original->sceneObject(), &root);
-        copy.transform().setPosition(c.position);
+        if (engine::Ref<engine::SceneObject> copy = world.instantiate(c.original->sceneObject(), &root))
+          copy->transform().setPosition(c.position);
       }
       auto t3 = Clock::now();
       instantiate += std::chrono::duration<double>(t3 - t2).count();

@@ -39,8 +39,8 @@ Ref<SceneObject> OxPrefabLoader::Instantiate(Ref<SceneObject> go, Ref<SceneObjec
 Ref<SceneObject> OxPrefabLoader::Instantiate(Ref<SceneObject> go, Ref<Transform> parent) {
   SceneObject& templ = requiredTemplate(go);
   std::string name = templ.name();
-  Ref<SceneObject> copy(
-      templ.world().instantiate(templ, engine::Vector3::zero(), engine::Quaternion::identity()));
+  Ref<SceneObject> copy =
+      templ.world().instantiate(templ, engine::Vector3::zero(), engine::Quaternion::identity());
   if (!copy || !attach(*copy, parent.get())) return {};
   copy->setName(std::move(name));
   return copy;
@@ -54,7 +54,7 @@ Ref<SceneObject> OxPrefabLoader::Instantiate(std::string_view resourceName, Ref<
     engine::log::error("Resource not found (" + std::string(resourceName) + ")");
     return {};
   }
-  Ref<SceneObject> copy(world.instantiate(*templ, engine::Vector3::zero(), engine::Quaternion::identity()));
+  Ref<SceneObject> copy = world.instantiate(*templ, engine::Vector3::zero(), engine::Quaternion::identity());
   if (!copy || !attach(*copy, p ? &p->transform() : nullptr)) return {};
   return copy;
 }

@@ -73,7 +73,7 @@ requires std::derived_from<T, engine::Component> engine::Ref<T> OxPrefabLoader::
   engine::SceneObject* templ = world.assets().loadTemplate(resourceName);
   T* component = templ ? templ->getComponent<T>() : nullptr;
   if (!component) return {};
-  engine::Ref<T> copy(world.instantiate(*component));
+  engine::Ref<T> copy = world.instantiate(*component);
   if (!copy) return {};
   if (!attach(copy->sceneObject(), parent.get())) return {};
   return copy;

@@ -68,7 +68,11 @@ void destroyChildren(SceneObject& parent, const Skip& skip, const Kill& kill) {
 
 void SceneHelper::destroyObject(engine::Object& o) {
   engine::World* world = o.worldPtr();
-  if (!world) return;  // an asset made outside any world; nothing owns it here
+  if (!world) {
+    // A loaded asset or a texture made at run time: no world to destroy it, so it is released.
+    o.release();
+    return;
+  }
   if (world->isPlaying())
     world->destroy(o);
   else
@@ -89,7 +93,15 @@ void SceneHelper::destroyAllChilds(Ref<SceneObject> parent) {
 void SceneHelper::DestroyAllChilds(Ref<SceneObject> parent) {
   SceneObject& p = required(parent, "DestroyAllChilds", "parent");
   destroyChildren(
-      p, [](SceneObject&) { return false; }, [](SceneObject& c) { c.world().destroy(c); });
+      p, [](SceneObject&) { return false; },
+      [](SceneObject& c) {
+        // Queued for the end of the frame in editing mode too, where destroy() would act at once.
+        engine::World& w = c.world();
+        const bool playing = w.isPlaying();
+        w.setPlaying(true);
+        w.destroy(c);
+        w.setPlaying(playing);
+      });
 }
 
 void SceneHelper::destroyAllChildsUinsgParam(Ref<SceneObject> parent,

@@ -42,7 +42,9 @@ class SceneHelper {
   /// Nothing when `go` is missing; deferred to the end of the frame while the game runs, at once
   /// in editing mode (World::setPlaying(false)).
   static void Destroy(engine::Ref<engine::SceneObject> go);
-  /// The same for any engine object; destroying a component removes only that component.
+  /// The same for any engine object; destroying a component removes only that component. An
+  /// object no world owns (a loaded asset, a texture made at run time) is released at once:
+  /// references to it read as missing and its contents are let go.
   template <class T>
   static void Destroy(engine::Ref<T> go) {
     if (T* o = go.get()) destroyObject(*o);
@@ -133,12 +135,14 @@ class SceneHelper {
   static void addChild(engine::LayoutGroup& grid, engine::Ref<engine::Transform> child);
   /// One copy of `prefab` per item, in order, under the grid's object with local scale
   /// (1, 1, 1), then initFunc(copy, item); the grid's layout places the copies. Existing children
-  /// stay. A failing initFunc ends the fill; the copies made so far stay.
+  /// stay. A failing initFunc ends the fill; the copies made so far stay. A copy that its own
+  /// hooks destroyed while it was made has nothing to set up: initFunc is skipped for its item.
   template <class Range, class Fn>
   static void FillGridWithPrefab(engine::LayoutGroup& grid, const Range& datas,
                                  engine::Ref<engine::SceneObject> prefab, Fn&& initFunc) {
     engine::SceneObject& templ = required(prefab, "FillGridWithPrefab", "prefab");
-    for (const auto& item : datas) initFunc(fillGridCopy(grid, templ), item);
+    for (const auto& item : datas)
+      if (engine::SceneObject* copy = fillGridCopy(grid, templ)) initFunc(*copy, item);
   }
   /// White (val true) or grey (0.5, 0.5, 0.5, 1) on every image of `obj` and its active
   /// descendants, replacing their colours; then `obj`'s own 2D collider is enabled or disabled.
@@ -172,7 +176,8 @@ class SceneHelper {
 
  private:
   static void destroyObject(engine::Object& o);
-  static engine::SceneObject& fillGridCopy(engine::LayoutGroup& grid, engine::SceneObject& prefab);
+  /// The attached copy, or nullptr when it is gone already.
+  static engine::SceneObject* fillGridCopy(engine::LayoutGroup& grid, engine::SceneObject& prefab);
   static engine::Coroutine doShowDropdownOnLayer(engine::Ref<engine::Dropdown> dd, std::string layer);
   template <class T>
   static void doFindComponentsAll(engine::Transform& tr, std::vector<T*>& list) {

@@ -22,14 +22,16 @@ void SceneHelper::addChild(LayoutGroup& grid, Ref<Transform> child) {
   c->setLocalPosition(Vector3::zero());
 }
 
-SceneObject& SceneHelper::fillGridCopy(LayoutGroup& grid, SceneObject& prefab) {
+SceneObject* SceneHelper::fillGridCopy(LayoutGroup& grid, SceneObject& prefab) {
   World& world = grid.world();
   // Placed where the template's stored position and rotation put it, then attached.
-  SceneObject& copy =
+  Ref<SceneObject> copy =
       world.instantiate(prefab, prefab.transform().localPosition(), prefab.transform().localRotation());
-  copy.transform().setParent(&grid.transform(), true);
-  copy.transform().setLocalScale(Vector3::one());
-  return copy;
+  if (!copy) return nullptr;
+  copy->transform().setParent(&grid.transform(), true);
+  if (!copy) return nullptr;  // a hook run by the move destroyed it
+  copy->transform().setLocalScale(Vector3::one());
+  return copy.get();
 }
 
 void SceneHelper::SetEnable(Ref<SceneObject> obj, bool val) {

@@ -57,8 +57,12 @@ engine::Ref<T> Singleton<T>::instance() {
       engine::SceneObject& holder =
           world.createObject("(singleton) " + singleton_detail::fullTypeName(typeid(T)));
       engine::Ref<engine::SceneObject> holderRef(holder);
-      _instance = &holder.template addComponent<T>();
-      if (world.isPlaying() && holderRef) world.dontDestroyOnLoad(holder);
+      holder.template addComponent<T>();
+      // T's own hooks may have destroyed the new component or its holder at once: look again
+      // through the holder's reference rather than at what addComponent handed back.
+      if (!holderRef) return {};
+      _instance = holderRef->template getComponent<T>();
+      if (world.isPlaying() && _instance) world.dontDestroyOnLoad(holder);
     }
   }
   return _instance;

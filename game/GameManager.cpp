@@ -51,17 +51,19 @@ void GameManager::DoGenStage(int32_t level) {
   // Segments end to end by half sizes, then the goal after the last one.
   const Tile* previous = nullptr;
   for (int i = 0; i < count; ++i) {
-    Tile& segment = w.instantiate(*lanePrefab, &root);
+    engine::Ref<Tile> segment = w.instantiate(*lanePrefab, &root);
+    if (!segment) continue;  // its own hooks destroyed the copy
     if (previous == nullptr)
-      pos.z += segment.size * 0.5f;
+      pos.z += segment->size * 0.5f;
     else
-      pos.z += previous->size * 0.5f + segment.size * 0.5f;
-    segment.transform().setPosition({0, 0, pos.z});
-    previous = &segment;
+      pos.z += previous->size * 0.5f + segment->size * 0.5f;
+    segment->transform().setPosition({0, 0, pos.z});
+    previous = segment.get();
   }
-  Tile& goal = w.instantiate(*goalPrefab, &root);
-  pos.z += previous->size * 0.5f + goal.size * 0.5f;
-  goal.transform().setPosition({0, 0, pos.z});
+  if (engine::Ref<Tile> goal = w.instantiate(*goalPrefab, &root)) {
+    pos.z += (previous ? previous->size * 0.5f : 0) + goal->size * 0.5f;
+    goal->transform().setPosition({0, 0, pos.z});
+  }
 
   // The item zone ends at a fixed 50 per segment, whatever the segments' real size.
   const float limit = static_cast<float>(count * 50 - 30);
@@ -92,8 +94,8 @@ Vector3 GameManager::DoGenCash(int level, SeededRandom& rnd, Vector3 pos) {
   engine::Transform& root = laneRoot->transform();
   float z = pos.z;
   for (int i = 0; i < count; ++i) {
-    Cash& coin = w.instantiate(*cashPrefab, &root);
-    coin.transform().setPosition({pos.x, y, z});
+    if (engine::Ref<Cash> coin = w.instantiate(*cashPrefab, &root))
+      coin->transform().setPosition({pos.x, y, z});
     z += cashOffset.x;
     if (zigzag) {
       const float t = y + dir * cashOffset.y;
@@ -117,8 +119,8 @@ Vector3 GameManager::DoGenTrap(int level, SeededRandom& rnd, Vector3 pos) {
     throw engine::ArgumentOutOfRangeError("GameManager.trapPrefabs has no entry " + std::to_string(index) +
                                           " (it holds " + std::to_string(trapPrefabs.size()) +
                                           "); the scene must give at least one trap template.");
-  Trap& trap = world().instantiate(*trapPrefabs[index], &laneRoot->transform());
-  trap.transform().setPosition({pos.x, y, pos.z});
+  if (engine::Ref<Trap> trap = world().instantiate(*trapPrefabs[index], &laneRoot->transform()))
+    trap->transform().setPosition({pos.x, y, pos.z});
   const int gap = rnd.Next(3, 6);
   return {pos.x, y, pos.z + static_cast<float>(gap)};
 }

@@ -28,6 +28,9 @@ bool fingerDown(const engine::Input& input) {
 void Player::onCreate() { waterAlpha = color1.a; }
 
 void Player::Setup() {
+  // A win or fail sequence of the finished run (a second trap touched while rising, say) must
+  // not set the step of the new one.
+  stopAllCoroutines();
   transform().setPosition({0, 3, 0});
   animator->play("idle");
   isLive = false;

@@ -40,7 +40,7 @@ class Player : public engine::Component {
   /// Only its alpha is used: the tint's term at maxDownPos.
   engine::Color color3{0, 0, 0, 0};
 
-  /// Back to the start, idle.
+  /// Back to the start, idle; the finished run's win or fail sequences stop.
   void Setup();
   /// The run becomes live.
   void StartGame();

@@ -50,8 +50,9 @@ void UIMain::OnClickNextLevel() {
 }
 
 void UIMain::OnGetCash(engine::Vector3 pos) {
-  engine::SceneObject& copy = world().instantiate(*cashEffectPrefab, &*cashEffectRoot);
-  copy.transform().setPosition(
+  engine::Ref<engine::SceneObject> copy = world().instantiate(*cashEffectPrefab, &*cashEffectRoot);
+  if (!copy) return;
+  copy->transform().setPosition(
       OxUIUtil::WorldToUISpace(*UICommon::mainCam, UICommon::uiCam, *UICommon::canvas, pos));
 }
 

@@ -18,10 +18,12 @@ void Launcher::Launch() {
   // The body sits at the same place in the copy's component list.
   std::size_t index = 0;
   while (original.components()[index] != prefab.get()) ++index;
-  SceneObject& copy = world().instantiate(original, transform().position(), transform().rotation());
-  rb = Ref<Rigidbody>(static_cast<Rigidbody*>(copy.components()[index]));
+  Ref<SceneObject> copy = world().instantiate(original, transform().position(), transform().rotation());
+  if (!copy || index >= copy->components().size()) return;  // the copy's own hooks removed it
+  rb = Ref<Rigidbody>(dynamic_cast<Rigidbody*>(copy->components()[index]));
+  if (!rb) return;
   rb->setVelocity({0, 0, Speed});
-  copy.transform().setParent(&transform(), true);
+  copy->transform().setParent(&transform(), true);
 }
 
 PELMORA_COMPONENT(Launcher, "Launcher") {

@@ -14,8 +14,8 @@ void Projectile::onCollisionEnter(const Collision&) {
   if (sceneObject().isDestroyRequested()) return;
   if (!Explosion) throw MissingReferenceError("Explosion is missing.");
   World& w = world();
-  SceneObject& effect = w.instantiate(*Explosion, transform().position(), transform().rotation());
-  w.destroy(effect, destroy);
+  if (Ref<SceneObject> effect = w.instantiate(*Explosion, transform().position(), transform().rotation()))
+    w.destroy(*effect, destroy);
   transform().detachChildren();
   w.destroy(sceneObject());
 }

@@ -39,7 +39,8 @@ class Component : public Object {
   void setEnabled(bool value);
   bool isActiveAndEnabled() const { return live_; }
 
-  /// The registered type name ("GameManager"), or the C++ type name when unregistered.
+  /// The registered type name ("GameManager"), or the C++ type name when unregistered. The view
+  /// stays valid for the whole run.
   std::string_view typeName() const;
   const TypeInfo* typeInfo() const;
 
@@ -89,7 +90,8 @@ class Component : public Object {
   bool live_ = false;        // onEnable has run and onDisable not since
   bool started_ = false;     // onStart has run
   bool startQueued_ = false;
-  bool ranRoutine_ = false;  // has started a coroutine at some point
+  Routine* routines_ = nullptr;  // its running sequences (linked through Routine), so stopping
+                                 // them costs what it owns, not every sequence of the world
 };
 
 }  // namespace engine

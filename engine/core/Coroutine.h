@@ -94,6 +94,8 @@ struct Routine {
   World* world = nullptr;  // kept here so a wait does not have to go through the owner
   CoroutineId id;
   std::function<bool()> until;
+  Routine* prevOfOwner = nullptr;  // the owner's list of running sequences
+  Routine* nextOfOwner = nullptr;
 };
 
 namespace detail {

@@ -16,10 +16,12 @@ CoroutineId World::startCoroutine(Component& owner, Coroutine routine) {
                  "' is inactive.");
     return {};
   }
-  owner.ranRoutine_ = true;
   auto r = std::make_unique<Routine>();
   r->id = CoroutineId{nextRoutineId_++};
   r->owner = &owner;
+  r->nextOfOwner = owner.routines_;
+  if (owner.routines_) owner.routines_->prevOfOwner = r.get();
+  owner.routines_ = r.get();
   r->world = this;
   r->waitFrame = time_.frameCount();
   r->root = routine.release();
@@ -34,15 +36,33 @@ CoroutineId World::startCoroutine(Component& owner, Coroutine routine) {
   return id;
 }
 
-void World::stopCoroutine(Component& owner, CoroutineId id) {
-  for (auto& r : routines_)
-    if (r->id == id && r->owner == &owner) r->stopped = true;
+void World::unlinkRoutine(Routine& r) {
+  if (r.prevOfOwner)
+    r.prevOfOwner->nextOfOwner = r.nextOfOwner;
+  else if (r.owner && r.owner->routines_ == &r)
+    r.owner->routines_ = r.nextOfOwner;
+  if (r.nextOfOwner) r.nextOfOwner->prevOfOwner = r.prevOfOwner;
+  r.prevOfOwner = r.nextOfOwner = nullptr;
 }
 
-void World::stopAllCoroutines(const Component& owner) {
-  if (!owner.ranRoutine_) return;  // most components never start one
-  for (auto& r : routines_)
-    if (r->owner == &owner) r->stopped = true;
+void World::stopCoroutine(Component& owner, CoroutineId id) {
+  for (Routine* r = owner.routines_; r; r = r->nextOfOwner)
+    if (r->id == id) {
+      r->stopped = true;
+      unlinkRoutine(*r);
+      return;
+    }
+}
+
+void World::stopAllCoroutines(Component& owner) {
+  // The list is cut loose whole: the owner may be freed before the resume pass drops them.
+  for (Routine* r = owner.routines_; r;) {
+    Routine* next = r->nextOfOwner;
+    r->stopped = true;
+    r->prevOfOwner = r->nextOfOwner = nullptr;
+    r = next;
+  }
+  owner.routines_ = nullptr;
 }
 
 bool World::wakes(Routine& r, bool endOfFrame, std::uint64_t frame) {
@@ -65,6 +85,7 @@ bool World::wakes(Routine& r, bool endOfFrame, std::uint64_t frame) {
         logHookFailure(*r.owner, "a coroutine", "unknown error");
       }
       r.stopped = true;  // a condition that cannot be decided ends its sequence
+      unlinkRoutine(r);
       return false;
     case WaitKind::None:
       break;
@@ -74,14 +95,21 @@ bool World::wakes(Routine& r, bool endOfFrame, std::uint64_t frame) {
 
 void World::finish(Routine& r) {
   r.finished = true;
+  // A stopped sequence is off its owner's list already, and its owner may be gone.
+  const bool ownerKnown = !r.stopped;
+  if (ownerKnown) unlinkRoutine(r);
   if (auto err = r.root.promise().error) {
+    std::string what = "unknown error";
     try {
       std::rethrow_exception(err);
     } catch (const std::exception& e) {
-      logHookFailure(*r.owner, "a coroutine", e.what());
+      what = e.what();
     } catch (...) {
-      logHookFailure(*r.owner, "a coroutine", "unknown error");
     }
+    if (ownerKnown)
+      logHookFailure(*r.owner, "a coroutine", what);
+    else
+      log::error("A coroutine whose owner stopped it failed: " + what);
   }
 }
 

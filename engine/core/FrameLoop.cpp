@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Errors.h"
+#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldInternals.h"
@@ -93,6 +94,14 @@ void Component::skipHook(std::uint8_t hook) {
   if (World* w = worldPtr()) (hook == kNoUpdate ? w->updates_ : w->lateUpdates_).remove(this);
 }
 
+void World::logPassFailure(const Component* c, std::string_view hook, std::string_view what) {
+  // A hook that left the pass may have disabled itself (still here) or freed itself at once.
+  if (std::find(freedInPass_.begin(), freedInPass_.end(), c) == freedInPass_.end())
+    logHookFailure(*c, hook, what);
+  else
+    log::error("A component destroyed in " + std::string(hook) + " failed there: " + std::string(what));
+}
+
 template <bool Late>
 void World::runUpdates(OrderedList& list) {
   constexpr std::size_t kAhead = 8;
@@ -112,12 +121,13 @@ void World::runUpdates(OrderedList& list) {
       else
         c->onUpdate();
     } catch (const std::exception& e) {
-      if (items[i]) logHookFailure(*c, hook, e.what());
+      logPassFailure(c, hook, e.what());
     } catch (...) {
-      if (items[i]) logHookFailure(*c, hook, "unknown error");
+      logPassFailure(c, hook, "unknown error");
     }
   }
   list.endPass();
+  freedInPass_.clear();
 }
 
 void World::step(double dt) {

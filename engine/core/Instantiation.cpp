@@ -92,15 +92,7 @@ void World::attachCopy(SceneObject& copy, Transform* parent) {
   setSceneRecursive(copy, copy.scene_);
 }
 
-SceneObject& World::instantiate(const SceneObject& original, Transform* parent, bool worldPositionStays) {
-  if (parent && parent->sceneObject().isTemplate()) {
-    // A copy into a template stays an inert template.
-    SceneObject& copy = cloneTree(original, true);
-    removeRoot(copy);
-    copy.transform_->parent_ = parent;
-    parent->children_.push_back(copy.transform_);
-    return copy;
-  }
+SceneObject& World::prepareCopy(const SceneObject& original, Transform* parent, bool worldPositionStays) {
   Vector3 worldPos = original.transform_->position();
   Quaternion worldRot = original.transform_->rotation();
   SceneObject& copy = cloneTree(original, false);
@@ -109,19 +101,51 @@ SceneObject& World::instantiate(const SceneObject& original, Transform* parent, 
     copy.transform_->setPosition(worldPos);
     copy.transform_->setRotation(worldRot);
   }
-  activateAfterInstantiate(copy);
   return copy;
 }
 
-SceneObject& World::instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
-                                Transform* parent) {
+Ref<SceneObject> World::instantiate(const SceneObject& original, Transform* parent, bool worldPositionStays) {
+  if (parent && parent->sceneObject().isTemplate()) {
+    // A copy into a template stays an inert template.
+    SceneObject& copy = cloneTree(original, true);
+    removeRoot(copy);
+    copy.transform_->parent_ = parent;
+    parent->children_.push_back(copy.transform_);
+    return Ref<SceneObject>(copy);
+  }
+  // Taken before activation: a hook it runs may destroy the copy at once.
+  Ref<SceneObject> copy(prepareCopy(original, parent, worldPositionStays));
+  activateAfterInstantiate(*copy);
+  return copy;
+}
+
+Ref<SceneObject> World::instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
+                                    Transform* parent) {
   SceneObject& copy = cloneTree(original, false);
   attachCopy(copy, parent);
   // Placed before activation so onCreate / onEnable already see the final placement.
   copy.transform_->setPosition(position);
   copy.transform_->setRotation(rotation);
+  Ref<SceneObject> ref(copy);
   activateAfterInstantiate(copy);
-  return copy;
+  return ref;
+}
+
+Ref<Component> World::instantiateComponent(const Component& component, Transform* parent,
+                                           bool worldPositionStays) {
+  const SceneObject& src = component.sceneObject();
+  // The matching component sits at the same index in the copy.
+  std::size_t index = 0;
+  for (; index < src.components_.size(); ++index)
+    if (src.components_[index] == &component) break;
+  if (parent && parent->sceneObject().isTemplate()) {
+    Ref<SceneObject> copy = instantiate(src, parent, worldPositionStays);
+    return Ref<Component>(copy->components_[index]);
+  }
+  SceneObject& copy = prepareCopy(src, parent, worldPositionStays);
+  Ref<Component> result(copy.components_[index]);
+  activateAfterInstantiate(copy);
+  return result;
 }
 
 }  // namespace engine

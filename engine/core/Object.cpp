@@ -38,7 +38,18 @@ Object::Object() : handle_(detail::allocate(this)) {}
 
 Object::Object(const Object& other) : handle_(detail::allocate(this)), name_(other.name_) {}
 
-Object::~Object() { detail::release(handle_); }
+Object::~Object() {
+  if (!released_) detail::release(handle_);
+}
+
+void Object::release() {
+  if (world_)
+    throw ArgumentError("The object '" + name_ + "' belongs to a world; destroy it through the world.");
+  if (released_) return;
+  released_ = true;
+  detail::release(handle_);
+  onRelease();
+}
 
 World& Object::world() const {
   if (!world_) throw MissingReferenceError("The object '" + name_ + "' does not belong to a world.");

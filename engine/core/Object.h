@@ -36,6 +36,12 @@ class Object {
   /// True once destroy() was called on it, even while it still waits for the end of the frame.
   bool isDestroyRequested() const { return destroyRequested_; }
 
+  /// Ends an object no world owns (a loaded asset, a texture made at run time): every Ref to it
+  /// reads as missing from now on and what it holds is let go. The memory of the object itself
+  /// stays with its owner until that lets it go. An object a world owns is an ArgumentError:
+  /// destroy it through its world.
+  void release();
+
   /// True when the handle still names a live object.
   static bool isAlive(ObjectHandle h);
   static Object* resolve(ObjectHandle h);
@@ -44,10 +50,14 @@ class Object {
   // Kept next to the vtable pointer so the per-frame loop touches one cache line per component.
   std::uint8_t hookFlags_ = 0;  // used by Component
 
+  /// Lets go of what the object holds (pixels, GPU storage) when it is released.
+  virtual void onRelease() {}
+
  private:
   friend class World;
   ObjectHandle handle_;
   bool destroyRequested_ = false;
+  bool released_ = false;  // its slot is given back already
   World* world_ = nullptr;
   std::string name_;
 };

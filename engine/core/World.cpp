@@ -6,6 +6,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <mutex>
 #include <typeinfo>
 
 #include "engine/core/Assets.h"
@@ -75,6 +76,7 @@ System& World::addSystem(std::type_index type, std::unique_ptr<System> s) {
 void World::free(Object& o) {
   auto it = ownedIndex_.find(&o);
   if (it == ownedIndex_.end()) return;
+  if (updates_.iterating || lateUpdates_.iterating) freedInPass_.push_back(&o);
   std::size_t i = it->second;
   ownedIndex_.erase(it);
   if (i != owned_.size() - 1) {
@@ -365,12 +367,19 @@ const TypeInfo* Component::typeInfo() const {
 
 std::string_view Component::typeName() const {
   if (const TypeInfo* info = typeInfo()) return info->name;
-  static thread_local std::string demangled;
-  int status = 0;
-  char* name = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
-  demangled = status == 0 && name ? name : typeid(*this).name();
-  std::free(name);
-  return demangled;
+  // One demangled name per type, kept for the process: a view of it stays valid whatever is
+  // asked next (map nodes never move).
+  static std::mutex lock;
+  static std::unordered_map<std::type_index, std::string> names;
+  std::lock_guard<std::mutex> guard(lock);
+  auto [it, added] = names.try_emplace(std::type_index(typeid(*this)));
+  if (added) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+    it->second = status == 0 && name ? name : typeid(*this).name();
+    std::free(name);
+  }
+  return it->second;
 }
 
 CoroutineId Component::startCoroutine(Coroutine routine) {

@@ -56,13 +56,16 @@ class World {
   SceneObject& createTemplateObject(std::string name, Transform* parent = nullptr);
 
   /// Deep copy of `original`'s subtree, named "<name> (Clone)". References inside the subtree are
-  /// remapped to the copy. The copy goes under `parent` (or the active scene's root).
-  SceneObject& instantiate(const SceneObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
-  SceneObject& instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
-                           Transform* parent = nullptr);
-  /// Copies the component's object and returns the matching component of the copy.
+  /// remapped to the copy. The copy goes under `parent` (or the active scene's root). Missing when
+  /// a hook run by the copy's activation destroyed it at once.
+  Ref<SceneObject> instantiate(const SceneObject& original, Transform* parent = nullptr,
+                               bool worldPositionStays = false);
+  Ref<SceneObject> instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
+                               Transform* parent = nullptr);
+  /// Copies the component's object and returns the matching component of the copy (missing when
+  /// the activation destroyed it or its object).
   template <class T>
-  T& instantiate(const T& component, Transform* parent = nullptr, bool worldPositionStays = false);
+  Ref<T> instantiate(const T& component, Transform* parent = nullptr, bool worldPositionStays = false);
 
   /// Destroys at the end of the frame (or after `delay` seconds of game time). Destroying a
   /// component removes it from its object. In editing mode, acts at once.
@@ -132,7 +135,7 @@ class World {
   void onParentChanged(SceneObject& object, bool wasActiveInHierarchy);
   CoroutineId startCoroutine(Component& owner, Coroutine routine);
   void stopCoroutine(Component& owner, CoroutineId id);
-  void stopAllCoroutines(const Component& owner);
+  void stopAllCoroutines(Component& owner);
   void addInvoke(Component& owner, std::string method, double delay, double interval, bool repeating);
   void cancelInvoke(const Component& owner, std::string_view method);
   bool isInvoking(const Component& owner, std::string_view method) const;
@@ -181,9 +184,13 @@ class World {
   void runUpdates(OrderedList& list);
   /// Logs "<type> on '<object>' failed in <hook>: <what>", the one form every hook failure takes.
   static void logHookFailure(const Component& c, std::string_view hook, std::string_view what);
+  /// The same for a per-frame hook, whose component may have been freed by the hook itself.
+  [[gnu::cold, gnu::noinline]] void logPassFailure(const Component* c, std::string_view hook,
+                                                   std::string_view what);
   void resumeRoutines(bool endOfFrame);
   bool wakes(Routine& r, bool endOfFrame, std::uint64_t frame);
   void finish(Routine& r);
+  void unlinkRoutine(Routine& r);
   void runInvokes();
   void runDeferredDestruction();
   void destroyNow(SceneObject& o);
@@ -195,6 +202,9 @@ class World {
   void setSceneRecursive(SceneObject& o, Scene* scene);
   void activateAfterInstantiate(SceneObject& copy);
   SceneObject& cloneTree(const SceneObject& original, bool asTemplate);
+  /// The copy of `original` before activation, placed and attached; activation is the caller's.
+  SceneObject& prepareCopy(const SceneObject& original, Transform* parent, bool worldPositionStays);
+  Ref<Component> instantiateComponent(const Component& component, Transform* parent, bool worldPositionStays);
   void attachCopy(SceneObject& copy, Transform* parent);
   System& addSystem(std::type_index type, std::unique_ptr<System> s);
   void beginInputFrame();
@@ -219,6 +229,9 @@ class World {
   std::vector<Invoke> invokes_;
   std::vector<ObjectHandle> pendingDestroy_;
   std::unordered_set<const Object*> dying_;  // objects of trees destroyNow is tearing down
+  // Objects freed while a per-frame pass runs, so a failing hook that freed itself is not read;
+  // the pass loop itself pays nothing for it.
+  std::vector<const Object*> freedInPass_;
   std::vector<TimedDestroy> timedDestroy_;
 
   std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;
@@ -270,14 +283,8 @@ std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
 }
 
 template <class T>
-T& World::instantiate(const T& component, Transform* parent, bool worldPositionStays) {
-  const SceneObject& src = component.sceneObject();
-  // The matching component sits at the same index in the copy.
-  std::size_t index = 0;
-  for (; index < src.components().size(); ++index)
-    if (src.components()[index] == &component) break;
-  SceneObject& copy = instantiate(src, parent, worldPositionStays);
-  return static_cast<T&>(*copy.components()[index]);
+Ref<T> World::instantiate(const T& component, Transform* parent, bool worldPositionStays) {
+  return Ref<T>(static_cast<T*>(instantiateComponent(component, parent, worldPositionStays).get()));
 }
 
 }  // namespace engine

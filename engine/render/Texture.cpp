@@ -202,4 +202,12 @@ const bool kTextureLoader = [] {
 }();
 }  // namespace
 
+// A released texture keeps one transparent pixel, so a late read stays in bounds.
+void Texture::onRelease() {
+  std::vector<std::uint8_t>(static_cast<std::size_t>(bytesPerPixel()), 0).swap(data_);
+  width_ = height_ = 1;
+  gpu_ = GpuSlot();
+  touch();
+}
+
 }  // namespace engine

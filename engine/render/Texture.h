@@ -85,6 +85,7 @@ class Texture : public Object {
 
  private:
   void touch();
+  void onRelease() override;
   int wrapX(int x) const;
   int wrapY(int y) const;
 

@@ -48,7 +48,9 @@ void Dropdown::show() {
     blocker_ = Ref<SceneObject>(b);
   }
 
-  SceneObject& copy = w.instantiate(templ->sceneObject(), templ->transform().parent(), false);
+  Ref<SceneObject> copyRef = w.instantiate(templ->sceneObject(), templ->transform().parent(), false);
+  if (!copyRef) return;  // the list's own hooks destroyed it while it was made
+  SceneObject& copy = *copyRef;
   copy.setName("Dropdown List");
   Canvas& lc = copy.getComponent<Canvas>() ? *copy.getComponent<Canvas>() : copy.addComponent<Canvas>();
   lc.overrideSorting = true;
@@ -70,7 +72,9 @@ void Dropdown::show() {
     float height = itemRect ? itemRect->rect().height : 20;
     item.setActive(false);
     for (std::size_t i = 0; i < options.size(); ++i) {
-      SceneObject& entry = w.instantiate(item, itemT->parent(), false);
+      Ref<SceneObject> entryRef = w.instantiate(item, itemT->parent(), false);
+      if (!entryRef) continue;
+      SceneObject& entry = *entryRef;
       entry.setName("Item " + std::to_string(i) + ": " + options[i]);
       if (Text* label = entry.getComponentInChildren<Text>(true)) label->text = options[i];
       if (RectTransform* er = RectTransform::of(entry)) {

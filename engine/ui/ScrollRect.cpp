@@ -44,14 +44,14 @@ float ScrollRect::normalized(int axis) const {
 float ScrollRect::horizontalNormalizedPosition() const { return normalized(0); }
 float ScrollRect::verticalNormalizedPosition() const { return normalized(1); }
 
-void ScrollRect::setNormalizedPosition(float value, int axis) {
+bool ScrollRect::moveTo(float value, int axis) {
   RectTransform* c = content.get();
-  if (!c) return;
+  if (!c) return false;
   Rect cb = contentBounds(), vb = viewBounds();
   float hidden = axisOf(cb.size(), axis) - axisOf(vb.size(), axis);
   float wantedMin = axisOf(vb.min(), axis) - value * hidden;
   float shift = wantedMin - axisOf(cb.min(), axis);
-  if (std::fabs(shift) < 1e-4f) return;
+  if (std::fabs(shift) < 1e-4f) return false;
   // The shift is in the viewport's space; move the content by it in its parent's space.
   const Transform& view = viewRect().transform();
   Vector3 delta = axis == 0 ? Vector3{shift, 0, 0} : Vector3{0, shift, 0};
@@ -60,7 +60,7 @@ void ScrollRect::setNormalizedPosition(float value, int axis) {
   Vector3 local = ct.parent() ? ct.parent()->worldToLocalMatrix().multiplyVector(world) : world;
   Vector2 ap = c->anchoredPosition();
   c->setAnchoredPosition({ap.x + local.x, ap.y + local.y});
-  onValueChanged.invoke(normalizedPosition());
+  return true;
 }
 
 void ScrollRect::clampContent() {
@@ -84,7 +84,7 @@ void ScrollRect::clampContent() {
         content->setAnchoredPosition({ap.x + local.x, ap.y + local.y});
       }
     } else if (target != n) {
-      setNormalizedPosition(target, axis);
+      moveTo(target, axis);  // the drag raises the event once, after clamping
     }
   }
 }

@@ -30,11 +30,13 @@ class ScrollRect : public Component, public IBeginDragHandler, public IDragHandl
   Vector2 normalizedPosition() const {
     return {horizontalNormalizedPosition(), verticalNormalizedPosition()};
   }
-  void setHorizontalNormalizedPosition(float value) { setNormalizedPosition(value, 0); }
-  void setVerticalNormalizedPosition(float value) { setNormalizedPosition(value, 1); }
+  /// Each setter raises onValueChanged once, with the final position, when the content moved.
+  void setHorizontalNormalizedPosition(float value) { moved(moveTo(value, 0)); }
+  void setVerticalNormalizedPosition(float value) { moved(moveTo(value, 1)); }
   void setNormalizedPosition(Vector2 value) {
-    setNormalizedPosition(value.x, 0);
-    setNormalizedPosition(value.y, 1);
+    const bool x = moveTo(value.x, 0);
+    const bool y = moveTo(value.y, 1);
+    moved(x || y);
   }
   /// Content bounds and view bounds in the viewport's local space (x, y only).
   Rect contentBounds() const;
@@ -45,7 +47,11 @@ class ScrollRect : public Component, public IBeginDragHandler, public IDragHandl
   void onEndDrag(PointerEventData& eventData) override;
 
  private:
-  void setNormalizedPosition(float value, int axis);
+  /// Moves the content to `value` on one axis without raising the event; false when it was there.
+  bool moveTo(float value, int axis);
+  void moved(bool any) {
+    if (any) onValueChanged.invoke(normalizedPosition());
+  }
   float normalized(int axis) const;
   void clampContent();
   Vector2 dragStartLocal_;

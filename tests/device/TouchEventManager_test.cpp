@@ -141,7 +141,7 @@ TEST_F(TouchEventManagerTest, LosingTheInputSourceEndsThePress) {
 TEST_F(TouchEventManagerTest, ACopyStartsIdleWithoutListeners) {
   script.pressPointer(0, {0, 0}).movePointer(1, {0, 50});
   runTo(1);
-  TouchEventManager& copy = world.instantiate(*touch);
+  TouchEventManager& copy = *world.instantiate(*touch);
   EXPECT_EQ(copy.typeName(), "TouchEventManager");
   EXPECT_TRUE(copy.OnDragEnded.empty());
   EXPECT_EQ(copy.deltaPosition(), Vector3::zero());

@@ -7,6 +7,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "foundation/LifetimeComponents.h"
 
 using engine::LogCapture;
@@ -16,6 +17,13 @@ using engine::SceneObject;
 using engine::Transform;
 using engine::Vector3;
 using engine::World;
+
+/// Destroys its own object at once while it is being created, as a component may in play.
+class SelfDestructing : public engine::Component {
+ public:
+  void onCreate() override { world().destroyImmediate(sceneObject()); }
+};
+PELMORA_COMPONENT(SelfDestructing, "SelfDestructing") {}
 
 namespace {
 
@@ -120,6 +128,32 @@ TEST_F(PrefabLoaderTest, MissingAssetIsEmptyAndOnlyTheSceneObjectPathLogs) {
   EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
   EXPECT_EQ(log.lines()[0].text, "Resource not found (Prefabs/Nope)");
   EXPECT_EQ(parent->transform().childCount(), 0);
+}
+
+// Every overload hands back empty, and nothing touches the freed copy (run under ASan), when the
+// copy destroys itself while it is made: OxDestroyOnAwake in editing mode, where destroy acts at
+// once, and a component destroying its object at once in onCreate while playing.
+template <class T>
+void expectEveryOverloadEmpty(World& world, SceneObject& parent, const char* path) {
+  SceneObject* templ = world.assets().loadTemplate(path);
+  ASSERT_NE(templ, nullptr);
+  T* component = templ->getComponent<T>();
+  ASSERT_NE(component, nullptr);
+  EXPECT_FALSE(OxPrefabLoader::Instantiate(*templ, parent)) << path << " #1";
+  EXPECT_FALSE(OxPrefabLoader::Instantiate(*component, parent.transform())) << path << " #2";
+  EXPECT_FALSE(OxPrefabLoader::Instantiate(*templ, parent.transform())) << path << " #3";
+  EXPECT_FALSE(OxPrefabLoader::Instantiate(*templ, nullptr)) << path << " #3 without parent";
+  EXPECT_FALSE(OxPrefabLoader::Instantiate<T>(path, parent.transform())) << path << " #4";
+  EXPECT_FALSE(OxPrefabLoader::Instantiate(path, parent)) << path << " #5";
+  EXPECT_EQ(parent.transform().childCount(), 0) << path;
+}
+
+TEST_F(PrefabLoaderTest, CopyDestroyedWhileItIsMadeIsEmptyForEveryOverload) {
+  world.setPlaying(false);
+  expectEveryOverloadEmpty<OxDestroyOnAwake>(world, *parent, "Prefabs/Doomed");
+  world.setPlaying(true);
+  expectEveryOverloadEmpty<SelfDestructing>(world, *parent, "Prefabs/SelfDestructing");
+  EXPECT_EQ(world.liveObjectCount(), 1u);  // only the parent
 }
 
 TEST_F(PrefabLoaderTest, PathsOutsideTheAssetFolderAreRefused) {

@@ -85,16 +85,23 @@ TEST_F(SceneHelperTest, DestroyAllChildsDeactivatesAtOnceAndRemovesAtFrameEnd) {
   EXPECT_EQ(parent.transform().childCount(), 0);
 }
 
-TEST_F(SceneHelperTest, ChildDestroyersInEditingModeActAtOnce) {
+TEST_F(SceneHelperTest, InEditingModeDestroyAllChildsActsAtOnceButDestroyAllChildsWaitsForTheFrameEnd) {
   world.setPlaying(false);
   SceneObject& parent = make("P");
   make("a", &parent);
   make("b", &parent);
   SceneHelper::destroyAllChilds(parent);
   EXPECT_EQ(parent.transform().childCount(), 0);
-  make("c", &parent);
+  Ref<SceneObject> c = make("c", &parent);
   SceneHelper::DestroyAllChilds(parent);
-  EXPECT_EQ(parent.transform().childCount(), 0);
+  EXPECT_TRUE(c);
+  EXPECT_FALSE(c->activeSelf());
+  EXPECT_EQ(childNames(parent), Names{"c"});
+  EXPECT_FALSE(world.isPlaying());  // the mode is left as it was
+  make("d", &parent);
+  world.step(0.1);
+  EXPECT_FALSE(c);
+  EXPECT_EQ(childNames(parent), Names{"d"});
 }
 
 TEST_F(SceneHelperTest, DestroyAllChildsUsingParamKeepsExactNameMatchesOnly) {

@@ -2,7 +2,9 @@
 // centre sampling by a 2 x 2 -> 4 x 4 scale), wrap mode of the source, format, and bad arguments.
 #include <gtest/gtest.h>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Errors.h"
+#include "engine/core/World.h"
 #include "engine/render/Texture.h"
 #include "foundation/SceneHelper.h"
 
@@ -68,6 +70,28 @@ TEST(SceneHelperTexture, BadArgumentsAreErrors) {
   EXPECT_THROW(SceneHelper::ScaleTexture(nullptr, 4, 4, TextureFormat::RGB24), engine::MissingReferenceError);
   EXPECT_THROW(SceneHelper::ScaleTexture(source, 0, 4, TextureFormat::RGB24),
                engine::ArgumentOutOfRangeError);
+}
+
+// Assets belong to no world: Destroy releases them at once, for a texture made at run time as for
+// one the asset cache holds. References go missing, the pixels are let go.
+TEST(SceneHelperTexture, DestroyReleasesATextureNoWorldOwns) {
+  engine::World world;
+  auto made = std::make_unique<Texture>(64, 64);
+  world.assets().add("Made/Cached", std::make_unique<Texture>(32, 32));
+  Texture* cached = world.assets().load<Texture>("Made/Cached");
+  ASSERT_NE(cached, nullptr);
+  for (Texture* t : {made.get(), cached}) {
+    engine::Ref<Texture> ref(*t);
+    SceneHelper::Destroy(*t);
+    EXPECT_FALSE(ref);
+    EXPECT_LE(t->data().capacity(), 4u);
+    EXPECT_EQ(t->getPixel32(5, 5).a, 0);  // a late read stays in bounds
+    SceneHelper::Destroy(ref);            // missing now: nothing
+  }
+  // What a world owns is destroyed through the world, never released behind its back.
+  engine::SceneObject& owned = world.createObject("Owned");
+  EXPECT_THROW(owned.release(), engine::ArgumentError);
+  EXPECT_TRUE(engine::Ref<engine::SceneObject>(owned));
 }
 
 }  // namespace

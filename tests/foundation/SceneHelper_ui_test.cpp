@@ -14,6 +14,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "foundation/LifetimeComponents.h"
 #include "foundation/SceneHelper.h"
 
 using namespace engine;
@@ -116,6 +117,18 @@ TEST_F(SceneHelperUI, GridChildrenAreAttachedCleanAndDestroyedWithTheGrid) {
   SceneHelper::destroyAllChilds(g);
   EXPECT_FALSE(loose.activeSelf());
   world.step(0.1);
+  EXPECT_EQ(g.transform().childCount(), 0);
+}
+
+TEST_F(SceneHelperUI, FillGridWithPrefabSkipsCopiesThatDestroyThemselvesWhileMade) {
+  GridLayoutGroup& g = grid();
+  SceneObject& prefab = world.createTemplateObject("Cell");
+  prefab.addComponent<OxDestroyOnAwake>();
+  world.setPlaying(false);  // destroy acts at once: the copy is gone inside instantiation
+  std::vector<std::string> items{"a", "b"};
+  int calls = 0;
+  SceneHelper::FillGridWithPrefab(g, items, prefab, [&](SceneObject&, const std::string&) { ++calls; });
+  EXPECT_EQ(calls, 0);
   EXPECT_EQ(g.transform().childCount(), 0);
 }
 

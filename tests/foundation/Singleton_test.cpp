@@ -24,6 +24,12 @@ class SelfReaching : public Singleton<SelfReaching> {
   void onCreate() override { seenInCreate = instance(); }
 };
 
+/// Destroys its holder at once while it is being created.
+class SelfDestroying : public Singleton<SelfDestroying> {
+ public:
+  void onCreate() override { world().destroyImmediate(sceneObject()); }
+};
+
 class CountedN : public SingletonN<CountedN> {
  public:
   static inline int made = 0;
@@ -32,6 +38,7 @@ class CountedN : public SingletonN<CountedN> {
 }  // namespace foundationtest
 
 using foundationtest::NsHub;
+using foundationtest::SelfDestroying;
 using foundationtest::SelfReaching;
 
 namespace {
@@ -44,6 +51,7 @@ class SingletonTest : public ::testing::Test {
     PlainHub::OnEditorInit();
     NsHub::OnEditorInit();
     SelfReaching::OnEditorInit();
+    SelfDestroying::OnEditorInit();
   }
   void TearDown() override { engine::Assets::setRoot(""); }
   World world;
@@ -172,6 +180,12 @@ TEST(SingletonN, MadeOnFirstUseAndThenAlwaysTheSame) {
   EXPECT_TRUE(CountedN::CheckInstance());
   EXPECT_EQ(&CountedN::instance(), &a);
   EXPECT_EQ(CountedN::made, 1);
+}
+
+TEST_F(SingletonTest, HolderDestroyedWhileItIsMadeGivesEmpty) {
+  EXPECT_FALSE(SelfDestroying::instance());
+  EXPECT_FALSE(SelfDestroying::CheckInstance());
+  EXPECT_EQ(world.liveObjectCount(), 0u);
 }
 
 }  // namespace

@@ -119,4 +119,52 @@ TEST_F(GameRun, CollectingCoinsShowsEffectsAndLeavesTheTotal) {
   EXPECT_EQ(text("PlayGame", "CashLabel"), "0");
 }
 
+// Level 43 opens with a surface trap at z 30 and a deep one at z 33: held all the way, the
+// swimmer meets the deep one, is pushed back under the surface one and touches it rising, which
+// starts a second fail sequence about a third of a second after the first. Going back to Ready
+// meanwhile must leave the Ready panel up.
+struct BackToReady {
+  const char* how;
+  bool afterFail;  // else during the fail wait, 0.5 s after the contact
+  engine::KeyCode key;
+};
+void PrintTo(const BackToReady& b, std::ostream* os) { *os << b.how; }
+
+class GameRunBackToReady : public GameRun, public ::testing::WithParamInterface<BackToReady> {};
+
+TEST_P(GameRunBackToReady, ReadyPanelStaysWhenASecondTrapWasTouched) {
+  const BackToReady& k = GetParam();
+  store().setString(GameData::key(), R"({"level":43,"cash":0,"sfx":true,"vibration":true})");
+  start();
+  const auto traps = lane(43).traps;
+  ASSERT_GE(traps.size(), 2u);
+  ASSERT_GT(traps[0].position.y, -0.5f);
+  ASSERT_LT(traps[1].position.y, -2.0f);
+  ASSERT_NEAR(traps[1].position.z - traps[0].position.z, 3.0f, 0.01f);
+  if (k.afterFail) {
+    play([](float) { return true; }, [&] { return stepped(GameStep::Fail); });
+    ASSERT_EQ(steps.back(), GameStep::Fail);
+    step(12);
+    click(find("RestartButton"));
+  } else {
+    play([](float) { return true; }, [&] { return stepped(GameStep::PlayGame) && !player().live(); });
+    step(30);
+    script.tapKey(frame(), k.key);
+    step();
+  }
+  ASSERT_EQ(steps.back(), GameStep::Ready);
+  for (int i = 0; i < 150; ++i) {
+    step();
+    ASSERT_EQ(activePanel(), 0) << "frame " << i << " after going back";
+  }
+  EXPECT_EQ(steps.back(), GameStep::Ready);
+  EXPECT_EQ(player().transform().position(), engine::Vector3(0, 3, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GameRunBackToReady,
+                         ::testing::Values(BackToReady{"Retry", true, engine::KeyCode::None},
+                                           BackToReady{"Home", false, engine::KeyCode::Home},
+                                           BackToReady{"PageUp", false, engine::KeyCode::PageUp}),
+                         [](const auto& info) { return std::string(info.param.how); });
+
 }  // namespace

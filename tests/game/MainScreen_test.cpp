@@ -121,7 +121,7 @@ TEST_F(MainScreen, TwoCoinsInOneFrameGiveTwoEffectsEachOverItsCoin) {
   const Vector3 at = player().transform().position();
   std::vector<engine::Ref<engine::SceneObject>> coins;
   for (float dz : {0.3f, 0.6f}) {
-    Cash& c = world->instantiate(*manager().cashPrefab, &manager().laneRoot->transform());
+    Cash& c = *world->instantiate(*manager().cashPrefab, &manager().laneRoot->transform());
     c.transform().setPosition(at + Vector3(0, 0, dz));
     coins.emplace_back(c.sceneObject());
   }

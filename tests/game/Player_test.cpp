@@ -259,7 +259,7 @@ TEST_F(SwimmerBench, ASegmentWithoutATriggerAndPlainObjectsAreIgnored) {
   EXPECT_GT(pos().z, 10.5f);
 }
 
-TEST_F(SwimmerBench, SetupDoesNotStopARunningSequence) {
+TEST_F(SwimmerBench, SetupStopsARunningSequence) {
   world.step(0.1);
   swimmer->StartGame();
   swimmer->transform().setPosition({0, 0, 30});
@@ -270,7 +270,7 @@ TEST_F(SwimmerBench, SetupDoesNotStopARunningSequence) {
   EXPECT_EQ(animator().currentStateName(), "idle");
   EXPECT_FALSE(wave->activeSelf());
   for (int i = 0; i < 20; ++i) world.step(0.1);
-  EXPECT_EQ(steps, std::vector<GameStep>{GameStep::Fail});
+  EXPECT_EQ(steps, std::vector<GameStep>{});
 }
 
 }  // namespace

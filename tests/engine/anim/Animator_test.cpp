@@ -250,7 +250,7 @@ TEST_F(AnimatorTest, ACopyStartsFreshAndAnimatesItsOwnChildren) {
   world.step(0.5);
   ASSERT_EQ(original.currentStateName(), "dive");
 
-  Animator& copy = world.instantiate(original);
+  Animator& copy = *world.instantiate(original);
   EXPECT_EQ(copy.currentStateName(), "idle");
   EXPECT_EQ(copy.getBool("dive"), false);
   EXPECT_FLOAT_EQ(copy.speed(), 0.5f);

@@ -160,4 +160,87 @@ TEST(Invoke, DelayedRepeatingAndCancelled) {
   EXPECT_THROW(r.invoke("NoSuchMethod", 0), ArgumentError);
 }
 
+struct Ticker : Component {
+  std::vector<int> ticks = std::vector<int>(4, 0);
+  Coroutine tick(int slot) {
+    for (;;) {
+      ++ticks[static_cast<std::size_t>(slot)];
+      co_await nextFrame();
+    }
+  }
+  Coroutine brief() { co_await nextFrame(); }
+};
+
+// Each component keeps its own sequences: stopping one of them, all of them, or destroying the
+// component leaves every other sequence running (and touches nothing freed, under ASan).
+TEST(Coroutine, StoppingOneComponentsSequencesLeavesTheOthersRunning) {
+  World world;
+  auto& a = world.createObject("A").addComponent<Ticker>();
+  auto& b = world.createObject("B").addComponent<Ticker>();
+  a.startCoroutine(a.brief());  // ends on its own next frame
+  CoroutineId first = a.startCoroutine(a.tick(0));
+  CoroutineId middle = a.startCoroutine(a.tick(1));
+  a.startCoroutine(a.tick(2));
+  b.startCoroutine(b.tick(0));
+  a.stopCoroutine(middle);
+  b.stopCoroutine(first);  // another owner's id: nothing
+  world.step(0.1);
+  world.step(0.1);
+  EXPECT_EQ(a.ticks, (std::vector<int>{3, 1, 3, 0}));
+  EXPECT_EQ(b.ticks, (std::vector<int>{3, 0, 0, 0}));
+  a.stopAllCoroutines();
+  a.startCoroutine(a.tick(3));
+  world.step(0.1);
+  EXPECT_EQ(a.ticks, (std::vector<int>{3, 1, 3, 2}));
+  Ref<Ticker> gone(a);
+  world.destroyImmediate(a.sceneObject());
+  world.step(0.1);
+  world.step(0.1);
+  EXPECT_FALSE(gone);
+  EXPECT_EQ(b.ticks, (std::vector<int>{6, 0, 0, 0}));
+}
+
+// A wait of zero or less than a frame, begun in onStart or onUpdate, resumes on the next frame:
+// never within the frame that began it, in scaled and in real time.
+TEST(Coroutine, ShortWaitsResumeNoEarlierThanTheNextFrame) {
+  struct Waits : Component {
+    bool inStart = true, realtime = false;
+    float seconds = 0;
+    bool begun = false;
+    std::uint64_t begunIn = 0, resumedIn = 0;
+    Coroutine wait() {
+      begunIn = world().time().frameCount();
+      if (realtime)
+        co_await waitSecondsRealtime(seconds);
+      else
+        co_await waitSeconds(seconds);
+      resumedIn = world().time().frameCount();
+    }
+    void onStart() override {
+      if (inStart) begin();
+    }
+    void onUpdate() override {
+      if (!inStart && !begun) begin();
+    }
+    void begin() {
+      begun = true;
+      startCoroutine(wait());
+    }
+  };
+  for (bool inStart : {true, false})
+    for (bool realtime : {false, true})
+      for (float seconds : {0.0f, 0.001f}) {
+        World world;
+        auto& w = world.createObject("W").addComponent<Waits>();
+        w.inStart = inStart;
+        w.realtime = realtime;
+        w.seconds = seconds;
+        world.step(1.0 / 60);
+        ASSERT_NE(w.begunIn, 0u);
+        EXPECT_EQ(w.resumedIn, 0u) << inStart << realtime << seconds;
+        world.step(1.0 / 60);
+        EXPECT_EQ(w.resumedIn, w.begunIn + 1) << inStart << realtime << seconds;
+      }
+}
+
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(Lifecycle, InstantiateDuringFrameRunsCreateEnableInsideCallAndStartBefore
 
 TEST_F(Lifecycle, InstantiateNamesCloneAndRemapsInternalReferences) {
   SceneObject* templ = world.assets().loadTemplate("Prefabs/Pair");
-  SceneObject& copy = world.instantiate(*templ);
+  SceneObject& copy = *world.instantiate(*templ);
   EXPECT_EQ(copy.name(), "Pair (Clone)");
   Recorder* r = copy.getComponent<Recorder>();
   ASSERT_TRUE(r->target);

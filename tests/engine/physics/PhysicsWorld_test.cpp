@@ -397,7 +397,7 @@ TEST_F(Physics, InstantiatedCopyHasItsOwnContacts) {
   SceneObject& s = swimmer({0, 0, 0});
   SceneObject& original = coin({0, 0, 0}, "Original");
   world.step(kDt);
-  SceneObject& copy = world.instantiate(original);
+  SceneObject& copy = *world.instantiate(original);
   copy.getComponent<ContactLog>()->triggers.clear();
   world.step(kDt);
   EXPECT_EQ(log(copy).triggers, std::vector<std::string>{"Swimmer"});

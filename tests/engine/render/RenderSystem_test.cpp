@@ -139,7 +139,7 @@ TEST_F(RenderSystemPixels, MaterialInstancesChangeOnlyTheirRenderer) {
   EXPECT_TRUE(near(t.getPixel32(50, 32), kGreen));
 
   // A copy of the object keeps its own instance, under the same name.
-  SceneObject& copy = world.instantiate(right.sceneObject());
+  SceneObject& copy = *world.instantiate(right.sceneObject());
   MeshRenderer* copied = copy.getComponent<MeshRenderer>();
   EXPECT_NE(copied->sharedMaterial(), &mine);
   EXPECT_EQ(copied->material().name(), "Red (Instance)");

@@ -1,6 +1,8 @@
 // Scroll views and dropdowns.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "UITestSupport.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/ScrollRect.h"
@@ -28,6 +30,51 @@ TEST_F(ControlsTest, ScrollRectNormalizedPositionsMoveTheContent) {
   sr.setHorizontalNormalizedPosition(0.5f);
   EXPECT_NEAR(content.anchoredPosition().x, -100, 1e-3f);
   EXPECT_NEAR(sr.verticalNormalizedPosition(), 0, 1e-4f);
+}
+
+TEST_F(ControlsTest, SettingANormalizedPositionRaisesTheChangeOnceWithTheNewValue) {
+  RectTransform& view = rect("View", {0, 0}, {100, 100});
+  ScrollRect& sr = view.sceneObject().addComponent<ScrollRect>();
+  RectTransform& content = rect("Content", {0, 0}, {300, 500}, &view.transform());
+  content.setPivot({0, 1});
+  content.setAnchors({0, 1}, {0, 1});
+  content.setAnchoredPosition({0, 0});
+  sr.content = Ref<RectTransform>(content);
+  std::vector<Vector2> seen;
+  sr.onValueChanged.add([&](Vector2 v) { seen.push_back(v); });
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    std::vector<Vector2> want;
+  };
+  const Case cases[] = {
+      {"both axes",
+       [&] {
+         sr.setNormalizedPosition({0.5f, 0.25f});
+       },
+       {{0.5f, 0.25f}}},
+      {"one axis of the pair unchanged",
+       [&] {
+         sr.setNormalizedPosition({0.5f, 0.75f});
+       },
+       {{0.5f, 0.75f}}},
+      {"vertical", [&] { sr.setVerticalNormalizedPosition(0); }, {{0.5f, 0}}},
+      {"horizontal", [&] { sr.setHorizontalNormalizedPosition(1); }, {{1, 0}}},
+      {"where it is already",
+       [&] {
+         sr.setNormalizedPosition({1, 0});
+       },
+       {}},
+  };
+  for (const Case& k : cases) {
+    seen.clear();
+    k.set();
+    ASSERT_EQ(seen.size(), k.want.size()) << k.what;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      EXPECT_NEAR(seen[i].x, k.want[i].x, 1e-4f) << k.what;
+      EXPECT_NEAR(seen[i].y, k.want[i].y, 1e-4f) << k.what;
+    }
+  }
 }
 
 TEST_F(ControlsTest, ScrollRectDragIsClampedToTheContent) {

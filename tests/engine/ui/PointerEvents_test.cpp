@@ -119,6 +119,24 @@ TEST_F(PointerEventsTest, ButtonTintFollowsHoverAndPress) {
   EXPECT_EQ(img.color, Color::white());  // the tint never replaces the colour
 }
 
+TEST_F(PointerEventsTest, HeldButtonTintsNormalWhileThePointerIsAwayAndPressedWhenItIsBack) {
+  Button& b = button("Button", {0, 0}, {100, 40});
+  b.colors.fadeDuration = 0;
+  Image& img = *b.sceneObject().getComponent<Image>();
+  script.movePointer(0, {200, 150});
+  script.pressPointer(1, {200, 150});
+  script.movePointer(2, {20, 20});    // still held, off the button
+  script.movePointer(3, {200, 150});  // back on it
+  steps(2);
+  ASSERT_EQ(img.tint(), b.colors.pressedColor);
+  steps(1);
+  EXPECT_EQ(b.currentState(), Selectable::State::Normal);
+  EXPECT_EQ(img.tint(), b.colors.normalColor);
+  steps(1);
+  EXPECT_EQ(b.currentState(), Selectable::State::Pressed);
+  EXPECT_EQ(img.tint(), b.colors.pressedColor);
+}
+
 TEST_F(PointerEventsTest, EnterAndExitFollowThePointer) {
   Image& panel = image("Panel", {0, 0}, {100, 100});
   Hover& h = panel.sceneObject().addComponent<Hover>();
@@ -213,7 +231,7 @@ TEST_F(ButtonSceneTest, CopiedButtonCallsTheCopiedTarget) {
   world.loadScene("Scenes/UIButton", true);
   SceneObject* canvasObj = world.find("UICanvas");
   ASSERT_NE(canvasObj, nullptr);
-  SceneObject& copy = world.instantiate(*canvasObj);
+  SceneObject& copy = *world.instantiate(*canvasObj);
   auto* button = copy.getComponentInChildren<Button>();
   ASSERT_NE(button, nullptr);
   ASSERT_EQ(button->onClick.calls().size(), 2u);

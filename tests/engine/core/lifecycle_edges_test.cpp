@@ -1,0 +1,224 @@
+// Lifecycle edges: hooks that switch their component off (or free it) and then throw, components
+// that never came alive, starts that never happen, and objects made under inactive parents.
+#include <gtest/gtest.h>
+
+#include "TestComponents.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+
+using namespace engine;
+using enginetest::journal;
+using enginetest::Recorder;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines take() {
+  Lines j = journal();
+  journal().clear();
+  return j;
+}
+
+enum class Escape { Disable, DeactivateObject, DestroyAtOnce };
+
+/// Leaves the per-frame pass in one of three ways, then throws, from onUpdate or onLateUpdate.
+struct LeavesThenThrows : Component {
+  Escape how = Escape::Disable;
+  bool late = false;
+  void leaveAndThrow() {
+    switch (how) {
+      case Escape::Disable:
+        setEnabled(false);
+        break;
+      case Escape::DeactivateObject:
+        sceneObject().setActive(false);
+        break;
+      case Escape::DestroyAtOnce:
+        world().destroyImmediate(*this);
+        break;
+    }
+    throw std::runtime_error("left and broke");
+  }
+  void onUpdate() override {
+    if (!late) leaveAndThrow();
+  }
+  void onLateUpdate() override {
+    if (late) leaveAndThrow();
+  }
+};
+
+TEST(LifecycleEdges, EveryFailingPerFrameHookIsLoggedEvenWhenItLeftThePassFirst) {
+  for (bool late : {false, true}) {
+    World world;
+    LogCapture log;
+    for (Escape how : {Escape::Disable, Escape::DeactivateObject, Escape::DestroyAtOnce}) {
+      auto& c =
+          world.createObject("Bad" + std::to_string(static_cast<int>(how))).addComponent<LeavesThenThrows>();
+      c.how = how;
+      c.late = late;
+    }
+    world.step(0.1);
+    world.step(0.1);  // none of them runs again
+    const Lines errors = log.texts(LogLevel::Error);
+    const std::string hook = late ? "onLateUpdate" : "onUpdate";
+    ASSERT_EQ(errors.size(), 3u) << hook;
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_NE(errors[i].find("on 'Bad" + std::to_string(i) + "' failed in " + hook + ": left and broke"),
+                std::string::npos)
+          << errors[i];
+    }
+    EXPECT_NE(errors[2].find("destroyed in " + hook + " failed there: left and broke"), std::string::npos)
+        << errors[2];
+  }
+}
+
+struct UnregisteredOne : Component {};
+struct UnregisteredTwo : Component {};
+
+TEST(LifecycleEdges, TypeNameOfAnUnregisteredTypeStaysValidAfterOtherLookups) {
+  World world;
+  SceneObject& o = world.createObject("O");
+  auto& one = o.addComponent<UnregisteredOne>();
+  auto& two = o.addComponent<UnregisteredTwo>();
+  std::string_view first = one.typeName();
+  const std::string expected(first);
+  EXPECT_NE(expected.find("UnregisteredOne"), std::string::npos) << expected;
+  std::string_view second = two.typeName();
+  EXPECT_NE(std::string(second).find("UnregisteredTwo"), std::string::npos);
+  EXPECT_EQ(first, expected) << "the first view must not change when another name is asked for";
+}
+
+class LifecycleEdgesScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Assets::setRoot(PELMORA_TEST_DATA);
+    journal().clear();
+  }
+  void TearDown() override { Assets::setRoot(""); }
+  World world;
+};
+
+// "Off" in Scenes/Order is inactive from the start, so its Recorder never got onCreate.
+TEST_F(LifecycleEdgesScene, NeverCreatedComponentGetsNoOnDestroy) {
+  struct Case {
+    const char* name;
+    bool playing;
+    bool componentOnly;
+  };
+  const Case cases[] = {
+      {"object, deferred", true, false},
+      {"object, at once", false, false},
+      {"component, deferred", true, true},
+      {"component, at once", false, true},
+  };
+  for (const Case& k : cases) {
+    world.setPlaying(true);
+    world.loadScene("Scenes/Order");
+    world.step(0.1);
+    SceneObject& off = world.find("B")->transform().find("Off")->sceneObject();
+    Ref<Recorder> rec(off.getComponent<Recorder>());
+    take();
+    world.setPlaying(k.playing);
+    if (k.componentOnly)
+      world.destroy(*rec);
+    else
+      world.destroy(off);
+    world.step(0.1);
+    EXPECT_FALSE(rec) << k.name;
+    for (const std::string& line : take())
+      EXPECT_EQ(line.rfind("off.", 0), std::string::npos) << k.name << ": " << line;
+  }
+}
+
+TEST_F(LifecycleEdgesScene, ComponentAddedAndDestroyedInOneFrameNeverStarts) {
+  struct AddsAndDrops : Component {
+    bool viaObject = false, done = false;
+    Ref<Recorder> added;
+    void onUpdate() override {
+      if (done) return;
+      done = true;
+      SceneObject& o = world().createObject("Late");
+      added = o.addComponent<Recorder>();
+      added->label = "late";
+      if (viaObject)
+        world().destroy(o);
+      else
+        world().destroy(*added);
+    }
+  };
+  for (bool viaObject : {false, true}) {
+    World w;
+    journal().clear();
+    auto& s = w.createObject("S").addComponent<AddsAndDrops>();
+    s.viaObject = viaObject;
+    w.step(0.1);
+    EXPECT_FALSE(s.added);
+    w.step(0.1);
+    w.step(0.1);
+    // Its create and enable ran inside addComponent (the label was set after them); nothing else.
+    EXPECT_EQ(take(), (Lines{"r.create", "r.enable", "late.disable", "late.destroy"})) << viaObject;
+  }
+}
+
+TEST_F(LifecycleEdgesScene, DisablingItselfInOnEnableAfterARestartStopsFrameCalls) {
+  struct Flaky : Component {
+    bool refuse = false;
+    int updates = 0, lates = 0;
+    void onEnable() override {
+      if (refuse) setEnabled(false);
+    }
+    void onUpdate() override { ++updates; }
+    void onLateUpdate() override { ++lates; }
+  };
+  // Re-enabled from outside the frame and from another component's onUpdate (mid-pass).
+  struct Enabler : Component {
+    Ref<Flaky> target;
+    void onUpdate() override {
+      if (target && !target->enabled()) target->setEnabled(true);
+    }
+  };
+  for (bool midPass : {false, true}) {
+    World w;
+    auto& f = w.createObject("F").addComponent<Flaky>();
+    w.step(0.1);
+    ASSERT_EQ(f.updates, 1);
+    f.setEnabled(false);
+    f.refuse = true;
+    if (midPass)
+      w.createObject("E").addComponent<Enabler>().target = f;
+    else
+      f.setEnabled(true);
+    for (int i = 0; i < 3; ++i) w.step(0.1);
+    EXPECT_FALSE(f.enabled()) << midPass;
+    EXPECT_FALSE(f.isActiveAndEnabled()) << midPass;
+    EXPECT_EQ(f.updates, 1) << midPass;
+    EXPECT_EQ(f.lates, 1) << midPass;
+  }
+}
+
+TEST_F(LifecycleEdgesScene, ObjectMadeUnderAnInactiveParentWaitsForItsActivation) {
+  SceneObject* templ = world.assets().loadTemplate("Prefabs/Pair");
+  ASSERT_NE(templ, nullptr);
+  SceneObject& parent = world.createObject("P");
+  parent.setActive(false);
+  SceneObject& made = world.createObject("Made", &parent.transform());
+  made.addComponent<Recorder>().label = "made";
+  Ref<SceneObject> copy = world.instantiate(*templ, &parent.transform());
+  ASSERT_TRUE(copy);
+  EXPECT_FALSE(made.activeInHierarchy());
+  EXPECT_TRUE(made.activeSelf());
+  EXPECT_FALSE(copy->activeInHierarchy());
+  EXPECT_FALSE(copy->transform().getChild(0).sceneObject().activeInHierarchy());
+  world.step(0.1);
+  EXPECT_EQ(take(), Lines{});
+  parent.setActive(true);
+  EXPECT_TRUE(made.activeInHierarchy());
+  EXPECT_TRUE(copy->activeInHierarchy());
+  // Created all, then enabled all, in creation order.
+  EXPECT_EQ(take(), (Lines{"made.create", "p.create", "made.enable", "p.enable"}));
+  world.step(0.1);
+  EXPECT_EQ(take(), (Lines{"made.start", "p.start", "made.update", "p.update", "made.late", "p.late"}));
+}
+
+}  // namespace
