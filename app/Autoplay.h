@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,5 +110,36 @@ struct AutoplayResult {
 /// Loads Scenes/Game in a new host and lets the bot play until `levels` levels are won (a failed
 /// attempt is reported and retried once at most). Frames go to captureDir when set.
 AutoplayResult runAutoplay(const AutoplayOptions& options);
+
+/// runAutoplay one frame at a time, for hosts whose frames are driven from outside (the
+/// browser's frame callback).
+class AutoplayRun {
+ public:
+  explicit AutoplayRun(const AutoplayOptions& options);
+  ~AutoplayRun();
+  AutoplayRun(const AutoplayRun&) = delete;
+  AutoplayRun& operator=(const AutoplayRun&) = delete;
+
+  /// Runs one frame; false once the run is over (every level won, or a problem).
+  bool frame();
+  bool done() const { return done_; }
+  /// Complete once done().
+  const AutoplayResult& result() const { return result_; }
+  Host& host() { return *host_; }
+
+ private:
+  bool finish();
+
+  AutoplayOptions options_;
+  std::unique_ptr<Host> host_;
+  std::unique_ptr<AutoplayBot> bot_;
+  AutoplayResult result_;
+  std::optional<int> lastPanel_;
+  bool drawNext_ = false;
+  bool done_ = false;
+  std::size_t reported_ = 0;
+  int won_ = 0;
+  int sinceLevel_ = 0;
+};
 
 }  // namespace app

@@ -27,7 +27,7 @@ engine::WindowOptions windowOptions(const HostOptions& o) {
 Host::Host(const HostOptions& options) : options_(options) {
   // The window (and its GL context) comes before the world so that the world, and every GPU
   // resource it holds, goes first on the way out.
-  if (options.render) window_ = std::make_unique<engine::Sdl2Window>(windowOptions(options));
+  if (options.render) window_ = std::make_unique<engine::Window>(windowOptions(options));
   world_ = std::make_unique<engine::World>();
   auto& rs = world_->system<engine::RenderSystem>();
   if (window_) {
@@ -46,7 +46,7 @@ Host::~Host() {
   window_.reset();
 }
 
-engine::Sdl2Window& Host::window() {
+engine::Window& Host::window() {
   if (!window_) throw engine::Error("This host runs without a window");
   return *window_;
 }

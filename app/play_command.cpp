@@ -8,7 +8,7 @@
 #include "app/GameProbe.h"
 #include "app/Host.h"
 #include "app/Options.h"
-#include "engine/platform/sdl2_window.h"
+#include "engine/platform/Window.h"
 
 namespace app {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "app/Command.h"
 #include "engine/core/World.h"
-#include "engine/platform/sdl2_window.h"
+#include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -46,7 +46,7 @@ int renderDemo(const Args& args) {
     }
   }
 
-  engine::Sdl2Window window(options);
+  engine::Window window(options);
   engine::World world;
   auto& rs = world.system<engine::RenderSystem>();
   rs.setRenderer(&window.renderer());

@@ -2,7 +2,14 @@
 
 # Components register themselves when their library loads, so every linked library must stay
 # linked even when no symbol of it is referenced directly.
-add_link_options(-Wl,--no-as-needed)
+if(EMSCRIPTEN)
+  # The wasm linker takes static libraries only; the web executable links them whole.
+  set(PELMORA_LIBRARY_KIND STATIC)
+  include(${CMAKE_CURRENT_LIST_DIR}/PelmoraWeb.cmake)
+else()
+  set(PELMORA_LIBRARY_KIND SHARED)
+  add_link_options(-Wl,--no-as-needed)
+endif()
 
 
 # Warnings as errors on our own code only.
@@ -20,9 +27,15 @@ endfunction()
 function(pelmora_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # Platform backends: sdl2_* on desktops, web_* in the browser.
+  if(EMSCRIPTEN)
+    list(FILTER sources EXCLUDE REGEX "/sdl2_[^/]*\\.cpp$")
+  else()
+    list(FILTER sources EXCLUDE REGEX "/web_[^/]*\\.cpp$")
+  endif()
   if(sources)
     # Shared, so that every component registration in the library is loaded with it.
-    add_library(${name} SHARED ${sources})
+    add_library(${name} ${PELMORA_LIBRARY_KIND} ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     pelmora_warnings(${name})
@@ -53,7 +66,8 @@ function(pelmora_test name)
     PROPERTIES ENVIRONMENT "LP_NUM_THREADS=0;SDL_VIDEODRIVER=offscreen;PELMORA_ASSET_ROOT=${PROJECT_SOURCE_DIR}/assets;PELMORA_DATA_DIR=${CMAKE_CURRENT_BINARY_DIR}/data-home")
 endfunction()
 
-# Third-party packages, all from Debian.
+# Third-party packages, all from Debian (the web build defines its own in PelmoraWeb.cmake).
+if(NOT EMSCRIPTEN)
 find_package(nlohmann_json 3.10 REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(PkgConfig REQUIRED)
@@ -61,3 +75,4 @@ pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
 find_path(STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb REQUIRED)
 find_package(GTest REQUIRED)
 include(GoogleTest)
+endif()

@@ -61,6 +61,10 @@ class SettingsStore {
   void load();
   void set(std::string_view key, Value value);
   void persist();
+#if defined(__EMSCRIPTEN__)
+  void loadFromWebStorage();
+  void persistToWebStorage();
+#endif
 
   std::filesystem::path file_;
   std::map<std::string, Value, std::less<>> values_;
