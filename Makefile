@@ -1,6 +1,6 @@
 # Front door. `make play` and `make test` are the two set-up commands; both install what is
 # missing first.
-.PHONY: deps play build test sanitize bench fuzz clean
+.PHONY: deps play build test sanitize bench fuzz clean web serve test-web bench-web
 
 CTEST_ARGS ?= --output-on-failure -j $(shell nproc)
 
@@ -33,6 +33,20 @@ fuzz:
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
 	@scripts/run-fuzz $(FUZZ_SECONDS)
+
+# The browser build (build/web/), a local server for it, its tests and figures.
+web:
+	@scripts/install-deps --web
+	@scripts/build-web
+
+serve: web
+	@scripts/serve-web $(if $(HOST),--host) $(SERVE_ARGS)
+
+test-web: web
+	@scripts/test-web
+
+bench-web: web
+	@scripts/bench-web
 
 clean:
 	rm -rf build

@@ -221,7 +221,7 @@ AutoplayRun::AutoplayRun(const AutoplayOptions& options) : options_(options) {
 
 AutoplayRun::~AutoplayRun() = default;
 
-bool AutoplayRun::frame() {
+bool AutoplayRun::frame(bool draw) {
   if (done_) return false;
   // After the last win the bot still presses the next-level button, so the level reached is
   // saved; the run ends when the new level's Ready panel shows.
@@ -230,8 +230,8 @@ bool AutoplayRun::frame() {
   AutoplayBot& bot = *bot_;
   const bool capturing = options_.captureDir && options_.render;
   const std::uint64_t n = host.frameCount();
-  const bool draw = options_.render &&
-                    (!capturing || drawNext_ || (options_.captureEvery > 0 && n % options_.captureEvery == 0));
+  draw = draw && options_.render &&
+         (!capturing || drawNext_ || (options_.captureEvery > 0 && n % options_.captureEvery == 0));
   if (!host.frame(draw)) {
     result_.problem = "the window was closed";
     return finish();

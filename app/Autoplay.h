@@ -120,8 +120,9 @@ class AutoplayRun {
   AutoplayRun(const AutoplayRun&) = delete;
   AutoplayRun& operator=(const AutoplayRun&) = delete;
 
-  /// Runs one frame; false once the run is over (every level won, or a problem).
-  bool frame();
+  /// Runs one frame; false once the run is over (every level won, or a problem). With `draw`
+  /// false the frame runs all game logic but nothing reaches the screen (nor a capture).
+  bool frame(bool draw = true);
   bool done() const { return done_; }
   /// Complete once done().
   const AutoplayResult& result() const { return result_; }

@@ -185,7 +185,7 @@ void autoplayFrame() {
   app::AutoplayRun& run = *p.run;
   const double start = emscripten_get_now();
   bool going = true;
-  for (int i = 0; i < p.options.speed && going; ++i) going = run.frame();
+  for (int i = 0; i < p.options.speed && going; ++i) going = run.frame(i + 1 == p.options.speed);
   p.autoplayMs += emscripten_get_now() - start;
   if (run.host().hasWindow()) afterDraw(run.host());
   if (going) return;
