@@ -11,8 +11,8 @@
 #include <string>
 
 #include "engine/core/World.h"
-#include "engine/platform/WindowInput.h"
 #include "engine/platform/Window.h"
+#include "engine/platform/WindowInput.h"
 
 namespace app {
 

@@ -32,11 +32,13 @@
 #include "game/Player.h"
 
 // The page's side (web/index.html): status lines, the first drawn frame, captures, failures.
+// clang-format off
 EM_JS(void, page_status, (const char* line), { Module.pelmoraPage.status(UTF8ToString(line)); });
 EM_JS(void, page_frame_drawn, (), { Module.pelmoraPage.frameDrawn(); });
 EM_JS(void, page_fail, (const char* message), { Module.pelmoraPage.fail(UTF8ToString(message)); });
 EM_JS(void, page_captured, (const unsigned char* bytes, int size),
       { Module.pelmoraPage.captured(HEAPU8.slice(bytes, bytes + size)); });
+// clang-format on
 
 namespace {
 
@@ -52,11 +54,11 @@ struct PageOptions {
 
 struct Page {
   PageOptions options;
-  std::unique_ptr<app::Host> host;          // play and scene modes
-  std::unique_ptr<app::AutoplayRun> run;    // autoplay
+  std::unique_ptr<app::Host> host;        // play and scene modes
+  std::unique_ptr<app::AutoplayRun> run;  // autoplay
   bool firstFrameDrawn = false;
   bool captureRequested = false;
-  double autoplayMs = 0;                    // time spent inside autoplay frames
+  double autoplayMs = 0;  // time spent inside autoplay frames
   double startMs = 0;
 };
 
@@ -192,16 +194,17 @@ void autoplayFrame() {
   emscripten_cancel_main_loop();
   const app::AutoplayResult& r = run.result();
   char line[256];
-  std::snprintf(line, sizeof line,
-                "%zu levels played in %llu frames; objects beside the stage: %zu after the first level, %zu at "
-                "the end",
-                r.reports.size(), static_cast<unsigned long long>(r.frames), r.objectsAfterFirstLevel,
-                r.objectsAtEnd);
+  std::snprintf(
+      line, sizeof line,
+      "%zu levels played in %llu frames; objects beside the stage: %zu after the first level, %zu at "
+      "the end",
+      r.reports.size(), static_cast<unsigned long long>(r.frames), r.objectsAfterFirstLevel, r.objectsAtEnd);
   status(line);
   if (!r.problem.empty()) status("autoplay: " + r.problem);
-  std::snprintf(line, sizeof line, "autoplay %s: %.0f ms in frames, %.4f ms per frame, %.0f ms since start",
+  std::snprintf(line, sizeof line, "autoplay %s: %.1f ms in frames, %.4f ms per frame, %.0f ms since start",
                 r.allWon() ? "won" : "lost", p.autoplayMs,
-                r.frames ? p.autoplayMs / static_cast<double>(r.frames) : 0.0, emscripten_get_now() - p.startMs);
+                r.frames ? p.autoplayMs / static_cast<double>(r.frames) : 0.0,
+                emscripten_get_now() - p.startMs);
   status(line);
 }
 

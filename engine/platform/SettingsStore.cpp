@@ -423,7 +423,8 @@ void SettingsStore::persistToWebStorage() {
     const web::StoredItems stored = web::readItems(ns);
     error = stored.error;
     for (const auto& item : stored.items)
-      if (error.empty() && values_.find(item.first) == values_.end()) error = web::removeItem(ns + item.first);
+      if (error.empty() && values_.find(item.first) == values_.end())
+        error = web::removeItem(ns + item.first);
   }
   if (error.empty()) {
     dirty_ = false;

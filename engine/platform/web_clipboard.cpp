@@ -17,6 +17,7 @@ std::string& localClipboard() {
 
 // Returns 1 when the browser offers a clipboard to write to. A refused write (no user gesture,
 // a permission turned down) is logged as a warning when the browser says so.
+// clang-format off
 EM_JS(int, pelmora_clipboard_write, (const char* text), {
   if (!navigator.clipboard || !navigator.clipboard.writeText) return 0;
   navigator.clipboard.writeText(UTF8ToString(text)).catch(function(e) {
@@ -35,6 +36,7 @@ EM_JS(void, pelmora_clipboard_listen, (), {
     _free(buffer);
   });
 });
+// clang-format on
 
 extern "C" EMSCRIPTEN_KEEPALIVE void pelmora_clipboard_pasted(const char* text) { localClipboard() = text; }
 

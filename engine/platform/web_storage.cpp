@@ -8,6 +8,7 @@
 
 // Returns a malloc'd UTF-8 text: byte 1 + the error, or a sequence of name NUL text NUL pairs.
 // (Escapes cannot be written in EM_JS code; the characters are made at run time.)
+// clang-format off
 EM_JS(char*, pelmora_storage_read, (const char* ns), {
   var prefix = UTF8ToString(ns);
   var nul = String.fromCharCode(0);
@@ -27,7 +28,9 @@ EM_JS(char*, pelmora_storage_read, (const char* ns), {
   stringToUTF8(out, buffer, length);
   return buffer;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(char*, pelmora_storage_write, (const char* name, const char* text, int remove), {
   var error = "";
   try {
@@ -42,6 +45,7 @@ EM_JS(char*, pelmora_storage_write, (const char* name, const char* text, int rem
   stringToUTF8(error, buffer, length);
   return buffer;
 });
+// clang-format on
 
 namespace engine::web {
 

@@ -61,10 +61,16 @@ std::string_view keyName(const char* code) {
 
 WebWindow* self(void* userData) { return static_cast<WebWindow*>(userData); }
 
-EM_BOOL touchCallback(int type, const EmscriptenTouchEvent* e, void* user) { return self(user)->onTouch(type, e); }
-EM_BOOL mouseCallback(int type, const EmscriptenMouseEvent* e, void* user) { return self(user)->onMouse(type, e); }
+EM_BOOL touchCallback(int type, const EmscriptenTouchEvent* e, void* user) {
+  return self(user)->onTouch(type, e);
+}
+EM_BOOL mouseCallback(int type, const EmscriptenMouseEvent* e, void* user) {
+  return self(user)->onMouse(type, e);
+}
 EM_BOOL wheelCallback(int, const EmscriptenWheelEvent* e, void* user) { return self(user)->onWheel(e); }
-EM_BOOL keyCallback(int type, const EmscriptenKeyboardEvent* e, void* user) { return self(user)->onKey(type, e); }
+EM_BOOL keyCallback(int type, const EmscriptenKeyboardEvent* e, void* user) {
+  return self(user)->onKey(type, e);
+}
 EM_BOOL blurCallback(int, const EmscriptenFocusEvent*, void* user) {
   self(user)->onBlur();
   return false;
@@ -229,7 +235,8 @@ bool WebWindow::onTouch(int type, const void* raw) {
       case EMSCRIPTEN_EVENT_TOUCHCANCEL:
         if (!known) continue;
         touches_.erase(std::find(touches_.begin(), touches_.end(), t.identifier));
-        e.type = type == EMSCRIPTEN_EVENT_TOUCHEND ? PlatformEventType::TouchUp : PlatformEventType::TouchCancel;
+        e.type =
+            type == EMSCRIPTEN_EVENT_TOUCHEND ? PlatformEventType::TouchUp : PlatformEventType::TouchCancel;
         break;
       default:
         continue;
@@ -268,7 +275,8 @@ bool WebWindow::onMouse(int type, const void* raw) {
     canvasLeft_ = static_cast<double>(ev.clientX - ev.targetX);
     canvasTop_ = static_cast<double>(ev.clientY - ev.targetY);
   }
-  e.position = fromCss(static_cast<double>(ev.clientX) - canvasLeft_, static_cast<double>(ev.clientY) - canvasTop_);
+  e.position =
+      fromCss(static_cast<double>(ev.clientX) - canvasLeft_, static_cast<double>(ev.clientY) - canvasTop_);
   switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
       if (primaryTouch_ != -1) return true;
@@ -298,8 +306,10 @@ bool WebWindow::onWheel(const void* raw) {
   const auto& ev = *static_cast<const EmscriptenWheelEvent*>(raw);
   // One notch is about 100 pixels or 3 lines in browsers; down the page is toward the user.
   double notches = ev.deltaY;
-  if (ev.deltaMode == DOM_DELTA_PIXEL) notches /= 100.0;
-  else if (ev.deltaMode == DOM_DELTA_LINE) notches /= 3.0;
+  if (ev.deltaMode == DOM_DELTA_PIXEL)
+    notches /= 100.0;
+  else if (ev.deltaMode == DOM_DELTA_LINE)
+    notches /= 3.0;
   PlatformEvent e;
   e.type = PlatformEventType::Wheel;
   e.wheel = static_cast<float>(-notches);

@@ -49,9 +49,9 @@ std::to_chars_result toChars(char* first, char* last, F value, char conversion, 
   char buffer[512];
   int length = 0;
   if (std::isnan(value) || std::isinf(value)) {
-    length = std::snprintf(buffer, sizeof buffer, "%s",
-                           std::isnan(value) ? (std::signbit(value) ? "-nan" : "nan")
-                                             : (value < 0 ? "-inf" : "inf"));
+    length = std::snprintf(
+        buffer, sizeof buffer, "%s",
+        std::isnan(value) ? (std::signbit(value) ? "-nan" : "nan") : (value < 0 ? "-inf" : "inf"));
   } else if (precision >= 0) {
     const char format[] = {'%', '.', '*', conversion == 'p' ? 'g' : conversion, '\0'};
     length = std::snprintf(buffer, sizeof buffer, format, precision, static_cast<double>(value));
@@ -106,7 +106,8 @@ std::from_chars_result fromChars(const char* first, const char* last, F& value) 
   // text read as zero are out of range.
   bool nonZero = false;
   for (const char* c = mantissa; c < p && *c != 'e' && *c != 'E'; ++c) nonZero |= *c >= '1' && *c <= '9';
-  if (errno == ERANGE && (std::isinf(parsed) || (parsed == 0 && nonZero))) return {p, std::errc::result_out_of_range};
+  if (errno == ERANGE && (std::isinf(parsed) || (parsed == 0 && nonZero)))
+    return {p, std::errc::result_out_of_range};
   value = parsed;
   return {p, std::errc()};
 }

@@ -65,28 +65,31 @@ try {
     await context.close();
   }
 
-  // 4. Game logic per frame: the 10-level autoplay without drawing, in the browser and natively,
-  // each from its start (scene load included) to the last level's end.
+  // 4. Game logic per frame, no drawing: the browser's autoplay times its frames alone (the page
+  // waits for the browser's frame callback between batches); natively, the time of a 15-level run
+  // minus a 5-level run over their difference in frames takes the process start-up out.
   {
-    const run = timed(['--headless', '--autoplay', '--levels', '10', '--no-render']);
-    const frames = +/levels played in (\d+) frames/.exec(run.out)[1];
-    const nativeMs = best(2, () => timed(['--headless', '--autoplay', '--levels', '10', '--no-render']).ms);
-    let webMs = Infinity, webFrames = 0, inFrames = Infinity;
+    const nativeRun = (levels) => {
+      const args = ['--headless', '--autoplay', '--levels', String(levels), '--no-render'];
+      const frames = +/levels played in (\d+) frames/.exec(timed(args).out)[1];
+      return { frames, ms: best(3, () => timed(args).ms) };
+    };
+    const few = nativeRun(5), many = nativeRun(15);
+    const nativePerFrame = (many.ms - few.ms) / (many.frames - few.frames);
+    let webPerFrame = Infinity;
     for (let i = 0; i < 2; ++i) {
       const { context, page } = await openPage(browser);
       await start(page, server.url + '?autoplay=10&no-render&speed=64&data=scratch').catch(() => {});
       await waitFor(page, () => pelmoraTest.lines.some((l) => l.startsWith('autoplay ')));
       const lines = await page.evaluate(() => pelmoraTest.lines);
-      const m = /autoplay won: (\d+) ms in frames, [\d.]+ ms per frame, (\d+) ms since start/.exec(lines.at(-1));
+      const m = /autoplay won: ([\d.]+) ms in frames/.exec(lines.at(-1));
       if (!m) throw new Error(`the browser's autoplay did not win: ${lines.at(-1)}`);
-      webFrames = +/levels played in (\d+) frames/.exec(lines.find((l) => l.includes('levels played')))[1];
-      webMs = Math.min(webMs, +m[2]);
-      inFrames = Math.min(inFrames, +m[1]);
+      const frames = +/levels played in (\d+) frames/.exec(lines.find((l) => l.includes('levels played')))[1];
+      webPerFrame = Math.min(webPerFrame, +m[1] / frames);
       await context.close();
     }
-    if (webFrames !== frames) throw new Error(`frames differ: browser ${webFrames}, native ${frames}`);
-    figure('game logic per frame: browser / native', webMs / nativeMs, 'x', 3,
-      `browser ${(webMs / frames).toFixed(4)} ms (${(inFrames / frames).toFixed(4)} ms in frames alone), native ${(nativeMs / frames).toFixed(4)} ms, ${frames} frames`);
+    figure('game logic per frame: browser / native', webPerFrame / nativePerFrame, 'x', 3,
+      `browser ${webPerFrame.toFixed(4)} ms, native ${nativePerFrame.toFixed(4)} ms`);
   }
 } finally {
   await browser.close();

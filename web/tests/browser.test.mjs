@@ -125,15 +125,15 @@ test('?autoplay=3 wins three levels with the desktop bot\'s lines, and a reload 
   }
 });
 
-test('?data=scratch leaves the player\'s own progress as it was', { timeout: LONG }, async () => {
+test('?data=scratch&level=2 plays level 2 and leaves the player\'s own progress as it was', { timeout: LONG }, async () => {
   const { context, page } = await openPage(browser);
   try {
     await page.goto(server.url + 'pelmora.js');  // same origin, no game: seed the record
     const record = JSON.stringify({ string: '{"level":7,"cash":40,"sfx":true,"vibration":false}' });
     await page.evaluate(([k, v]) => localStorage.setItem(k, v), [RECORD, record]);
-    await start(page, server.url + '?autoplay=1&speed=16&data=scratch');
+    await start(page, server.url + '?autoplay=1&speed=16&data=scratch&level=2');
     await waitFor(page, () => pelmoraTest.lines.some((l) => l.startsWith('autoplay ')));
-    assert.match((await page.evaluate(() => pelmoraTest.lines))[0], /^level 0: Success/);
+    assert.match((await page.evaluate(() => pelmoraTest.lines))[0], /^level 2: Success/);
     assert.equal(await page.evaluate((k) => localStorage.getItem(k), RECORD), record);
   } finally {
     await context.close();

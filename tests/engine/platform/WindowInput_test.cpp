@@ -1,9 +1,10 @@
 // Backend events reach the world's input state on the next frame; key repeats are not presses.
+#include "engine/platform/WindowInput.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
-#include "engine/platform/WindowInput.h"
 
 using namespace engine;
 

@@ -16,7 +16,8 @@ namespace {
 template <class F>
 std::string hostText(F v, std::optional<std::chars_format> format = {}) {
   char buffer[600];
-  auto r = format ? std::to_chars(buffer, buffer + sizeof buffer, v, *format) : std::to_chars(buffer, buffer + sizeof buffer, v);
+  auto r = format ? std::to_chars(buffer, buffer + sizeof buffer, v, *format)
+                  : std::to_chars(buffer, buffer + sizeof buffer, v);
   return std::string(buffer, r.ptr);
 }
 
@@ -72,12 +73,18 @@ TEST(CharconvFloat, ReadingStopsAndFailsAsTheHostDoes) {
     std::size_t consumed;  // when ec is success
   };
   const Case cases[] = {
-      {"1.5e3x", std::errc(), 5},        {"-0.25", std::errc(), 5},
-      {"7e", std::errc(), 1},            {"12.", std::errc(), 3},
-      {".5", std::errc(), 2},            {"", std::errc::invalid_argument, 0},
-      {"-", std::errc::invalid_argument, 0}, {".", std::errc::invalid_argument, 0},
-      {"+1", std::errc::invalid_argument, 0}, {" 1", std::errc::invalid_argument, 0},
-      {"1e60", std::errc::result_out_of_range, 0}, {"1e-60", std::errc::result_out_of_range, 0},
+      {"1.5e3x", std::errc(), 5},
+      {"-0.25", std::errc(), 5},
+      {"7e", std::errc(), 1},
+      {"12.", std::errc(), 3},
+      {".5", std::errc(), 2},
+      {"", std::errc::invalid_argument, 0},
+      {"-", std::errc::invalid_argument, 0},
+      {".", std::errc::invalid_argument, 0},
+      {"+1", std::errc::invalid_argument, 0},
+      {" 1", std::errc::invalid_argument, 0},
+      {"1e60", std::errc::result_out_of_range, 0},
+      {"1e-60", std::errc::result_out_of_range, 0},
   };
   for (const Case& c : cases) {
     float shim = 0, host = 0;
