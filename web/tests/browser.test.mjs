@@ -100,6 +100,32 @@ test('a touch on the start area starts the run; holding dives the swimmer, letti
   }
 });
 
+test('keys change the level and the mouse starts the run; the canvas follows size and pixel density', { timeout: LONG }, async () => {
+  const { context, page } = await openPage(browser, { viewport: { width: 300, height: 500 }, deviceScaleFactor: 2 });
+  try {
+    await start(page, server.url + '?data=scratch');
+    const size = () => page.evaluate(() => [canvas.width, canvas.height, pelmoraTest.frames()]);
+    assert.deepEqual((await size()).slice(0, 2), [600, 1000]);
+
+    await page.keyboard.press('PageUp');
+    await waitFor(page, () => pelmoraTest.level() === 1);
+    await page.keyboard.press('PageDown');
+    await waitFor(page, () => pelmoraTest.level() === 0);
+
+    // A rotation to landscape: the drawing buffer and the next frame take the new size.
+    await page.setViewportSize({ width: 500, height: 300 });
+    await waitFor(page, () => canvas.width === 1000 && canvas.height === 600);
+    const [frame] = await decodePngs(page, [await captureFrame(page)]);
+    assert.deepEqual([frame.width, frame.height], [1000, 600]);
+
+    await page.mouse.click(250, 200);
+    await waitFor(page, (p) => pelmoraTest.panel() === p, PANEL.PlayGame);
+    assert.deepEqual(page.problems(), []);
+  } finally {
+    await context.close();
+  }
+});
+
 test('?autoplay=3 wins three levels with the desktop bot\'s lines, and a reload starts at level 3', { timeout: LONG }, async () => {
   const { context, page } = await openPage(browser);
   try {
