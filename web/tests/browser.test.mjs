@@ -69,6 +69,22 @@ test('the page starts WebGL2 and draws the game, with nothing reaching the conso
   }
 });
 
+test('without WebGL2 the page says so and loads nothing more', { timeout: LONG }, async () => {
+  const noGl = await launch(['--disable-webgl']);
+  try {
+    const { page } = await openPage(noGl);
+    const requested = [];
+    page.on('request', (r) => requested.push(new URL(r.url()).pathname));
+    await page.goto(server.url);
+    await waitFor(page, () => window.pelmoraTest && pelmoraTest.failure !== null);
+    assert.match(await page.textContent('#message'), /needs WebGL2/);
+    assert.ok(await page.isVisible('#message'));
+    assert.ok(!requested.some((p) => /pelmora\.(js|wasm|data)$/.test(p)), requested.join(', '));
+  } finally {
+    await noGl.close();
+  }
+});
+
 test('a touch on the start area starts the run; holding dives the swimmer, letting go lifts it', { timeout: LONG }, async () => {
   const { context, page } = await openPage(browser);
   try {
@@ -190,6 +206,33 @@ test('a corrupt stored record: one warning, the game starts at level 0, the text
     assert.equal(JSON.parse(JSON.parse(items[RECORD]).string).level, 1);
     assert.equal(items['/data/settings.json/other'], '{"int":42}');
     assert.deepEqual(page.problems(), []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a full storage quota is one clear error line per failed save, and the game plays on', { timeout: LONG }, async () => {
+  const { context, page } = await openPage(browser);
+  try {
+    await page.goto(server.url + 'pelmora.js');
+    await page.evaluate(() => {
+      // Fill the origin's quota with filler items, the last ones as small as a record.
+      let chunk = 'x'.repeat(1 << 20);
+      for (let i = 0; chunk.length > 0; ++i) {
+        try {
+          localStorage.setItem('filler' + i, chunk);
+        } catch {
+          chunk = chunk.slice(0, chunk.length >> 1);
+        }
+      }
+    });
+    await start(page, server.url + '?autoplay=1&speed=16');
+    await waitFor(page, () => pelmoraTest.lines.some((l) => l.startsWith('autoplay ')));
+    assert.match((await page.evaluate(() => pelmoraTest.lines))[0], /^level 0: Success/);
+    const problems = page.problems();
+    assert.ok(problems.length >= 1, 'the failed save is reported');
+    for (const p of problems) assert.match(p, /^\[error\] Cannot write settings to the browser's storage \(\/data\/settings\.json\/\): QuotaExceededError/);
+    assert.equal(await page.evaluate((k) => localStorage.getItem(k), RECORD), null);
   } finally {
     await context.close();
   }
