@@ -10,6 +10,7 @@
 // Every frame is one call of the browser's frame callback; a hidden page pauses the game.
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,10 +74,8 @@ void status(const std::string& line) {
   page_status(line.c_str());
 }
 
-void fail(const std::string& message) {
-  engine::log::error(message);
-  page_fail(message.c_str());
-}
+// Shown on the page and logged to the console as an error by it.
+void fail(const std::string& message) { page_fail(message.c_str()); }
 
 // "--name=value" arguments; a bad value is a clear error naming the URL parameter.
 PageOptions parse(int argc, char** argv) {
@@ -189,7 +188,12 @@ void autoplayFrame() {
   bool going = true;
   for (int i = 0; i < p.options.speed && going; ++i) going = run.frame(i + 1 == p.options.speed);
   p.autoplayMs += emscripten_get_now() - start;
-  if (run.host().hasWindow()) afterDraw(run.host());
+  if (run.host().hasWindow()) {
+    afterDraw(run.host());
+  } else if (!p.firstFrameDrawn) {
+    p.firstFrameDrawn = true;  // nothing is drawn without rendering: the first frame has run
+    page_frame_drawn();
+  }
   if (going) return;
   emscripten_cancel_main_loop();
   const app::AutoplayResult& r = run.result();
@@ -298,6 +302,8 @@ EMSCRIPTEN_KEEPALIVE double pelmora_frames() {
   return p.host ? static_cast<double>(p.host->frameCount()) : 0.0;
 }
 EMSCRIPTEN_KEEPALIVE void pelmora_request_capture() { page().captureRequested = true; }
+/// The most the allocator has taken from the wasm memory so far, in bytes.
+EMSCRIPTEN_KEEPALIVE double pelmora_malloc_peak() { return static_cast<double>(mallinfo().usmblks); }
 }
 
 int main(int argc, char** argv) {

@@ -60,8 +60,9 @@ try {
     await start(page, server.url + '?autoplay=10&speed=16&data=scratch');
     await waitFor(page, () => pelmoraTest.lines.some((l) => l.startsWith('autoplay ')));
     const peak = await page.evaluate(() => pelmoraTest.heapPeak);
-    const last = await page.evaluate(() => pelmoraTest.lines.at(-1));
-    figure('wasm heap peak, 10-level autoplay', peak / 1048576, 'MiB', 96, last);
+    const mallocPeak = await page.evaluate(() => pelmoraTest.mallocPeak());
+    figure('wasm heap peak, 10-level autoplay', peak / 1048576, 'MiB', 96,
+      `memory size; the allocator's peak footprint ${(mallocPeak / 1048576).toFixed(1)} MiB (initial memory 32 MiB)`);
     await context.close();
   }
 
@@ -79,7 +80,7 @@ try {
     let webPerFrame = Infinity;
     for (let i = 0; i < 2; ++i) {
       const { context, page } = await openPage(browser);
-      await start(page, server.url + '?autoplay=10&no-render&speed=64&data=scratch').catch(() => {});
+      await start(page, server.url + '?autoplay=10&no-render&speed=64&data=scratch');
       await waitFor(page, () => pelmoraTest.lines.some((l) => l.startsWith('autoplay ')));
       const lines = await page.evaluate(() => pelmoraTest.lines);
       const m = /autoplay won: ([\d.]+) ms in frames/.exec(lines.at(-1));

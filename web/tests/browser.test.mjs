@@ -85,6 +85,19 @@ test('without WebGL2 the page says so and loads nothing more', { timeout: LONG }
   }
 });
 
+test('a bad URL option is a clear message naming it', { timeout: LONG }, async () => {
+  const { context, page } = await openPage(browser);
+  try {
+    await page.goto(server.url + '?autoplay=lots');
+    await waitFor(page, () => window.pelmoraTest && pelmoraTest.failure !== null);
+    assert.equal(await page.textContent('#message'),
+      "The game cannot start: ?autoplay= wants a whole number from 1 to 100000, got 'lots'");
+    assert.equal(page.problems().length, 1);
+  } finally {
+    await context.close();
+  }
+});
+
 test('a touch on the start area starts the run; holding dives the swimmer, letting go lifts it', { timeout: LONG }, async () => {
   const { context, page } = await openPage(browser);
   try {
