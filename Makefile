@@ -1,6 +1,6 @@
 # Front door. `make play` and `make test` are the two set-up commands; both install what is
 # missing first.
-.PHONY: deps play build test sanitize bench fuzz install package format check clean
+.PHONY: deps play build test sanitize bench fuzz install package format check clean web serve test-web bench-web
 
 CTEST_ARGS ?= --output-on-failure -j $(shell nproc)
 PREFIX ?= /usr/local
@@ -48,6 +48,20 @@ package: build
 # Applies .clang-format to our C++ sources; `scripts/check-format` only checks.
 format:
 	@scripts/check-format --fix
+
+# The browser build (build/web/), a local server for it, its tests and figures.
+web:
+	@scripts/install-deps --web
+	@scripts/build-web
+
+serve: web
+	@scripts/serve-web $(if $(HOST),--host) $(SERVE_ARGS)
+
+test-web: web
+	@scripts/test-web
+
+bench-web: web
+	@scripts/bench-web
 
 clean:
 	rm -rf build

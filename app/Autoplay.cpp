@@ -216,84 +216,97 @@ void AutoplayBot::poll(engine::InputFrame& frame) {
   }
 }
 
-AutoplayResult runAutoplay(const AutoplayOptions& options) {
-  AutoplayResult result;
+AutoplayRun::AutoplayRun(const AutoplayOptions& options) : options_(options) {
   HostOptions ho;
   ho.headless = options.headless;
   ho.render = options.render;
   ho.width = options.width;
   ho.height = options.height;
   ho.fixedDt = options.bot.dt;
-  Host host(ho);
-  loadGameScene(host.world());
-  AutoplayBot bot(options.bot);
-  host.setInputSource(&bot);
+  host_ = std::make_unique<Host>(ho);
+  loadGameScene(host_->world());
+  bot_ = std::make_unique<AutoplayBot>(options.bot);
+  host_->setInputSource(bot_.get());
+  drawNext_ = options.render;  // the first frame
+}
 
-  std::optional<int> lastPanel;
-  bool drawNext = options.render;  // the first frame
-  std::size_t reported = 0;
-  int won = 0;
-  int sinceLevel = 0;
-  const bool capturing = options.captureDir && options.render;
-  std::map<std::string, int> panelShots;  // panel pictures taken, by name
+AutoplayRun::~AutoplayRun() = default;
+
+bool AutoplayRun::frame(bool draw) {
+  if (done_) return false;
   // After the last win the bot still presses the next-level button, so the level reached is
   // saved; the run ends when the new level's Ready panel shows.
-  while (won < options.levels || visiblePanel() != static_cast<int>(GameStep::Ready)) {
-    const std::uint64_t n = host.frameCount();
-    const bool draw = options.render &&
-                      (!capturing || drawNext || (options.captureEvery > 0 && n % options.captureEvery == 0));
-    if (!host.frame(draw)) {
-      result.problem = "the window was closed";
-      break;
+  if (won_ >= options_.levels && visiblePanel() == static_cast<int>(GameStep::Ready)) return finish();
+  Host& host = *host_;
+  AutoplayBot& bot = *bot_;
+  const bool capturing = options_.captureDir && options_.render;
+  const std::uint64_t n = host.frameCount();
+  draw = draw && options_.render &&
+         (!capturing || drawNext_ || (options_.captureEvery > 0 && n % options_.captureEvery == 0));
+  if (!host.frame(draw)) {
+    result_.problem = "the window was closed";
+    return finish();
+  }
+  ++sinceLevel_;
+  const std::optional<int> panel = visiblePanel();
+  if (capturing && draw) {
+    std::filesystem::path file;
+    if (drawNext_ && panel) {
+      // A level played again after a fail shows its panels again: number the repeats rather
+      // than write over the first pictures.
+      std::string name = "level" + std::to_string(GameData::instance()->saveData.level) + "_" +
+                         stepName(static_cast<GameStep>(*panel));
+      if (const int seen = ++panelShots_[name]; seen > 1) name += "_" + std::to_string(seen);
+      file = *options_.captureDir / (name + ".png");
+    } else {
+      file = *options_.captureDir / ("frame" + std::to_string(n) + ".png");
     }
-    ++sinceLevel;
-    const std::optional<int> panel = visiblePanel();
-    if (capturing && draw) {
-      std::filesystem::path file;
-      if (drawNext && panel) {
-        // A level played again after a fail shows its panels again: number the repeats rather
-        // than write over the first pictures.
-        std::string name = "level" + std::to_string(GameData::instance()->saveData.level) + "_" +
-                           stepName(static_cast<GameStep>(*panel));
-        if (const int seen = ++panelShots[name]; seen > 1) name += "_" + std::to_string(seen);
-        file = *options.captureDir / (name + ".png");
-      } else
-        file = *options.captureDir / ("frame" + std::to_string(n) + ".png");
-      host.capture(file);
-      result.captures.push_back(file);
-    }
-    // A panel that just appeared is drawn (and captured) on the next frame; the panel of the
-    // first frame is already in that frame's picture.
-    drawNext = panel != lastPanel && panel.has_value() && n > 0;
-    lastPanel = panel;
+    host.capture(file);
+    result_.captures.push_back(file);
+  }
+  // A panel that just appeared is drawn (and captured) on the next frame; the panel of the
+  // first frame is already in that frame's picture.
+  drawNext_ = panel != lastPanel_ && panel.has_value() && n > 0;
+  lastPanel_ = panel;
 
-    while (reported < bot.reports().size()) {
-      const LevelReport& r = bot.reports()[reported++];
-      result.reports.push_back(r);
-      if (options.onLevel) options.onLevel(r);
-      if (r.result == GameStep::Success) ++won;
-      if (result.reports.size() == 1) result.objectsAfterFirstLevel = objectsBesideStage(host.world());
-      result.objectsAtEnd = objectsBesideStage(host.world());
-      sinceLevel = 0;
-      if (r.result != GameStep::Success && bot.reports().size() >= 2 &&
-          bot.reports()[bot.reports().size() - 2].result != GameStep::Success &&
-          bot.reports()[bot.reports().size() - 2].level == r.level) {
-        result.problem = "level " + std::to_string(r.level) + " failed twice in a row";
-      }
-    }
-    if (!result.problem.empty()) break;
-    if (!bot.problem().empty()) {
-      result.problem = bot.problem();
-      break;
-    }
-    if (sinceLevel > options.maxFramesPerLevel) {
-      result.problem = "no result after " + std::to_string(sinceLevel) + " frames";
-      break;
+  while (reported_ < bot.reports().size()) {
+    const LevelReport& r = bot.reports()[reported_++];
+    result_.reports.push_back(r);
+    if (options_.onLevel) options_.onLevel(r);
+    if (r.result == GameStep::Success) ++won_;
+    if (result_.reports.size() == 1) result_.objectsAfterFirstLevel = objectsBesideStage(host.world());
+    result_.objectsAtEnd = objectsBesideStage(host.world());
+    sinceLevel_ = 0;
+    if (r.result != GameStep::Success && bot.reports().size() >= 2 &&
+        bot.reports()[bot.reports().size() - 2].result != GameStep::Success &&
+        bot.reports()[bot.reports().size() - 2].level == r.level) {
+      result_.problem = "level " + std::to_string(r.level) + " failed twice in a row";
     }
   }
-  result.frames = host.frameCount();
-  result.replans = bot.replans();
-  return result;
+  if (!result_.problem.empty()) return finish();
+  if (!bot.problem().empty()) {
+    result_.problem = bot.problem();
+    return finish();
+  }
+  if (sinceLevel_ > options_.maxFramesPerLevel) {
+    result_.problem = "no result after " + std::to_string(sinceLevel_) + " frames";
+    return finish();
+  }
+  return true;
+}
+
+bool AutoplayRun::finish() {
+  done_ = true;
+  result_.frames = host_->frameCount();
+  result_.replans = bot_->replans();
+  return false;
+}
+
+AutoplayResult runAutoplay(const AutoplayOptions& options) {
+  AutoplayRun run(options);
+  while (run.frame()) {
+  }
+  return run.result();
 }
 
 }  // namespace app

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -120,5 +122,38 @@ int progressSavedStatus(const char* command);
 /// Loads Scenes/Game in a new host and lets the bot play until `levels` levels are won (a failed
 /// attempt is reported and retried once at most). Frames go to captureDir when set.
 AutoplayResult runAutoplay(const AutoplayOptions& options);
+
+/// runAutoplay one frame at a time, for hosts whose frames are driven from outside (the
+/// browser's frame callback).
+class AutoplayRun {
+ public:
+  explicit AutoplayRun(const AutoplayOptions& options);
+  ~AutoplayRun();
+  AutoplayRun(const AutoplayRun&) = delete;
+  AutoplayRun& operator=(const AutoplayRun&) = delete;
+
+  /// Runs one frame; false once the run is over (every level won, or a problem). With `draw`
+  /// false the frame runs all game logic but nothing reaches the screen (nor a capture).
+  bool frame(bool draw = true);
+  bool done() const { return done_; }
+  /// Complete once done().
+  const AutoplayResult& result() const { return result_; }
+  Host& host() { return *host_; }
+
+ private:
+  bool finish();
+
+  AutoplayOptions options_;
+  std::unique_ptr<Host> host_;
+  std::unique_ptr<AutoplayBot> bot_;
+  AutoplayResult result_;
+  std::optional<int> lastPanel_;
+  bool drawNext_ = false;
+  std::map<std::string, int> panelShots_;  // panel pictures taken, by name
+  bool done_ = false;
+  std::size_t reported_ = 0;
+  int won_ = 0;
+  int sinceLevel_ = 0;
+};
 
 }  // namespace app

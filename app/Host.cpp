@@ -28,7 +28,7 @@ engine::WindowOptions windowOptions(const HostOptions& o) {
 Host::Host(const HostOptions& options) : options_(options) {
   // The window (and its GL context) comes before the world so that the world, and every GPU
   // resource it holds, goes first on the way out.
-  if (options.render) window_ = std::make_unique<engine::Sdl2Window>(windowOptions(options));
+  if (options.render) window_ = std::make_unique<engine::Window>(windowOptions(options));
   world_ = std::make_unique<engine::World>();
   // Headless runs (the bot, captures, benchmarks) and logic-only tools stay off the speakers.
   if (options.headless || !options.render) engine::AudioSystem::of(*world_).keepSilent();
@@ -49,7 +49,7 @@ Host::~Host() {
   window_.reset();
 }
 
-engine::Sdl2Window& Host::window() {
+engine::Window& Host::window() {
   if (!window_) throw engine::Error("This host runs without a window");
   return *window_;
 }

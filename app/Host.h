@@ -11,8 +11,8 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/platform/Window.h"
 #include "engine/platform/WindowInput.h"
-#include "engine/platform/sdl2_window.h"
 
 namespace app {
 
@@ -34,7 +34,7 @@ class Host {
 
   engine::World& world() { return *world_; }
   /// The window; throws engine::Error on a logic-only host.
-  engine::Sdl2Window& window();
+  engine::Window& window();
   bool hasWindow() const { return window_ != nullptr; }
   bool headless() const { return !window_ || window_->headless(); }
   int screenWidth() const;
@@ -48,6 +48,9 @@ class Host {
   bool frame(bool draw = true);
   /// Runs frames until quit, or until `keepGoing` says stop (checked after every frame).
   void run(const std::function<bool()>& keepGoing = {});
+  /// The next frame of a real-time host takes a nominal frame time instead of the time since the
+  /// last one (after the game was paused, e.g. in a hidden browser tab).
+  void resetClock() { lastTime_ = -1; }
   /// Frames run so far.
   std::uint64_t frameCount() const { return frames_; }
 
@@ -55,7 +58,7 @@ class Host {
   void capture(const std::filesystem::path& file);
 
  private:
-  std::unique_ptr<engine::Sdl2Window> window_;
+  std::unique_ptr<engine::Window> window_;
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<engine::WindowInput> windowInput_;
   HostOptions options_;

@@ -11,7 +11,7 @@
 #include "app/Host.h"
 #include "app/Options.h"
 #include "app/Progress.h"
-#include "engine/platform/sdl2_window.h"
+#include "engine/platform/Window.h"
 
 namespace app {
 namespace {

@@ -8,7 +8,7 @@
 #include "app/Command.h"
 #include "app/Options.h"
 #include "engine/core/World.h"
-#include "engine/platform/sdl2_window.h"
+#include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -31,7 +31,7 @@ int renderDemo(DemoRequest& request) {
   engine::WindowOptions& options = request.options;
   options.title = "Pelmora render demo";
   options.headless = !request.window;
-  engine::Sdl2Window window(options);
+  engine::Window window(options);
   engine::World world;
   auto& rs = world.system<engine::RenderSystem>();
   rs.setRenderer(&window.renderer());

@@ -5,6 +5,11 @@ set(CMAKE_CXX_VISIBILITY_PRESET hidden)
 set(CMAKE_C_VISIBILITY_PRESET hidden)
 set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 
+# The browser build (emscripten) brings its own third-party targets and link settings.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/PelmoraWeb.cmake)
+endif()
+
 # Warnings on our own code; the developer and CI presets turn them into errors
 # (CMAKE_COMPILE_WARNING_AS_ERROR).
 function(pelmora_warnings target)
@@ -44,6 +49,12 @@ function(pelmora_library name)
   foreach(file ${ARG_EXCLUDE})
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
   endforeach()
+  # Platform backends: sdl2_* on desktops, web_* in the browser.
+  if(EMSCRIPTEN)
+    list(FILTER sources EXCLUDE REGEX "/sdl2_[^/]*\\.cpp$")
+  else()
+    list(FILTER sources EXCLUDE REGEX "/web_[^/]*\\.cpp$")
+  endif()
   set_property(GLOBAL APPEND PROPERTY PELMORA_LAYERS ${name})
   if(sources)
     add_library(${name} STATIC ${sources})
@@ -95,7 +106,8 @@ ALSOFT_DRIVERS=null;PELMORA_DATA_DIR=${CMAKE_CURRENT_BINARY_DIR}/data-home]==])\
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
 
-# Third-party packages, all from Debian.
+# Third-party packages, all from Debian (the web build defines its own in PelmoraWeb.cmake).
+if(NOT EMSCRIPTEN)
 find_package(nlohmann_json 3.10 REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(PkgConfig REQUIRED)
@@ -103,3 +115,4 @@ pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
 find_path(STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb REQUIRED)
 find_package(GTest REQUIRED)
 include(GoogleTest)
+endif()

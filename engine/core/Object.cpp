@@ -5,7 +5,12 @@
 namespace engine {
 
 namespace detail {
+#if defined(__EMSCRIPTEN__)
+// The web build's libc++ 14 has no constexpr vector; nothing there makes objects before main.
+std::vector<Slot> gSlots;
+#else
 constinit std::vector<Slot> gSlots;
+#endif
 namespace {
 std::vector<std::uint32_t>& freeSlots() {
   static std::vector<std::uint32_t> list;

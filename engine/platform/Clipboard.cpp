@@ -1,6 +1,8 @@
 // Clipboard backed by SDL when its video system is up, by a process-wide string otherwise.
 #include "engine/platform/Clipboard.h"
 
+// The browser build has its own (web_clipboard.cpp).
+#if !defined(__EMSCRIPTEN__)
 #include <SDL.h>
 
 #include "engine/core/Log.h"
@@ -40,3 +42,5 @@ bool Clipboard::hasText() {
 }
 
 }  // namespace engine
+
+#endif

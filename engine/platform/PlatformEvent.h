@@ -15,6 +15,10 @@ enum class PlatformEventType {
   PointerUp,    // button, position
   PointerMove,  // position
   Wheel,        // wheel
+  TouchDown,    // touchId, position
+  TouchMove,    // touchId, position
+  TouchUp,      // touchId, position
+  TouchCancel,  // touchId
   Resized,      // width, height (screen pixels)
   Quit,
 };
@@ -34,6 +38,8 @@ struct PlatformEvent {
   Vector2 position;
   /// Vertical wheel movement in notches; positive when turned forward (away from the user).
   float wheel = 0;
+  /// The backend's id of a touch, the same from its down to its up or cancel.
+  int touchId = 0;
   int width = 0, height = 0;
 };
 

@@ -21,6 +21,9 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/JsonSerializer.h"
+#if defined(__EMSCRIPTEN__)
+#include "engine/platform/web_storage.h"
+#endif
 
 namespace engine {
 
@@ -94,6 +97,34 @@ bool fitsInt(const Json& j) {
     return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
   }
   return false;
+}
+
+// One stored setting: {"int": n} | {"float": x} | {"string": "text"}; empty when it is anything else.
+std::optional<std::variant<int, float, std::string>> decodeEntry(const Json& entry) {
+  if (!entry.is_object() || entry.size() != 1) return std::nullopt;
+  const auto only = entry.begin();
+  const std::string& type = only.key();
+  const Json& value = only.value();
+  if (type == "int" && fitsInt(value)) return value.get<int>();
+  if (auto f = type == "float" ? decodeFloat(value) : std::nullopt) return *f;
+  if (type == "string" && value.is_string()) return value.get<std::string>();
+  return std::nullopt;
+}
+
+Json encodeEntry(const std::variant<int, float, std::string>& value) {
+  Json entry = Json::object();
+  std::visit(
+      [&](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, int>)
+          entry["int"] = v;
+        else if constexpr (std::is_same_v<T, float>)
+          entry["float"] = encode(v);
+        else
+          entry["string"] = v;
+      },
+      value);
+  return entry;
 }
 
 std::string timestamp() {
@@ -177,6 +208,10 @@ void SettingsStore::reload() {
 }
 
 void SettingsStore::load() {
+#if defined(__EMSCRIPTEN__)
+  loadFromWebStorage();
+  return;
+#endif
   std::error_code ec;
   const auto status = fs::status(file_, ec);
   if (!fs::exists(status)) return;
@@ -194,17 +229,10 @@ void SettingsStore::load() {
       const Json root = Json::parse(*bytes);
       if (!root.is_object()) throw std::runtime_error("the top level is not an object");
       for (const auto& [key, entry] : root.items()) {
-        const std::string& type = entry.is_object() && entry.size() == 1 ? entry.begin().key() : "";
-        const Json* value = type.empty() ? nullptr : &entry.begin().value();
-        if (type == "int" && fitsInt(*value)) {
-          loaded.emplace(key, value->get<int>());
-        } else if (auto f = type == "float" ? decodeFloat(*value) : std::nullopt) {
-          loaded.emplace(key, *f);
-        } else if (type == "string" && value->is_string()) {
-          loaded.emplace(key, value->get<std::string>());
-        } else {
+        if (auto value = decodeEntry(entry))
+          loaded.emplace(key, std::move(*value));
+        else
           badEntries.push_back("\"" + key + "\"");
-        }
       }
     } catch (const std::exception& e) {
       problem = e.what();
@@ -321,24 +349,6 @@ bool SettingsStore::save() {
   return !dirty_;
 }
 
-namespace {
-Json encodeEntry(const std::variant<int, float, std::string>& value) {
-  Json entry = Json::object();
-  std::visit(
-      [&](const auto& v) {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, int>)
-          entry["int"] = v;
-        else if constexpr (std::is_same_v<T, float>)
-          entry["float"] = encode(v);
-        else
-          entry["string"] = v;
-      },
-      value);
-  return entry;
-}
-}  // namespace
-
 std::string_view SettingsStore::typeOf(std::string_view key) const {
   auto it = values_.find(key);
   if (it == values_.end()) return "";
@@ -407,6 +417,10 @@ bool SettingsStore::lockFolder() {
 void SettingsStore::persist() {
   dirty_ = true;
   if (!writable_ || lockedOut_) return;
+#if defined(__EMSCRIPTEN__)
+  persistToWebStorage();  // one item per key: each write is atomic, no folder lock
+  return;
+#endif
   if (!lock_ && !lockFolder()) return;
   Json root = Json::object();
   for (const auto& [key, value] : values_) root[key] = encodeEntry(value);
@@ -421,5 +435,68 @@ void SettingsStore::persist() {
     log::error("Cannot write settings file " + file_.string() + ": " + error);
   }
 }
+
+#if defined(__EMSCRIPTEN__)
+// In the browser each setting is one localStorage item named "<file>/<key>" holding the entry's
+// JSON; a write replaces one item atomically. An entry that does not decode is handled like a
+// corrupt file: its text is moved aside under "<file>.corrupt-<timestamp>/<key>", a warning names
+// it, and the store starts without it. The other entries are kept.
+void SettingsStore::loadFromWebStorage() {
+  const std::string ns = file_.string() + "/";
+  web::StoredItems stored = web::readItems(ns);
+  if (!stored.error.empty()) {
+    writable_ = false;
+    log::warning("The browser's storage cannot be read (" + stored.error +
+                 "): settings and progress will not be kept after this page closes");
+    return;
+  }
+  for (const auto& [key, text] : stored.items) {
+    std::string problem;
+    try {
+      if (auto value = decodeEntry(Json::parse(text))) {
+        values_.insert_or_assign(key, std::move(*value));
+        continue;
+      }
+      problem = "not a single int, float or string value";
+    } catch (const std::exception& e) {
+      problem = e.what();
+    }
+    const std::string aside = file_.string() + ".corrupt-" + timestamp() + "/" + key;
+    std::string error = web::writeItem(aside, text);
+    if (error.empty()) error = web::removeItem(ns + key);
+    if (error.empty()) {
+      log::warning("Setting \"" + key + "\" in the browser's storage (" + ns + key + ") is unreadable (" +
+                   problem + "); moved it to " + aside + " and started without it");
+    } else {
+      writable_ = false;
+      log::warning("Setting \"" + key + "\" in the browser's storage (" + ns + key + ") is unreadable (" +
+                   problem + ") and could not be moved aside (" + error +
+                   "); starting without it, and settings will not be saved");
+    }
+  }
+}
+
+void SettingsStore::persistToWebStorage() {
+  if (!writable_) return;
+  const std::string ns = file_.string() + "/";
+  std::string error;
+  for (const auto& [key, value] : values_) {
+    error = web::writeItem(ns + key, encodeEntry(value).dump());
+    if (!error.empty()) break;
+  }
+  if (error.empty()) {
+    const web::StoredItems stored = web::readItems(ns);
+    error = stored.error;
+    for (const auto& item : stored.items)
+      if (error.empty() && values_.find(item.first) == values_.end())
+        error = web::removeItem(ns + item.first);
+  }
+  if (error.empty()) {
+    dirty_ = false;
+  } else {
+    log::error("Cannot write settings to the browser's storage (" + ns + "): " + error);
+  }
+}
+#endif
 
 }  // namespace engine

@@ -82,6 +82,10 @@ class SettingsStore {
   void set(std::string_view key, Value value);
   void persist();
   bool lockFolder();
+#if defined(__EMSCRIPTEN__)
+  void loadFromWebStorage();
+  void persistToWebStorage();
+#endif
 
   std::filesystem::path file_;
   std::map<std::string, Value, std::less<>> values_;

@@ -1,11 +1,11 @@
 #include "engine/platform/WindowInput.h"
 
 #include "engine/platform/Screen.h"
-#include "engine/platform/sdl2_window.h"
+#include "engine/platform/Window.h"
 
 namespace engine {
 
-WindowInput::WindowInput(Sdl2Window& window) {
+WindowInput::WindowInput(Window& window) {
   Screen::setSize(window.width(), window.height());
   window.setEventHandler([this](const PlatformEvent& e) { push(e); });
 }
@@ -33,6 +33,18 @@ void WindowInput::push(const PlatformEvent& e) {
       break;
     case PlatformEventType::Wheel:
       pending_.scroll({0, e.wheel});
+      break;
+    case PlatformEventType::TouchDown:
+      pending_.touchDown(e.touchId, e.position);
+      break;
+    case PlatformEventType::TouchMove:
+      pending_.touchMove(e.touchId, e.position);
+      break;
+    case PlatformEventType::TouchUp:
+      pending_.touchUp(e.touchId, e.position);
+      break;
+    case PlatformEventType::TouchCancel:
+      pending_.touchCancel(e.touchId);
       break;
     case PlatformEventType::Resized:
       if (e.width > 0 && e.height > 0) Screen::setSize(e.width, e.height);

@@ -7,15 +7,14 @@
 
 #include "engine/input/InputSource.h"
 #include "engine/platform/PlatformEvent.h"
+#include "engine/platform/Window.h"
 
 namespace engine {
-
-class Sdl2Window;
 
 class WindowInput final : public InputSource {
  public:
   /// Installs itself as the window's event handler.
-  explicit WindowInput(Sdl2Window& window);
+  explicit WindowInput(Window& window);
   /// Without a window: events come only from push() (tests, replays).
   WindowInput() = default;
   void poll(InputFrame& frame) override;

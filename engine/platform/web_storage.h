@@ -1,0 +1,25 @@
+// The browser's localStorage as the settings store's medium: one item per setting, named
+// "<namespace><key>", so that every write is atomic per key. Private browsing and full quotas
+// make the calls fail; they report why instead of throwing.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine::web {
+
+struct StoredItems {
+  std::vector<std::pair<std::string, std::string>> items;  // key without the namespace, text
+  std::string error;                                       // why the storage cannot be read
+};
+
+/// Every item whose name starts with `ns`, in storage order.
+StoredItems readItems(const std::string& ns);
+/// Stores one item; returns the browser's reason on failure, empty on success.
+std::string writeItem(const std::string& name, const std::string& text);
+/// Removes one item (absent is fine); returns the browser's reason on failure.
+std::string removeItem(const std::string& name);
+
+}  // namespace engine::web

@@ -1,0 +1,358 @@
+// WebGL2 context on the page's canvas and the browser's input events through emscripten's
+// html5 API. Touches are delivered one engine touch per finger; the first finger down also acts
+// as pointer button 0, as on the desktop, so the UI and "hold to dive" work by touch alone.
+#include "engine/platform/web_window.h"
+
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "engine/core/Errors.h"
+#include "engine/core/Log.h"
+#include "engine/render/gles3_renderer.h"
+
+namespace engine {
+namespace {
+
+// KeyboardEvent.code (the physical key) to the engine's key names.
+std::string_view keyName(const char* code) {
+  const std::string_view c(code);
+  if (c.size() == 4 && c.starts_with("Key") && c[3] >= 'A' && c[3] <= 'Z') {
+    static constexpr const char* kLetters[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I",
+                                               "J", "K", "L", "M", "N", "O", "P", "Q", "R",
+                                               "S", "T", "U", "V", "W", "X", "Y", "Z"};
+    return kLetters[c[3] - 'A'];
+  }
+  if (c.size() == 6 && c.starts_with("Digit") && c[5] >= '0' && c[5] <= '9') {
+    static constexpr const char* kDigits[] = {"Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4",
+                                              "Alpha5", "Alpha6", "Alpha7", "Alpha8", "Alpha9"};
+    return kDigits[c[5] - '0'];
+  }
+  static constexpr std::pair<std::string_view, std::string_view> kNamed[] = {
+      {"Space", "Space"},
+      {"Enter", "Return"},
+      {"NumpadEnter", "Return"},
+      {"Escape", "Escape"},
+      {"Backspace", "Backspace"},
+      {"Tab", "Tab"},
+      {"ArrowLeft", "LeftArrow"},
+      {"ArrowRight", "RightArrow"},
+      {"ArrowUp", "UpArrow"},
+      {"ArrowDown", "DownArrow"},
+      {"PageUp", "PageUp"},
+      {"PageDown", "PageDown"},
+      {"Home", "Home"},
+      {"End", "End"},
+      {"Insert", "Insert"},
+      {"Delete", "Delete"},
+      {"ShiftLeft", "LeftShift"},
+      {"ShiftRight", "RightShift"},
+      {"ControlLeft", "LeftControl"},
+      {"ControlRight", "RightControl"},
+      {"AltLeft", "LeftAlt"},
+      {"AltRight", "RightAlt"},
+  };
+  for (const auto& [browser, engine] : kNamed)
+    if (c == browser) return engine;
+  return {};
+}
+
+WebWindow* self(void* userData) { return static_cast<WebWindow*>(userData); }
+
+EM_BOOL touchCallback(int type, const EmscriptenTouchEvent* e, void* user) {
+  return self(user)->onTouch(type, e);
+}
+EM_BOOL mouseCallback(int type, const EmscriptenMouseEvent* e, void* user) {
+  return self(user)->onMouse(type, e);
+}
+EM_BOOL wheelCallback(int, const EmscriptenWheelEvent* e, void* user) { return self(user)->onWheel(e); }
+EM_BOOL keyCallback(int type, const EmscriptenKeyboardEvent* e, void* user) {
+  return self(user)->onKey(type, e);
+}
+EM_BOOL blurCallback(int, const EmscriptenFocusEvent*, void* user) {
+  self(user)->onBlur();
+  return false;
+}
+EM_BOOL visibilityCallback(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+  self(user)->onVisibility(e->hidden != 0);
+  return false;
+}
+
+void removeCallbacks() {
+  emscripten_set_touchstart_callback(WebWindow::kCanvas, nullptr, true, nullptr);
+  emscripten_set_touchmove_callback(WebWindow::kCanvas, nullptr, true, nullptr);
+  emscripten_set_touchend_callback(WebWindow::kCanvas, nullptr, true, nullptr);
+  emscripten_set_touchcancel_callback(WebWindow::kCanvas, nullptr, true, nullptr);
+  emscripten_set_mousedown_callback(WebWindow::kCanvas, nullptr, true, nullptr);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+  emscripten_set_wheel_callback(WebWindow::kCanvas, nullptr, true, nullptr);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+  emscripten_set_visibilitychange_callback(nullptr, true, nullptr);
+}
+
+}  // namespace
+
+bool headlessRequested(std::span<const std::string>) { return false; }
+bool displayAvailable() { return true; }
+
+WebWindow::WebWindow(const WindowOptions& options) {
+  EmscriptenWebGLContextAttributes attributes;
+  emscripten_webgl_init_context_attributes(&attributes);
+  attributes.majorVersion = 2;
+  attributes.minorVersion = 0;
+  // The same framebuffer as the desktop context: opaque RGBA8, 24-bit depth, no multisampling.
+  attributes.alpha = false;
+  attributes.depth = true;
+  attributes.stencil = false;
+  attributes.antialias = false;
+  attributes.premultipliedAlpha = false;
+  attributes.preserveDrawingBuffer = false;
+  attributes.enableExtensionsByDefault = true;
+  context_ = static_cast<int>(emscripten_webgl_create_context(kCanvas, &attributes));
+  if (context_ <= 0)
+    throw Error("WebGL2 is not available in this browser (the canvas gave no WebGL2 context, code " +
+                std::to_string(context_) + ")");
+  emscripten_webgl_make_context_current(context_);
+  if (!options.title.empty()) emscripten_set_window_title(options.title.c_str());
+
+  if (options.width > 0 && options.height > 0) {
+    fixedWidth_ = options.width;
+    fixedHeight_ = options.height;
+  }
+  refreshSize();
+  if (width_ == 0) applySize(fixedWidth_ > 0 ? fixedWidth_ : 1, fixedHeight_ > 0 ? fixedHeight_ : 1);
+  try {
+    renderer_ = std::make_unique<Gles3Renderer>(false, width_, height_);
+  } catch (...) {
+    emscripten_webgl_destroy_context(context_);
+    throw;
+  }
+
+  // Touches and the wheel are the canvas's own: handling them keeps the page from scrolling or
+  // zooming. Mouse releases and keys are the window's, so they are seen wherever they happen.
+  emscripten_set_touchstart_callback(kCanvas, this, true, touchCallback);
+  emscripten_set_touchmove_callback(kCanvas, this, true, touchCallback);
+  emscripten_set_touchend_callback(kCanvas, this, true, touchCallback);
+  emscripten_set_touchcancel_callback(kCanvas, this, true, touchCallback);
+  emscripten_set_mousedown_callback(kCanvas, this, true, mouseCallback);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, mouseCallback);
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, mouseCallback);
+  emscripten_set_wheel_callback(kCanvas, this, true, wheelCallback);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, keyCallback);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, keyCallback);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, blurCallback);
+  emscripten_set_visibilitychange_callback(this, true, visibilityCallback);
+}
+
+WebWindow::~WebWindow() {
+  removeCallbacks();
+  emscripten_webgl_make_context_current(context_);
+  renderer_.reset();  // frees GL objects while the context is still current
+  emscripten_webgl_destroy_context(context_);
+}
+
+Renderer& WebWindow::renderer() { return *renderer_; }
+
+void WebWindow::setSize(int width, int height) {
+  fixedWidth_ = width < 1 ? 1 : width;
+  fixedHeight_ = height < 1 ? 1 : height;
+  refreshSize();
+}
+
+void WebWindow::refreshSize() {
+  double cssW = 0, cssH = 0;
+  emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+  cssWidth_ = cssW > 0 ? cssW : 1;
+  cssHeight_ = cssH > 0 ? cssH : 1;
+  int w = fixedWidth_, h = fixedHeight_;
+  if (w == 0 || h == 0) {
+    const double ratio = emscripten_get_device_pixel_ratio();
+    w = std::max(1, static_cast<int>(cssWidth_ * ratio + 0.5));
+    h = std::max(1, static_cast<int>(cssHeight_ * ratio + 0.5));
+  }
+  applySize(w, h);
+}
+
+void WebWindow::applySize(int w, int h) {
+  if (w == width_ && h == height_) return;
+  width_ = w;
+  height_ = h;
+  emscripten_set_canvas_element_size(kCanvas, w, h);
+  if (renderer_) renderer_->setScreenSize(w, h);
+  PlatformEvent e;
+  e.type = PlatformEventType::Resized;
+  e.width = w;
+  e.height = h;
+  emit(e);
+}
+
+void WebWindow::emit(const PlatformEvent& e) {
+  if (handler_) handler_(e);
+}
+
+Vector2 WebWindow::fromCss(double x, double y) const {
+  const double sx = width_ / cssWidth_, sy = height_ / cssHeight_;
+  return Vector2{static_cast<float>(x * sx), static_cast<float>(height_ - y * sy)};
+}
+
+bool WebWindow::pollEvents() {
+  refreshSize();
+  return true;
+}
+
+void WebWindow::beginFrame() {
+  emscripten_webgl_make_context_current(context_);
+  renderer_->beginFrame();
+}
+
+void WebWindow::endFrame() { renderer_->endFrame(); }
+
+bool WebWindow::onTouch(int type, const void* raw) {
+  const auto& ev = *static_cast<const EmscriptenTouchEvent*>(raw);
+  for (int i = 0; i < ev.numTouches; ++i) {
+    const EmscriptenTouchPoint& t = ev.touches[i];
+    if (!t.isChanged) continue;
+    PlatformEvent e;
+    e.touchId = static_cast<int>(t.identifier);
+    e.position = fromCss(static_cast<double>(t.targetX), static_cast<double>(t.targetY));
+    const bool known = std::find(touches_.begin(), touches_.end(), t.identifier) != touches_.end();
+    switch (type) {
+      case EMSCRIPTEN_EVENT_TOUCHSTART:
+        if (known) continue;
+        touches_.push_back(t.identifier);
+        e.type = PlatformEventType::TouchDown;
+        break;
+      case EMSCRIPTEN_EVENT_TOUCHMOVE:
+        if (!known) continue;
+        e.type = PlatformEventType::TouchMove;
+        break;
+      case EMSCRIPTEN_EVENT_TOUCHEND:
+      case EMSCRIPTEN_EVENT_TOUCHCANCEL:
+        if (!known) continue;
+        touches_.erase(std::find(touches_.begin(), touches_.end(), t.identifier));
+        e.type =
+            type == EMSCRIPTEN_EVENT_TOUCHEND ? PlatformEventType::TouchUp : PlatformEventType::TouchCancel;
+        break;
+      default:
+        continue;
+    }
+    emit(e);
+
+    // The first finger is also the pointer.
+    PlatformEvent p;
+    p.button = 0;
+    p.position = e.position;
+    if (e.type == PlatformEventType::TouchDown && primaryTouch_ == -1 && !mouseDown_) {
+      primaryTouch_ = t.identifier;
+      p.type = PlatformEventType::PointerDown;
+    } else if (t.identifier != primaryTouch_) {
+      continue;
+    } else if (e.type == PlatformEventType::TouchMove) {
+      p.type = PlatformEventType::PointerMove;
+    } else if (e.type == PlatformEventType::TouchUp || e.type == PlatformEventType::TouchCancel) {
+      primaryTouch_ = -1;
+      p.type = PlatformEventType::PointerUp;
+    } else {
+      continue;
+    }
+    emit(p);
+  }
+  return true;  // no mouse events made up from the touches, no page scroll or zoom
+}
+
+bool WebWindow::onMouse(int type, const void* raw) {
+  const auto& ev = *static_cast<const EmscriptenMouseEvent*>(raw);
+  PlatformEvent e;
+  // DOM buttons: 0 left, 1 middle, 2 right; the engine's: 0 left, 1 right, 2 middle.
+  e.button = ev.button == 1 ? 2 : (ev.button == 2 ? 1 : ev.button);
+  if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+    // The canvas reports this one: remember where it lies for the window's events.
+    canvasLeft_ = static_cast<double>(ev.clientX - ev.targetX);
+    canvasTop_ = static_cast<double>(ev.clientY - ev.targetY);
+  }
+  e.position =
+      fromCss(static_cast<double>(ev.clientX) - canvasLeft_, static_cast<double>(ev.clientY) - canvasTop_);
+  switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+      if (primaryTouch_ != -1) return true;
+      e.type = PlatformEventType::PointerDown;
+      if (e.button == 0) mouseDown_ = true;
+      break;
+    case EMSCRIPTEN_EVENT_MOUSEUP:
+      if (primaryTouch_ != -1) return false;
+      if (e.button == 0) {
+        if (!mouseDown_) return false;
+        mouseDown_ = false;
+      }
+      e.type = PlatformEventType::PointerUp;
+      break;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE:
+      if (primaryTouch_ != -1) return false;
+      e.type = PlatformEventType::PointerMove;
+      break;
+    default:
+      return false;
+  }
+  emit(e);
+  return type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+}
+
+bool WebWindow::onWheel(const void* raw) {
+  const auto& ev = *static_cast<const EmscriptenWheelEvent*>(raw);
+  // One notch is about 100 pixels or 3 lines in browsers; down the page is toward the user.
+  double notches = ev.deltaY;
+  if (ev.deltaMode == DOM_DELTA_PIXEL)
+    notches /= 100.0;
+  else if (ev.deltaMode == DOM_DELTA_LINE)
+    notches /= 3.0;
+  PlatformEvent e;
+  e.type = PlatformEventType::Wheel;
+  e.wheel = static_cast<float>(-notches);
+  emit(e);
+  return true;
+}
+
+bool WebWindow::onKey(int type, const void* raw) {
+  const auto& ev = *static_cast<const EmscriptenKeyboardEvent*>(raw);
+  PlatformEvent e;
+  e.key = keyName(ev.code);
+  if (e.key.empty()) return false;  // F5, F12 and the like stay the browser's
+  e.type = type == EMSCRIPTEN_EVENT_KEYDOWN ? PlatformEventType::KeyDown : PlatformEventType::KeyUp;
+  e.repeat = ev.repeat != 0;
+  emit(e);
+  // Keys with a browser meaning of their own (Space and Page Down scroll) are the game's here,
+  // unless a modifier is held (Ctrl+R and the like).
+  return !(ev.ctrlKey || ev.metaKey || ev.altKey);
+}
+
+void WebWindow::cancelHeld() {
+  for (long id : touches_) {
+    PlatformEvent e;
+    e.type = PlatformEventType::TouchCancel;
+    e.touchId = static_cast<int>(id);
+    emit(e);
+  }
+  touches_.clear();
+  if (primaryTouch_ != -1 || mouseDown_) {
+    PlatformEvent e;
+    e.type = PlatformEventType::PointerUp;
+    e.button = 0;
+    emit(e);
+  }
+  primaryTouch_ = -1;
+  mouseDown_ = false;
+}
+
+void WebWindow::onBlur() { cancelHeld(); }
+
+void WebWindow::onVisibility(bool hidden) {
+  if (hidden) cancelHeld();  // a hidden page gets no releases for what is held now
+  if (visibility_) visibility_(hidden);
+}
+
+}  // namespace engine
