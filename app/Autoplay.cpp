@@ -205,6 +205,9 @@ void AutoplayBot::poll(engine::InputFrame& frame) {
   }
 }
 
+/// Frames within which the game shows its first panel after loading.
+constexpr std::uint64_t kStartupFrames = 30;
+
 AutoplayResult runAutoplay(const AutoplayOptions& options) {
   AutoplayResult result;
   HostOptions ho;
@@ -214,6 +217,18 @@ AutoplayResult runAutoplay(const AutoplayOptions& options) {
   ho.height = options.height;
   ho.fixedDt = options.bot.dt;
   Host host(ho);
+  // Errors the game logs while it starts: if no panel shows soon after, the game cannot be
+  // played (a scene that is not wired up) and waiting out the level's frame budget is pointless.
+  std::string startupError;
+  bool starting = true;
+  struct StartupWatch {
+    engine::LogSink previous;
+    ~StartupWatch() { engine::log::setSink(std::move(previous)); }
+  } watch;
+  watch.previous = engine::log::setSink([&](engine::LogLevel level, std::string_view text) {
+    if (starting && level == engine::LogLevel::Error && startupError.empty()) startupError = text;
+    watch.previous(level, text);
+  });
   loadGameScene(host.world());
   AutoplayBot bot(options.bot);
   host.setInputSource(&bot);
@@ -236,6 +251,13 @@ AutoplayResult runAutoplay(const AutoplayOptions& options) {
     }
     ++sinceLevel;
     const std::optional<int> panel = visiblePanel();
+    if (starting && (panel || host.frameCount() >= kStartupFrames)) {
+      starting = false;
+      if (!panel && !startupError.empty()) {
+        result.problem = "the game did not start: " + startupError;
+        break;
+      }
+    }
     if (capturing && draw) {
       std::filesystem::path file;
       if (drawNext && panel)
