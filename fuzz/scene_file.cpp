@@ -22,9 +22,9 @@ engine::World& world() {
     auto* made = new engine::World();
     // The shipped templates, loaded once, so most inputs that name one spend their time on
     // their own objects.
-    for (const char* t : {"Prefabs/Lane", "Prefabs/Goal", "Prefabs/Coin", "Prefabs/TrapMine", "Prefabs/TrapJelly",
-                          "Prefabs/TrapPost", "Prefabs/WaveEffect", "Prefabs/CashEffect", "Prefabs/WinStar",
-                          "Prefabs/WinConfetti"})
+    for (const char* t : {"Prefabs/Lane", "Prefabs/Goal", "Prefabs/Coin", "Prefabs/TrapMine",
+                          "Prefabs/TrapJelly", "Prefabs/TrapPost", "Prefabs/WaveEffect", "Prefabs/CashEffect",
+                          "Prefabs/WinStar", "Prefabs/WinConfetti"})
       made->assets().loadTemplate(t);
     return made;
   }();
@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::string file = "Fuzz/Input.json";
   try {
-    std::vector<engine::SceneObject*> roots = engine::scenefile::read(w, engine::scenefile::parse(text, file), file);
+    std::vector<engine::SceneObject*> roots =
+        engine::scenefile::read(w, engine::scenefile::parse(text, file), file);
     if (!roots.empty()) {
       engine::SceneObject& holder = w.createTemplateObject("Holder");
       w.instantiate(*roots[0], &holder.transform());

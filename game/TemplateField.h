@@ -40,16 +40,16 @@ template <class Owner, class T>
 engine::MemberReader<Owner, std::vector<engine::Ref<T>>> list(std::vector<engine::Ref<T>> Owner::*member,
                                                               const char* typeName) {
   return {member, [member, typeName](Owner& owner, const nlohmann::json& j, engine::LoadContext& ctx) {
-    if (!j.is_array()) ctx.fail("expected a list of {\"asset\": path} values");
-    std::vector<engine::Ref<T>> values;
-    const std::string base = ctx.path;
-    for (std::size_t i = 0; i < j.size(); ++i) {
-      ctx.path = base + "/" + std::to_string(i);
-      values.push_back(read<T>(j[i], ctx, typeName));
-    }
-    ctx.path = base;
-    owner.*member = std::move(values);
-  }};
+            if (!j.is_array()) ctx.fail("expected a list of {\"asset\": path} values");
+            std::vector<engine::Ref<T>> values;
+            const std::string base = ctx.path;
+            for (std::size_t i = 0; i < j.size(); ++i) {
+              ctx.path = base + "/" + std::to_string(i);
+              values.push_back(read<T>(j[i], ctx, typeName));
+            }
+            ctx.path = base;
+            owner.*member = std::move(values);
+          }};
 }
 
 }  // namespace templatefield

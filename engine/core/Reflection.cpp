@@ -79,8 +79,9 @@ void throwMissingReference(const void* ref, ObjectHandle handle) {
     if (!where.empty()) break;
   }
   if (handle.generation == 0)
-    throw MissingReferenceError(where.empty() ? "The reference is empty (it was never assigned)."
-                                              : "The reference " + where + " is empty (it was never assigned).");
+    throw MissingReferenceError(where.empty()
+                                    ? "The reference is empty (it was never assigned)."
+                                    : "The reference " + where + " is empty (it was never assigned).");
   throw MissingReferenceError(
       where.empty() ? "The object of this reference has been destroyed but you are still trying to access it."
                     : "The object of the reference " + where +
@@ -92,7 +93,8 @@ void throwMissingReference(const void* ref, ObjectHandle handle) {
 namespace reflect {
 
 void readFloats(const nlohmann::json& j, float* out, int n, LoadContext& ctx) {
-  if (!j.is_array() || static_cast<int>(j.size()) != n) ctx.fail("expected a list of " + std::to_string(n) + " numbers");
+  if (!j.is_array() || static_cast<int>(j.size()) != n)
+    ctx.fail("expected a list of " + std::to_string(n) + " numbers");
   for (int i = 0; i < n; ++i) {
     const nlohmann::json& e = j[static_cast<std::size_t>(i)];
     if (!e.is_number()) ctx.fail("expected a list of " + std::to_string(n) + " numbers");
@@ -108,7 +110,8 @@ Object* refTarget(LoadContext& ctx, SceneObject& object, std::type_index type,
   Object* target = pick(object);
   if (!target) {
     const TypeInfo* info = TypeRegistry::instance().find(type);
-    ctx.fail("object '" + object.name() + "' has no " + (info ? info->name : std::string("component of the field's type")));
+    ctx.fail("object '" + object.name() + "' has no " +
+             (info ? info->name : std::string("component of the field's type")));
   }
   return target;
 }

@@ -13,18 +13,17 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <typeindex>
 #include <type_traits>
+#include <typeindex>
 #include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Errors.h"
@@ -294,7 +293,9 @@ struct Codec<std::optional<T>> {
 /// list ([3, 4] for a grid cell). Lower layers describe their value types this way without
 /// depending on the engine.
 template <class T>
-concept FieldRecord = std::is_class_v<T> && requires { pelmoraJsonFields(static_cast<const T*>(nullptr)); };
+concept FieldRecord = std::is_class_v<T> && requires {
+  pelmoraJsonFields(static_cast<const T*>(nullptr));
+};
 
 template <FieldRecord T>
 struct Codec<T> {
@@ -350,7 +351,11 @@ struct IsRef<std::vector<Ref<T>>> : std::true_type {};
 template <class V>
 std::string locateIn(const V& v, const void* address, const std::string& name) {
   if (static_cast<const void*>(&v) == address) return name;
-  if constexpr (requires { v.size(); v[0]; } && !std::is_same_v<V, std::string>)
+  if constexpr (requires {
+                  v.size();
+                  v[0];
+                } &&
+                !std::is_same_v<V, std::string>)
     for (std::size_t i = 0; i < v.size(); ++i)
       if (static_cast<const void*>(&v[i]) == address) return name + "[" + std::to_string(i) + "]";
   return {};
@@ -360,7 +365,11 @@ template <class T>
 void remapValue(T& v, const RemapFn& fn) {
   if constexpr (requires { Codec<T>::remap(v, fn); }) {
     Codec<T>::remap(v, fn);
-  } else if constexpr (requires { v.begin(); typename T::value_type; } && !std::is_same_v<T, std::string>) {
+  } else if constexpr (requires {
+                         v.begin();
+                         typename T::value_type;
+                       } &&
+                       !std::is_same_v<T, std::string>) {
     for (auto& e : v) remapValue(e, fn);
   }
 }
@@ -387,10 +396,13 @@ class TypeBuilder {
   /// A member read through a custom function; references it holds are remapped like those of
   /// a plain member field.
   template <class V>
-  TypeBuilder& field(std::string name, V T::*member, std::function<void(T&, const nlohmann::json&, LoadContext&)> reader) {
+  TypeBuilder& field(std::string name, V T::*member,
+                     std::function<void(T&, const nlohmann::json&, LoadContext&)> reader) {
     FieldInfo f;
     f.name = std::move(name);
-    f.read = [reader](Component& c, const nlohmann::json& j, LoadContext& ctx) { reader(static_cast<T&>(c), j, ctx); };
+    f.read = [reader](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+      reader(static_cast<T&>(c), j, ctx);
+    };
     bindMember(f, member);
     info_.fields.push_back(std::move(f));
     return *this;
@@ -404,7 +416,9 @@ class TypeBuilder {
   TypeBuilder& field(std::string name, std::function<void(T&, const nlohmann::json&, LoadContext&)> reader) {
     FieldInfo f;
     f.name = std::move(name);
-    f.read = [reader](Component& c, const nlohmann::json& j, LoadContext& ctx) { reader(static_cast<T&>(c), j, ctx); };
+    f.read = [reader](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+      reader(static_cast<T&>(c), j, ctx);
+    };
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -436,8 +450,10 @@ class TypeBuilder {
       if (const Arg* v = std::get_if<Arg>(&a.value)) {
         (static_cast<T&>(c).*fn)(*v);
       } else if constexpr (std::is_same_v<Arg, float>) {
-        if (const int* i = std::get_if<int>(&a.value)) (static_cast<T&>(c).*fn)(static_cast<float>(*i));
-        else throw ArgumentError("Method '" + name + "' needs a number argument.");
+        if (const int* i = std::get_if<int>(&a.value))
+          (static_cast<T&>(c).*fn)(static_cast<float>(*i));
+        else
+          throw ArgumentError("Method '" + name + "' needs a number argument.");
       } else {
         throw ArgumentError("Method '" + name + "' was called with an argument of the wrong type.");
       }
@@ -455,7 +471,9 @@ class TypeBuilder {
   template <class V>
   static void bindMember(FieldInfo& f, V T::*member) {
     if constexpr (reflect::IsRef<V>::value) {
-      f.remap = [member](Component& c, const RemapFn& fn) { reflect::remapValue(static_cast<T&>(c).*member, fn); };
+      f.remap = [member](Component& c, const RemapFn& fn) {
+        reflect::remapValue(static_cast<T&>(c).*member, fn);
+      };
       f.locate = [member, name = f.name](const Component& c, const void* address) {
         return reflect::locateIn(static_cast<const T&>(c).*member, address, name);
       };
@@ -496,10 +514,10 @@ Object* reflect::Codec<Ref<T>>::pick(SceneObject& so) {
 
 #define PELMORA_REFLECT_CAT_(a, b) a##b
 #define PELMORA_REFLECT_CAT(a, b) PELMORA_REFLECT_CAT_(a, b)
-#define PELMORA_COMPONENT_IMPL(Type, Name, Id)                                                      \
-  static void PELMORA_REFLECT_CAT(pelmoraDescribe_, Id)(::engine::TypeBuilder<Type> & t);            \
-  static const ::engine::TypeRegistrar<Type> PELMORA_REFLECT_CAT(pelmoraRegistrar_, Id)(           \
-      Name, &PELMORA_REFLECT_CAT(pelmoraDescribe_, Id));                                            \
+#define PELMORA_COMPONENT_IMPL(Type, Name, Id)                                            \
+  static void PELMORA_REFLECT_CAT(pelmoraDescribe_, Id)(::engine::TypeBuilder<Type> & t); \
+  static const ::engine::TypeRegistrar<Type> PELMORA_REFLECT_CAT(pelmoraRegistrar_, Id)(  \
+      Name, &PELMORA_REFLECT_CAT(pelmoraDescribe_, Id));                                  \
   static void PELMORA_REFLECT_CAT(pelmoraDescribe_, Id)([[maybe_unused]] ::engine::TypeBuilder<Type> & t)
 /// Registers a component type under a name; the braces that follow describe fields and methods.
 #define PELMORA_COMPONENT(Type, Name) PELMORA_COMPONENT_IMPL(Type, Name, __COUNTER__)

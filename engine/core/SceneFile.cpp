@@ -76,7 +76,8 @@ class DocumentBuilder {
     std::string what = e.what();
     // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..." ->
     // the part after the parser's own position.
-    if (auto colon = what.find(": "); what.rfind("[json.exception.parse_error", 0) == 0 && colon != std::string::npos)
+    if (auto colon = what.find(": ");
+        what.rfind("[json.exception.parse_error", 0) == 0 && colon != std::string::npos)
       what = what.substr(colon + 2);
     else if (auto bracket = what.find("] "); bracket != std::string::npos)
       what = what.substr(bracket + 2);
@@ -144,8 +145,8 @@ class DocumentBuilder {
 };
 
 const std::set<std::string>& objectKeys() {
-  static const std::set<std::string> keys{"id", "name", "active", "layer", "tag", "position",
-                                          "rotation", "scale", "components", "children"};
+  static const std::set<std::string> keys{"id",       "name",     "active", "layer",      "tag",
+                                          "position", "rotation", "scale",  "components", "children"};
   return keys;
 }
 
@@ -184,11 +185,12 @@ SceneObject& readObject(World& world, const nlohmann::json& j, LoadContext& ctx,
   if (j.contains("layer")) {
     ctx.path = base + "/layer";
     const auto& l = j["layer"];
-    long long layer = l.is_number_unsigned() ? (l.get<std::uint64_t>() > 31 ? -1 : l.get<long long>())
+    long long layer = l.is_number_unsigned()  ? (l.get<std::uint64_t>() > 31 ? -1 : l.get<long long>())
                       : l.is_number_integer() ? l.get<long long>()
                       : l.is_string()         ? layerFromName(l.get<std::string>())
                                               : -1;
-    if (layer < 0 || layer > 31) ctx.fail("unknown layer " + (l.is_string() || l.is_number() ? l.dump() : "(not a number or name)"));
+    if (layer < 0 || layer > 31)
+      ctx.fail("unknown layer " + (l.is_string() || l.is_number() ? l.dump() : "(not a number or name)"));
     o.setLayer(static_cast<int>(layer));
   }
   if (j.contains("tag")) {

@@ -105,7 +105,8 @@ TEST_F(AutoplayTest, AGameThatFailsToStartEndsTheRunAtOnceWithItsError) {
   engine::LogCapture log;
   auto r = play(1);
   engine::Assets::setRoot("");
-  EXPECT_EQ(r.problem.rfind("the game did not start: GameManager on 'GameManager' failed in onStart: ", 0), 0u)
+  EXPECT_EQ(r.problem.rfind("the game did not start: GameManager on 'GameManager' failed in onStart: ", 0),
+            0u)
       << r.problem;
   EXPECT_NE(r.problem.find("GameManager.lanePrefab"), std::string::npos) << r.problem;
   EXPECT_LE(r.frames, 30u);

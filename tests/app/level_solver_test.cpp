@@ -2,11 +2,10 @@
 // cannot pass is reported as the blocking trap.
 #include <gtest/gtest.h>
 
-#include "app/LevelSolver.h"
-
 #include <limits>
 #include <string>
 
+#include "app/LevelSolver.h"
 #include "engine/core/Errors.h"
 
 namespace {

@@ -86,7 +86,8 @@ TEST(IntVector2, IsASceneFileFieldAsAListOrByMember) {
   engine::World world;
   auto cellOf = [&](const char* value) {
     const std::string text =
-        std::string(R"({"objects":[{"components":[{"type":"IntVector2Test.CellHolder","cell":)") + value + "}]}]}";
+        std::string(R"({"objects":[{"components":[{"type":"IntVector2Test.CellHolder","cell":)") + value +
+        "}]}]}";
     auto roots = engine::scenefile::read(world, engine::scenefile::parse(text, "Cells.json"), "Cells.json");
     IntVector2 cell = roots.at(0)->getComponent<CellHolder>()->cell;
     world.destroyImmediate(*roots[0]);
