@@ -209,8 +209,8 @@ std::vector<bool> scheduleTo(const std::vector<std::vector<Node>>& frames, int k
 
 }  // namespace
 
-ReplayResult replaySchedule(const StageModel& stage, const SwimmerModel& model,
-                            const std::vector<bool>& schedule, const SolveOptions& options);
+ReplayResult replaySchedule(const StageModel& stage, const SwimmerModel& model, const std::vector<bool>& schedule,
+                            const SolveOptions& options);
 
 SolveResult searchStage(const StageModel& stage, const SwimmerModel& model, const SolveOptions& options) {
   SolveResult result;
@@ -293,8 +293,8 @@ SolveResult searchStage(const StageModel& stage, const SwimmerModel& model, cons
       for (; j < next.size(); ++j) {
         const Node& a = next[i];
         const Node& b = next[j];
-        const bool same =
-            merge > 0 ? a.p.z == b.p.z && a.p.x == b.p.x && b.p.y - a.p.y <= merge : samePosition(a.p, b.p);
+        const bool same = merge > 0 ? a.p.z == b.p.z && a.p.x == b.p.x && b.p.y - a.p.y <= merge
+                                    : samePosition(a.p, b.p);
         if (!same) break;
         if (b.betterThan(next[best])) best = j;
       }
@@ -318,8 +318,7 @@ SolveResult searchStage(const StageModel& stage, const SwimmerModel& model, cons
 SolveResult solveStage(const StageModel& stage, const SwimmerModel& model, const SolveOptions& options) {
   if (options.mergeHeights > 0) {
     SolveResult merged = searchStage(stage, model, options);
-    const ReplayResult::Outcome wanted =
-        options.seekTrap ? ReplayResult::Outcome::Trap : ReplayResult::Outcome::Win;
+    const ReplayResult::Outcome wanted = options.seekTrap ? ReplayResult::Outcome::Trap : ReplayResult::Outcome::Win;
     const bool found = options.seekTrap ? merged.blockingTrap >= 0 : merged.winnable;
     if (found && replaySchedule(stage, model, merged.schedule, options).outcome == wanted) return merged;
   }

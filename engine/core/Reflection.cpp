@@ -93,8 +93,7 @@ void throwMissingReference(const void* ref, ObjectHandle handle) {
 namespace reflect {
 
 void readFloats(const nlohmann::json& j, float* out, int n, LoadContext& ctx) {
-  if (!j.is_array() || static_cast<int>(j.size()) != n)
-    ctx.fail("expected a list of " + std::to_string(n) + " numbers");
+  if (!j.is_array() || static_cast<int>(j.size()) != n) ctx.fail("expected a list of " + std::to_string(n) + " numbers");
   for (int i = 0; i < n; ++i) {
     const nlohmann::json& e = j[static_cast<std::size_t>(i)];
     if (!e.is_number()) ctx.fail("expected a list of " + std::to_string(n) + " numbers");
@@ -110,8 +109,7 @@ Object* refTarget(LoadContext& ctx, SceneObject& object, std::type_index type,
   Object* target = pick(object);
   if (!target) {
     const TypeInfo* info = TypeRegistry::instance().find(type);
-    ctx.fail("object '" + object.name() + "' has no " +
-             (info ? info->name : std::string("component of the field's type")));
+    ctx.fail("object '" + object.name() + "' has no " + (info ? info->name : std::string("component of the field's type")));
   }
   return target;
 }

@@ -365,11 +365,7 @@ template <class T>
 void remapValue(T& v, const RemapFn& fn) {
   if constexpr (requires { Codec<T>::remap(v, fn); }) {
     Codec<T>::remap(v, fn);
-  } else if constexpr (requires {
-                         v.begin();
-                         typename T::value_type;
-                       } &&
-                       !std::is_same_v<T, std::string>) {
+  } else if constexpr (requires { v.begin(); typename T::value_type; } && !std::is_same_v<T, std::string>) {
     for (auto& e : v) remapValue(e, fn);
   }
 }
@@ -416,9 +412,7 @@ class TypeBuilder {
   TypeBuilder& field(std::string name, std::function<void(T&, const nlohmann::json&, LoadContext&)> reader) {
     FieldInfo f;
     f.name = std::move(name);
-    f.read = [reader](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-      reader(static_cast<T&>(c), j, ctx);
-    };
+    f.read = [reader](Component& c, const nlohmann::json& j, LoadContext& ctx) { reader(static_cast<T&>(c), j, ctx); };
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -450,10 +444,8 @@ class TypeBuilder {
       if (const Arg* v = std::get_if<Arg>(&a.value)) {
         (static_cast<T&>(c).*fn)(*v);
       } else if constexpr (std::is_same_v<Arg, float>) {
-        if (const int* i = std::get_if<int>(&a.value))
-          (static_cast<T&>(c).*fn)(static_cast<float>(*i));
-        else
-          throw ArgumentError("Method '" + name + "' needs a number argument.");
+        if (const int* i = std::get_if<int>(&a.value)) (static_cast<T&>(c).*fn)(static_cast<float>(*i));
+        else throw ArgumentError("Method '" + name + "' needs a number argument.");
       } else {
         throw ArgumentError("Method '" + name + "' was called with an argument of the wrong type.");
       }
@@ -514,10 +506,10 @@ Object* reflect::Codec<Ref<T>>::pick(SceneObject& so) {
 
 #define PELMORA_REFLECT_CAT_(a, b) a##b
 #define PELMORA_REFLECT_CAT(a, b) PELMORA_REFLECT_CAT_(a, b)
-#define PELMORA_COMPONENT_IMPL(Type, Name, Id)                                            \
-  static void PELMORA_REFLECT_CAT(pelmoraDescribe_, Id)(::engine::TypeBuilder<Type> & t); \
-  static const ::engine::TypeRegistrar<Type> PELMORA_REFLECT_CAT(pelmoraRegistrar_, Id)(  \
-      Name, &PELMORA_REFLECT_CAT(pelmoraDescribe_, Id));                                  \
+#define PELMORA_COMPONENT_IMPL(Type, Name, Id)                                                      \
+  static void PELMORA_REFLECT_CAT(pelmoraDescribe_, Id)(::engine::TypeBuilder<Type> & t);            \
+  static const ::engine::TypeRegistrar<Type> PELMORA_REFLECT_CAT(pelmoraRegistrar_, Id)(           \
+      Name, &PELMORA_REFLECT_CAT(pelmoraDescribe_, Id));                                            \
   static void PELMORA_REFLECT_CAT(pelmoraDescribe_, Id)([[maybe_unused]] ::engine::TypeBuilder<Type> & t)
 /// Registers a component type under a name; the braces that follow describe fields and methods.
 #define PELMORA_COMPONENT(Type, Name) PELMORA_COMPONENT_IMPL(Type, Name, __COUNTER__)

@@ -145,8 +145,8 @@ class DocumentBuilder {
 };
 
 const std::set<std::string>& objectKeys() {
-  static const std::set<std::string> keys{"id",       "name",     "active", "layer",      "tag",
-                                          "position", "rotation", "scale",  "components", "children"};
+  static const std::set<std::string> keys{"id", "name", "active", "layer", "tag", "position",
+                                          "rotation", "scale", "components", "children"};
   return keys;
 }
 
