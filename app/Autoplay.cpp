@@ -216,6 +216,9 @@ void AutoplayBot::poll(engine::InputFrame& frame) {
   }
 }
 
+/// Frames within which the game shows its first panel after loading.
+constexpr std::uint64_t kStartupFrames = 30;
+
 AutoplayRun::AutoplayRun(const AutoplayOptions& options) : options_(options) {
   HostOptions ho;
   ho.headless = options.headless;
@@ -224,13 +227,26 @@ AutoplayRun::AutoplayRun(const AutoplayOptions& options) : options_(options) {
   ho.height = options.height;
   ho.fixedDt = options.bot.dt;
   host_ = std::make_unique<Host>(ho);
+  // Errors the game logs while it starts: if no panel shows soon after, the game cannot be
+  // played (a scene that is not wired up) and waiting out the level's frame budget is pointless.
+  previousSink_ = engine::log::setSink([this](engine::LogLevel level, std::string_view text) {
+    if (level == engine::LogLevel::Error && startupError_.empty()) startupError_ = text;
+    previousSink_(level, text);
+  });
+  watchingStartup_ = true;
   loadGameScene(host_->world());
   bot_ = std::make_unique<AutoplayBot>(options.bot);
   host_->setInputSource(bot_.get());
   drawNext_ = options.render;  // the first frame
 }
 
-AutoplayRun::~AutoplayRun() = default;
+void AutoplayRun::stopWatchingStartup() {
+  if (!watchingStartup_) return;
+  watchingStartup_ = false;
+  engine::log::setSink(std::move(previousSink_));
+}
+
+AutoplayRun::~AutoplayRun() { stopWatchingStartup(); }
 
 bool AutoplayRun::frame(bool draw) {
   if (done_) return false;
@@ -249,6 +265,13 @@ bool AutoplayRun::frame(bool draw) {
   }
   ++sinceLevel_;
   const std::optional<int> panel = visiblePanel();
+  if (watchingStartup_ && (panel || host.frameCount() >= kStartupFrames)) {
+    stopWatchingStartup();
+    if (!panel && !startupError_.empty()) {
+      result_.problem = "the game did not start: " + startupError_;
+      return finish();
+    }
+  }
   if (capturing && draw) {
     std::filesystem::path file;
     if (drawNext_ && panel) {

@@ -15,6 +15,7 @@
 
 #include "app/Command.h"
 #include "app/LevelSolver.h"
+#include "engine/core/Log.h"
 #include "engine/input/InputSource.h"
 #include "engine/math/Vector2.h"
 #include "game/GameStep.h"
@@ -142,6 +143,7 @@ class AutoplayRun {
 
  private:
   bool finish();
+  void stopWatchingStartup();
 
   AutoplayOptions options_;
   std::unique_ptr<Host> host_;
@@ -151,6 +153,10 @@ class AutoplayRun {
   bool drawNext_ = false;
   std::map<std::string, int> panelShots_;  // panel pictures taken, by name
   bool done_ = false;
+  // While the game starts, the first error it logs (see frame()); the sink it replaced.
+  bool watchingStartup_ = false;
+  std::string startupError_;
+  engine::LogSink previousSink_;
   std::size_t reported_ = 0;
   int won_ = 0;
   int sinceLevel_ = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/Errors.h"
 #include "engine/physics/Overlap.h"
 
 namespace app {
@@ -218,6 +219,7 @@ SolveResult searchStage(const StageModel& stage, const SwimmerModel& model, cons
   frames.push_back({Node{model.start, -1, false, 0, 0, 0, -1}});
   std::vector<Node> next;
   std::vector<int> touched;
+  std::size_t held = 1;
 
   for (int k = 0; k <= options.maxFrames; ++k) {
     std::vector<Node>& now = frames.back();
@@ -302,6 +304,12 @@ SolveResult searchStage(const StageModel& stage, const SwimmerModel& model, cons
     next.resize(kept);
     result.furthestFrame = k + 1;
     result.furthestZ = next.front().p.z;
+    held += next.size();
+    if (held > options.maxStates)
+      throw engine::Error("level " + std::to_string(stage.level) + ": the solver gave up after " +
+                          std::to_string(k + 1) + " frames holding more than " +
+                          std::to_string(options.maxStates) +
+                          " swimmer states (are the swimmer's speeds finite?)");
     frames.push_back(next);
   }
   return result;  // ran out of frames

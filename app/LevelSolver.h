@@ -68,6 +68,10 @@ struct SolveOptions {
   /// makes many copies of each height). A schedule found so is replayed exactly before it is
   /// believed, and a merged search that finds nothing is repeated exactly, so results stay exact.
   float mergeHeights = 1e-4f;
+  /// Swimmer states one search may hold in all (memory: about 32 bytes each). Real levels stay
+  /// far below (well under 100 per frame); positions that never merge (a motion that is not
+  /// finite) would grow without bound. Beyond it the search stops with an engine::Error.
+  std::size_t maxStates = std::size_t{1} << 22;
 };
 
 struct SolveResult {

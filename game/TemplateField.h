@@ -29,26 +29,27 @@ engine::Ref<T> read(const nlohmann::json& j, engine::LoadContext& ctx, const cha
 
 /// A field reader for a Ref<T> member.
 template <class Owner, class T>
-auto one(engine::Ref<T> Owner::*member, const char* typeName) {
-  return [member, typeName](Owner& owner, const nlohmann::json& j, engine::LoadContext& ctx) {
-    owner.*member = read<T>(j, ctx, typeName);
-  };
+engine::MemberReader<Owner, engine::Ref<T>> one(engine::Ref<T> Owner::*member, const char* typeName) {
+  return {member, [member, typeName](Owner& owner, const nlohmann::json& j, engine::LoadContext& ctx) {
+            owner.*member = read<T>(j, ctx, typeName);
+          }};
 }
 
 /// A field reader for a std::vector<Ref<T>> member.
 template <class Owner, class T>
-auto list(std::vector<engine::Ref<T>> Owner::*member, const char* typeName) {
-  return [member, typeName](Owner& owner, const nlohmann::json& j, engine::LoadContext& ctx) {
-    if (!j.is_array()) ctx.fail("expected a list of {\"asset\": path} values");
-    std::vector<engine::Ref<T>> values;
-    const std::string base = ctx.path;
-    for (std::size_t i = 0; i < j.size(); ++i) {
-      ctx.path = base + "/" + std::to_string(i);
-      values.push_back(read<T>(j[i], ctx, typeName));
-    }
-    ctx.path = base;
-    owner.*member = std::move(values);
-  };
+engine::MemberReader<Owner, std::vector<engine::Ref<T>>> list(std::vector<engine::Ref<T>> Owner::*member,
+                                                              const char* typeName) {
+  return {member, [member, typeName](Owner& owner, const nlohmann::json& j, engine::LoadContext& ctx) {
+            if (!j.is_array()) ctx.fail("expected a list of {\"asset\": path} values");
+            std::vector<engine::Ref<T>> values;
+            const std::string base = ctx.path;
+            for (std::size_t i = 0; i < j.size(); ++i) {
+              ctx.path = base + "/" + std::to_string(i);
+              values.push_back(read<T>(j[i], ctx, typeName));
+            }
+            ctx.path = base;
+            owner.*member = std::move(values);
+          }};
 }
 
 }  // namespace templatefield

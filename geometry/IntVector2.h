@@ -4,6 +4,7 @@
 
 #include <any>
 #include <cstdint>
+#include <tuple>
 
 struct IntVector2 {
   int32_t x = 0;
@@ -41,3 +42,14 @@ struct IntVector2 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
   }
 };
+
+/// The members the engine's JSON serializer and scene-file reader store, found by
+/// argument-dependent lookup (the same hook PELMORA_JSON_RECORD writes), so this layer needs no
+/// engine header: a record member is {"x":3,"y":4}; a scene-file field is that or [3, 4].
+struct IntVector2Member {
+  const char* name;
+  int32_t IntVector2::*member;
+};
+inline auto pelmoraJsonFields(const IntVector2*) {
+  return std::make_tuple(IntVector2Member{"x", &IntVector2::x}, IntVector2Member{"y", &IntVector2::y});
+}

@@ -27,7 +27,7 @@ void Launcher::Launch() {
 }
 
 PELMORA_COMPONENT(Launcher, "Launcher") {
-  t.field("prefab", [](Launcher& l, const nlohmann::json& j, LoadContext& ctx) {
+  t.field("prefab", &Launcher::prefab, [](Launcher& l, const nlohmann::json& j, LoadContext& ctx) {
     if (!(j.is_object() && j.contains("asset"))) {
       reflect::Codec<Ref<Rigidbody>>::read(j, l.prefab, ctx);
       return;

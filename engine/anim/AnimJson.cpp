@@ -10,7 +10,7 @@ namespace engine::anim_json {
 nlohmann::json Node::parse(std::string_view text, std::string_view source) {
   try {
     return nlohmann::json::parse(text.begin(), text.end());
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
     throw AssetError(std::string(source) + ": invalid JSON: " + e.what());
   }
 }

@@ -1,5 +1,6 @@
 #include "engine/core/Assets.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/core/Errors.h"
@@ -28,6 +29,32 @@ std::string checkedPath(std::string_view path) {
   return std::string(path);
 }
 fs::path assetRoot() { return AssetFiles::root(); }
+
+/// An asset whose file names itself, directly or through others; the message is the chain.
+class AssetCycleError : public AssetError {
+ public:
+  using AssetError::AssetError;
+};
+
+/// Marks a file as being read while alive; refuses one that is being read already.
+class LoadingGuard {
+ public:
+  LoadingGuard(std::vector<std::string>& loading, std::string file) : loading_(loading) {
+    auto it = std::find(loading.begin(), loading.end(), file);
+    if (it != loading.end()) {
+      std::string chain;
+      for (; it != loading.end(); ++it) chain += *it + " -> ";
+      throw AssetCycleError("\"" + file + "\" contains itself: " + chain + file);
+    }
+    loading.push_back(std::move(file));
+  }
+  ~LoadingGuard() { loading_.pop_back(); }
+  LoadingGuard(const LoadingGuard&) = delete;
+  LoadingGuard& operator=(const LoadingGuard&) = delete;
+
+ private:
+  std::vector<std::string>& loading_;
+};
 }  // namespace
 
 void Assets::setRoot(std::string root) {
@@ -56,6 +83,7 @@ SceneObject* Assets::loadTemplate(std::string_view path) {
   auto text = readText(key, {".json"});
   if (!text) return nullptr;
   std::string file = key + ".json";
+  LoadingGuard guard(loading_, file);
   auto roots = scenefile::read(world_, scenefile::parse(*text, file), file);
   if (roots.empty()) throw AssetError(file + ": a template needs one root object");
   for (std::size_t i = 1; i < roots.size(); ++i) roots[i]->transform().setParent(&roots[0]->transform(), false);
@@ -72,6 +100,7 @@ Object* Assets::load(std::string_view path, std::type_index type) {
   for (const std::string& ext : l->second.extensions) {
     auto text = readText(key, {ext});
     if (!text) continue;
+    LoadingGuard guard(loading_, key + ext);
     std::unique_ptr<Object> asset = l->second.loader(*text, key + ext, world_);
     if (!asset) return nullptr;
     asset->setName(fs::path(key).filename().string());
@@ -89,6 +118,9 @@ Object* reflect::loadAssetForField(LoadContext& ctx, const std::string& path, st
   try {
     o = ctx.world().assets().load(path, type);
   } catch (const ArgumentError& e) {
+    ctx.fail(e.what());
+  } catch (const AssetCycleError& e) {
+    // Named here, at the field that closes the cycle; outer files pass the error on unchanged.
     ctx.fail(e.what());
   }
   if (!o) ctx.fail("asset \"" + path + "\" not found");

@@ -55,6 +55,9 @@ class Assets {
   World& world_;
   std::unordered_map<std::string, Object*> templates_;  // owned by the world
   std::unordered_map<std::string, std::unique_ptr<Object>> owned_;
+  /// Files being read right now, outermost first: a file that names one of them (directly or
+  /// through others) would be read forever.
+  std::vector<std::string> loading_;
 };
 
 }  // namespace engine

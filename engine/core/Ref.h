@@ -10,6 +10,12 @@
 
 namespace engine {
 
+namespace detail {
+/// Throws the MissingReferenceError for the Ref at `ref`, naming the component field that holds
+/// it when a registered field does (defined with the type registry).
+[[noreturn]] void throwMissingReference(const void* ref, ObjectHandle handle);
+}  // namespace detail
+
 template <class T>
 class Ref {
  public:
@@ -41,11 +47,7 @@ class Ref {
 
  private:
   T* checked() const {
-    if (!Object::isAlive(handle_)) {
-      throw MissingReferenceError(handle_.generation == 0
-                                      ? "The reference is empty (it was never assigned)."
-                                      : "The object of this reference has been destroyed but you are still trying to access it.");
-    }
+    if (!Object::isAlive(handle_)) detail::throwMissingReference(this, handle_);
     return ptr_;
   }
 

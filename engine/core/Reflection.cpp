@@ -1,6 +1,8 @@
 #include "engine/core/Reflection.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "engine/core/SceneObject.h"
 
@@ -59,13 +61,46 @@ void TypeInfo::forEachField(const std::function<void(const FieldInfo&)>& fn) con
     for (const FieldInfo& f : t->fields) fn(f);
 }
 
+namespace detail {
+
+void throwMissingReference(const void* ref, ObjectHandle handle) {
+  // Off the fast path: find the component field that holds this reference, if one does.
+  std::string where;
+  for (const Slot& slot : slots()) {
+    const auto* c = dynamic_cast<const Component*>(slot.object);
+    const TypeInfo* info = c ? c->typeInfo() : nullptr;
+    if (!info) continue;
+    info->forEachField([&](const FieldInfo& f) {
+      if (where.empty() && f.locate) {
+        std::string field = f.locate(*c, ref);
+        if (!field.empty()) where = info->name + "." + field + " on '" + c->sceneObject().name() + "'";
+      }
+    });
+    if (!where.empty()) break;
+  }
+  if (handle.generation == 0)
+    throw MissingReferenceError(where.empty()
+                                    ? "The reference is empty (it was never assigned)."
+                                    : "The reference " + where + " is empty (it was never assigned).");
+  throw MissingReferenceError(
+      where.empty() ? "The object of this reference has been destroyed but you are still trying to access it."
+                    : "The object of the reference " + where +
+                          " has been destroyed but you are still trying to access it.");
+}
+
+}  // namespace detail
+
 namespace reflect {
 
 void readFloats(const nlohmann::json& j, float* out, int n, LoadContext& ctx) {
   if (!j.is_array() || static_cast<int>(j.size()) != n) ctx.fail("expected a list of " + std::to_string(n) + " numbers");
   for (int i = 0; i < n; ++i) {
-    if (!j[static_cast<std::size_t>(i)].is_number()) ctx.fail("expected a list of " + std::to_string(n) + " numbers");
-    out[i] = j[static_cast<std::size_t>(i)].get<float>();
+    const nlohmann::json& e = j[static_cast<std::size_t>(i)];
+    if (!e.is_number()) ctx.fail("expected a list of " + std::to_string(n) + " numbers");
+    const double v = e.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
+      ctx.fail(e.dump() + " is out of range (a finite number is needed)");
+    out[i] = static_cast<float>(v);
   }
 }
 

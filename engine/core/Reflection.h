@@ -8,12 +8,15 @@
 //   }
 #pragma once
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <typeindex>
 #include <type_traits>
 #include <unordered_map>
@@ -71,6 +74,17 @@ struct FieldInfo {
   std::string name;
   std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
   std::function<void(Component&, const RemapFn&)> remap;  // empty for fields without references
+  /// For reference fields bound to a member: "name" when `address` is that member, "name[i]"
+  /// for its element i, else empty (so a missing reference can name its field).
+  std::function<std::string(const Component&, const void* address)> locate;
+};
+
+/// A custom reader for one member. Naming the member too lets copies remap the references it
+/// holds and lets a missing one name its field.
+template <class Owner, class V>
+struct MemberReader {
+  V Owner::*member;
+  std::function<void(Owner&, const nlohmann::json&, LoadContext&)> read;
 };
 
 using MethodFn = std::function<void(Component&, const MethodArg&)>;
@@ -116,11 +130,49 @@ Object* refTarget(LoadContext& ctx, SceneObject& object, std::type_index type,
 template <class T, class = void>
 struct Codec;
 
+/// A whole number that fits I; a range error naming the field otherwise (converting a number
+/// outside would be undefined).
+template <class I>
+I readInteger(const nlohmann::json& j, LoadContext& ctx) {
+  using Limits = std::numeric_limits<I>;
+  if (j.is_number_unsigned()) {
+    const auto v = j.get<std::uint64_t>();
+    if (v > static_cast<std::uint64_t>(Limits::max())) ctx.fail(j.dump() + " is out of range for this field");
+    return static_cast<I>(v);
+  }
+  if (j.is_number_integer()) {
+    const auto v = j.get<std::int64_t>();
+    if constexpr (std::is_signed_v<I>) {
+      if (v < static_cast<std::int64_t>(Limits::min()) || v > static_cast<std::int64_t>(Limits::max()))
+        ctx.fail(j.dump() + " is out of range for this field");
+    } else if (v < 0) {
+      ctx.fail(j.dump() + " is out of range for this field");
+    }
+    return static_cast<I>(v);
+  }
+  if (!j.is_number()) ctx.fail("expected a whole number");
+  const double v = j.get<double>();
+  if (v != std::trunc(v)) ctx.fail("expected a whole number, got " + j.dump());
+  // Both bounds are exact doubles: min is zero or a power of two, and so is max + 1.
+  if (!(v >= static_cast<double>(Limits::min()) && v < 2.0 * static_cast<double>(Limits::max() / 2 + 1)))
+    ctx.fail(j.dump() + " is out of range for this field");
+  return static_cast<I>(v);
+}
+
+/// Numbers must fit their field: floating-point fields take finite values within the type's
+/// range, integer fields whole numbers within theirs.
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
   static void read(const nlohmann::json& j, T& out, LoadContext& ctx) {
     if (!j.is_number()) ctx.fail("expected a number");
-    out = j.get<T>();
+    if constexpr (std::is_floating_point_v<T>) {
+      const double v = j.get<double>();
+      if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<T>::max()))
+        ctx.fail(j.dump() + " is out of range (a finite number is needed)");
+      out = static_cast<T>(v);
+    } else {
+      out = readInteger<T>(j, ctx);
+    }
   }
 };
 template <>
@@ -141,7 +193,7 @@ template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static void read(const nlohmann::json& j, E& out, LoadContext& ctx) {
     if (!j.is_number_integer()) ctx.fail("expected an integer enumeration value");
-    out = static_cast<E>(j.get<long long>());
+    out = static_cast<E>(readInteger<std::underlying_type_t<E>>(j, ctx));
   }
 };
 
@@ -236,12 +288,79 @@ struct Codec<std::optional<T>> {
   }
 };
 
+/// Records that list their members for the JSON serializer (a `pelmoraJsonFields` found by
+/// argument-dependent lookup; see engine/platform/JsonSerializer.h) are scene-file fields too:
+/// {"member": value, ...} (absent members keep their value) or the member values in order as a
+/// list ([3, 4] for a grid cell). Lower layers describe their value types this way without
+/// depending on the engine.
+template <class T>
+concept FieldRecord = std::is_class_v<T> && requires {
+  pelmoraJsonFields(static_cast<const T*>(nullptr));
+};
+
+template <FieldRecord T>
+struct Codec<T> {
+  static void read(const nlohmann::json& j, T& out, LoadContext& ctx) {
+    const auto fields = pelmoraJsonFields(static_cast<const T*>(nullptr));
+    constexpr std::size_t n = std::tuple_size_v<std::remove_const_t<decltype(fields)>>;
+    T value = out;
+    const std::string base = ctx.path;
+    if (j.is_array()) {
+      if (j.size() != n) ctx.fail("expected a list of " + std::to_string(n) + " values");
+      std::size_t i = 0;
+      auto next = [&](auto& member) {
+        readMember(j[i], member, base + "/" + std::to_string(i), ctx);
+        ++i;
+      };
+      std::apply([&](const auto&... f) { (next(value.*(f.member)), ...); }, fields);
+    } else if (j.is_object()) {
+      for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        const nlohmann::json& member = it.value();
+        bool known = false;
+        auto match = [&](const auto& f) {
+          if (known || key != f.name) return;
+          readMember(member, value.*(f.member), base + "/" + key, ctx);
+          known = true;
+        };
+        std::apply([&](const auto&... f) { (match(f), ...); }, fields);
+        if (!known) {
+          ctx.path = base + "/" + key;
+          ctx.fail("unknown member \"" + key + "\"");
+        }
+      }
+    } else {
+      ctx.fail("expected an object or a list of " + std::to_string(n) + " values");
+    }
+    ctx.path = base;
+    out = std::move(value);
+  }
+  template <class M>
+  static void readMember(const nlohmann::json& j, M& out, std::string path, LoadContext& ctx) {
+    ctx.path = std::move(path);
+    Codec<M>::read(j, out, ctx);
+  }
+};
+
 template <class T>
 struct IsRef : std::false_type {};
 template <class T>
 struct IsRef<Ref<T>> : std::true_type {};
 template <class T>
 struct IsRef<std::vector<Ref<T>>> : std::true_type {};
+
+template <class V>
+std::string locateIn(const V& v, const void* address, const std::string& name) {
+  if (static_cast<const void*>(&v) == address) return name;
+  if constexpr (requires {
+                  v.size();
+                  v[0];
+                } &&
+                !std::is_same_v<V, std::string>)
+    for (std::size_t i = 0; i < v.size(); ++i)
+      if (static_cast<const void*>(&v[i]) == address) return name + "[" + std::to_string(i) + "]";
+  return {};
+}
 
 template <class T>
 void remapValue(T& v, const RemapFn& fn) {
@@ -267,13 +386,30 @@ class TypeBuilder {
     f.read = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
       reflect::Codec<V>::read(j, static_cast<T&>(c).*member, ctx);
     };
-    if constexpr (reflect::IsRef<V>::value) {
-      f.remap = [member](Component& c, const RemapFn& fn) { reflect::remapValue(static_cast<T&>(c).*member, fn); };
-    }
+    bindMember(f, member);
     info_.fields.push_back(std::move(f));
     return *this;
   }
-  /// A field read through a custom function (enumerations by name, setters).
+  /// A member read through a custom function; references it holds are remapped like those of
+  /// a plain member field.
+  template <class V>
+  TypeBuilder& field(std::string name, V T::*member,
+                     std::function<void(T&, const nlohmann::json&, LoadContext&)> reader) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.read = [reader](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+      reader(static_cast<T&>(c), j, ctx);
+    };
+    bindMember(f, member);
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  template <class V>
+  TypeBuilder& field(std::string name, MemberReader<T, V> reader) {
+    return field(std::move(name), reader.member, std::move(reader.read));
+  }
+  /// A field read through a custom function (enumerations by name, setters). It must hold no
+  /// reference: copies could not remap it (use the member overloads for those).
   TypeBuilder& field(std::string name, std::function<void(T&, const nlohmann::json&, LoadContext&)> reader) {
     FieldInfo f;
     f.name = std::move(name);
@@ -286,7 +422,7 @@ class TypeBuilder {
   TypeBuilder& enumField(std::string name, E T::*member, std::vector<std::pair<std::string, E>> names) {
     return field(name, [member, names](T& c, const nlohmann::json& j, LoadContext& ctx) {
       if (j.is_number_integer()) {
-        c.*member = static_cast<E>(j.get<long long>());
+        c.*member = static_cast<E>(reflect::readInteger<std::underlying_type_t<E>>(j, ctx));
         return;
       }
       if (j.is_string())
@@ -325,6 +461,18 @@ class TypeBuilder {
   }
 
  private:
+  template <class V>
+  static void bindMember(FieldInfo& f, V T::*member) {
+    if constexpr (reflect::IsRef<V>::value) {
+      f.remap = [member](Component& c, const RemapFn& fn) {
+        reflect::remapValue(static_cast<T&>(c).*member, fn);
+      };
+      f.locate = [member, name = f.name](const Component& c, const void* address) {
+        return reflect::locateIn(static_cast<const T&>(c).*member, address, name);
+      };
+    }
+  }
+
   TypeInfo& info_;
 };
 

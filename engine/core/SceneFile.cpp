@@ -1,6 +1,7 @@
 #include "engine/core/SceneFile.h"
 
 #include <set>
+#include <sstream>
 
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
@@ -11,10 +12,136 @@ namespace engine::scenefile {
 
 namespace {
 
+// Far beyond any real scene, far below what the recursive readers and tree walks can take.
+constexpr std::size_t kMaxJsonDepth = 512;
+constexpr int kMaxObjectDepth = 200;
+
 struct Pending {
   Component* component;
   const nlohmann::json* json;
   std::string path;
+};
+
+/// A JSON path cut to its first and last steps, for errors about very deep values.
+std::string shortPath(const std::string& path) {
+  std::vector<std::string> steps;
+  std::stringstream in(path);
+  for (std::string step; std::getline(in, step, '/');)
+    if (!step.empty()) steps.push_back(step);
+  if (steps.size() <= 12) return path.empty() ? "/" : path;
+  std::string out;
+  for (std::size_t i = 0; i < 6; ++i) out += "/" + steps[i];
+  out += "/...";
+  for (std::size_t i = steps.size() - 4; i < steps.size(); ++i) out += "/" + steps[i];
+  return out;
+}
+
+/// Builds the document from the parser's events, refusing nesting beyond kMaxJsonDepth (deeper
+/// values would exhaust the stack of whatever walks them later) and naming file, JSON path and
+/// line for every syntax error.
+class DocumentBuilder {
+ public:
+  using json = nlohmann::json;
+  DocumentBuilder(const std::string& text, const std::string& file) : text_(text), file_(file) {}
+
+  json take() { return std::move(root_); }
+
+  bool null() { return put(nullptr); }
+  bool boolean(bool v) { return put(v); }
+  bool number_integer(json::number_integer_t v) { return put(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return put(v); }
+  bool number_float(json::number_float_t v, const json::string_t&) { return put(v); }
+  bool string(json::string_t& v) { return put(std::move(v)); }
+  bool binary(json::binary_t& v) { return put(std::move(v)); }
+  bool start_object(std::size_t) { return open(json::object()); }
+  bool start_array(std::size_t) { return open(json::array()); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool key(json::string_t& k) {
+    Frame& f = stack_.back();
+    f.key = k;
+    f.slot = &(*f.container)[k];
+    return true;
+  }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::json::exception& e) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < position && i < text_.size(); ++i) {
+      if (text_[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    std::string what = e.what();
+    // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..." ->
+    // the part after the parser's own position.
+    if (auto colon = what.find(": ");
+        what.rfind("[json.exception.parse_error", 0) == 0 && colon != std::string::npos)
+      what = what.substr(colon + 2);
+    else if (auto bracket = what.find("] "); bracket != std::string::npos)
+      what = what.substr(bracket + 2);
+    throw AssetError(file_ + ": " + path(true) + ": line " + std::to_string(line) + ", column " +
+                     std::to_string(column) + ": " + what);
+  }
+
+ private:
+  struct Frame {
+    json* container;
+    std::string key;
+    json* slot = nullptr;
+  };
+
+  json* place(json&& v) {
+    if (stack_.empty()) {
+      root_ = std::move(v);
+      return &root_;
+    }
+    Frame& f = stack_.back();
+    if (f.container->is_array()) {
+      f.container->push_back(std::move(v));
+      return &f.container->back();
+    }
+    *f.slot = std::move(v);
+    return f.slot;
+  }
+  bool put(json&& v) {
+    place(std::move(v));
+    return true;
+  }
+  bool open(json&& v) {
+    if (stack_.size() >= kMaxJsonDepth) {
+      // The value being opened is one step below the path of its container.
+      throw AssetError(file_ + ": " + shortPath(path(true)) + ": values nested deeper than " +
+                       std::to_string(kMaxJsonDepth) + " levels");
+    }
+    stack_.push_back({place(std::move(v)), {}, nullptr});
+    return true;
+  }
+  bool close() {
+    stack_.pop_back();
+    return true;
+  }
+  /// The JSON path of the value being read; `pending` counts an array element not yet stored.
+  std::string path(bool pending) const {
+    std::string out;
+    for (std::size_t i = 0; i < stack_.size(); ++i) {
+      const Frame& f = stack_[i];
+      if (f.container->is_array()) {
+        std::size_t n = f.container->size();
+        if (!(pending && i + 1 == stack_.size()) && n > 0) --n;
+        out += "/" + std::to_string(n);
+      } else if (f.slot) {
+        out += "/" + f.key;
+      }
+    }
+    return out.empty() ? "/" : out;
+  }
+
+  const std::string& text_;
+  const std::string& file_;
+  json root_;
+  std::vector<Frame> stack_;
 };
 
 const std::set<std::string>& objectKeys() {
@@ -24,7 +151,11 @@ const std::set<std::string>& objectKeys() {
 }
 
 SceneObject& readObject(World& world, const nlohmann::json& j, LoadContext& ctx, Transform* parent,
-                        std::vector<Pending>& pending) {
+                        std::vector<Pending>& pending, std::vector<SceneObject*>& roots, int depth) {
+  if (depth > kMaxObjectDepth) {
+    ctx.path = shortPath(ctx.path);
+    ctx.fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+  }
   if (!j.is_object()) ctx.fail("an object must be a JSON object");
   std::string base = ctx.path;
   for (auto& [key, value] : j.items())
@@ -38,6 +169,8 @@ SceneObject& readObject(World& world, const nlohmann::json& j, LoadContext& ctx,
     reflect::Codec<std::string>::read(j["name"], name, ctx);
   }
   SceneObject& o = world.createTemplateObject(name, parent);
+  // Known at once, so a failure anywhere below takes this object's whole tree with it.
+  if (!parent) roots.push_back(&o);
   if (j.contains("id")) {
     ctx.path = base + "/id";
     if (!j["id"].is_number_integer()) ctx.fail("an id must be an integer");
@@ -52,9 +185,13 @@ SceneObject& readObject(World& world, const nlohmann::json& j, LoadContext& ctx,
   if (j.contains("layer")) {
     ctx.path = base + "/layer";
     const auto& l = j["layer"];
-    int layer = l.is_number_integer() ? l.get<int>() : l.is_string() ? layerFromName(l.get<std::string>()) : -1;
-    if (layer < 0 || layer > 31) ctx.fail("unknown layer " + l.dump());
-    o.setLayer(layer);
+    long long layer = l.is_number_unsigned()  ? (l.get<std::uint64_t>() > 31 ? -1 : l.get<long long>())
+                      : l.is_number_integer() ? l.get<long long>()
+                      : l.is_string()         ? layerFromName(l.get<std::string>())
+                                              : -1;
+    if (layer < 0 || layer > 31)
+      ctx.fail("unknown layer " + (l.is_string() || l.is_number() ? l.dump() : "(not a number or name)"));
+    o.setLayer(static_cast<int>(layer));
   }
   if (j.contains("tag")) {
     ctx.path = base + "/tag";
@@ -109,7 +246,7 @@ SceneObject& readObject(World& world, const nlohmann::json& j, LoadContext& ctx,
     if (!kids.is_array()) ctx.fail("\"children\" must be a list");
     for (std::size_t i = 0; i < kids.size(); ++i) {
       ctx.path = base + "/children/" + std::to_string(i);
-      readObject(world, kids[i], ctx, &o.transform(), pending);
+      readObject(world, kids[i], ctx, &o.transform(), pending, roots, depth + 1);
     }
   }
   ctx.path = base;
@@ -119,11 +256,13 @@ SceneObject& readObject(World& world, const nlohmann::json& j, LoadContext& ctx,
 }  // namespace
 
 nlohmann::json parse(const std::string& text, const std::string& file) {
+  DocumentBuilder builder(text, file);
   try {
-    return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+    nlohmann::json::sax_parse(text, &builder);
+  } catch (const nlohmann::json::exception& e) {
     throw AssetError(file + ": " + e.what());
   }
+  return builder.take();
 }
 
 std::vector<SceneObject*> read(World& world, const nlohmann::json& doc, const std::string& file) {
@@ -136,7 +275,7 @@ std::vector<SceneObject*> read(World& world, const nlohmann::json& doc, const st
     const auto& objs = doc["objects"];
     for (std::size_t i = 0; i < objs.size(); ++i) {
       ctx.path = "/objects/" + std::to_string(i);
-      roots.push_back(&readObject(world, objs[i], ctx, nullptr, pending));
+      readObject(world, objs[i], ctx, nullptr, pending, roots, 1);
     }
     // Fields last, so references may name objects anywhere in the file.
     for (const Pending& p : pending) {
@@ -155,6 +294,10 @@ std::vector<SceneObject*> read(World& world, const nlohmann::json& doc, const st
         f->read(*p.component, value, ctx);
       }
     }
+  } catch (const nlohmann::json::exception& e) {
+    // Not expected from a document the reader checks; still an error in this file, not a crash.
+    for (SceneObject* r : roots) world.destroyImmediate(*r);
+    ctx.fail(e.what());
   } catch (...) {
     for (SceneObject* r : roots) world.destroyImmediate(*r);
     throw;

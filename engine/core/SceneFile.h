@@ -8,6 +8,9 @@
 // Field values: numbers, strings, booleans, lists; vectors as [x,y(,z(,w))]; colours as
 // [r,g,b(,a)] or "#rrggbb(aa)"; rotations as Euler degrees; {"ref": id} for an object of the same
 // file (or its component of the field's type); {"asset": "Path"} for templates and other assets.
+// Limits, so that no file can exhaust the stack of the reader or of later tree walks: JSON values
+// nest at most 512 levels, objects 200. Numbers must fit their field (finite floats, whole
+// integers in range). A template that names itself, directly or through others, is refused.
 #pragma once
 
 #include <string>

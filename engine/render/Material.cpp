@@ -186,7 +186,7 @@ Material Material::fromJson(std::string_view text, std::string_view source, cons
   nlohmann::json doc;
   try {
     doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
     r.fail("", std::string("invalid JSON: ") + e.what());
   }
   r.object(doc, "");

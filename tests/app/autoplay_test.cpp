@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SettingsStore.h"
@@ -91,6 +93,24 @@ TEST_F(AutoplayTest, ACorruptRecordStartsAtLevelZeroAndTheGameGoesOn) {
   EXPECT_EQ(lines(r), (std::vector<std::string>{"level 0: Success", "level 1: Success"}));
   // The next-level button wrote a good record over the rejected one.
   EXPECT_EQ(storedLevel(), 2);
+}
+
+TEST_F(AutoplayTest, AGameThatFailsToStartEndsTheRunAtOnceWithItsError) {
+  // The shipped assets with the game manager's lane template left out.
+  const fs::path assets = dir_ / "assets";
+  fs::copy(PELMORA_ASSET_ROOT, assets, fs::copy_options::recursive);
+  nlohmann::json scene = nlohmann::json::parse(std::ifstream(assets / "Scenes/Game.json"));
+  scene["objects"][0]["components"][0].erase("lanePrefab");
+  std::ofstream(assets / "Scenes/Game.json") << scene.dump();
+  engine::Assets::setRoot(assets.string());
+  engine::LogCapture log;
+  auto r = play(1);
+  engine::Assets::setRoot("");
+  EXPECT_EQ(r.problem.rfind("the game did not start: GameManager on 'GameManager' failed in onStart: ", 0),
+            0u)
+      << r.problem;
+  EXPECT_NE(r.problem.find("GameManager.lanePrefab"), std::string::npos) << r.problem;
+  EXPECT_LE(r.frames, 30u);
 }
 
 TEST_F(AutoplayTest, SavedProgressIsWhereTheNextRunStarts) {

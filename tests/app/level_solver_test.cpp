@@ -2,7 +2,11 @@
 // cannot pass is reported as the blocking trap.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "app/LevelSolver.h"
+#include "engine/core/Errors.h"
 
 namespace {
 
@@ -75,3 +79,19 @@ TEST(LevelSolver, TrapOverTheGoalWhileSurfacingLoses) {
 }
 
 }  // namespace
+
+TEST(LevelSolver, MotionThatIsNotFiniteStopsAtTheStateCapWithAnError) {
+  // An infinite forward speed makes every position NaN, and NaN states never merge: without the
+  // cap the search doubles its states every frame until memory runs out.
+  SwimmerMotion motion;
+  motion.startMoveSpeed = std::numeric_limits<float>::infinity();
+  auto model = app::translatedSwimmer(motion, {0, 3, 0}, {SphereShape{{0, 3, 0}, 0.3f}});
+  app::SolveOptions options;
+  options.maxStates = 10000;
+  try {
+    app::solveStage(stageWith({}), model, options);
+    FAIL() << "no error";
+  } catch (const engine::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("more than 10000 swimmer states"), std::string::npos) << e.what();
+  }
+}

@@ -8,6 +8,10 @@
 #include <string>
 
 #include "engine/core/Errors.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/SceneFile.h"
+#include "engine/core/World.h"
+#include "engine/platform/JsonSerializer.h"
 
 namespace {
 
@@ -50,6 +54,61 @@ TEST(IntVector2, EqualsWithAnotherKindOfValueIsAnError) {
   EXPECT_THROW(v.Equals(std::any(1)), engine::InvalidCastError);
   EXPECT_THROW(v.Equals(std::any(std::string("(1, 2)"))), engine::InvalidCastError);
   EXPECT_THROW(v.Equals(std::any()), engine::MissingReferenceError);
+}
+
+}  // namespace
+
+// ---- Stored in serialised data: a JSON record member and a scene-file field -------------------
+
+namespace {
+
+struct Grid {
+  IntVector2 cell;
+  int32_t count = 0;
+};
+PELMORA_JSON_RECORD(Grid, cell, count)
+
+class CellHolder : public engine::Component {
+ public:
+  IntVector2 cell{7, 7};
+};
+PELMORA_COMPONENT(CellHolder, "IntVector2Test.CellHolder") { t.field("cell", &CellHolder::cell); }
+
+TEST(IntVector2, IsAJsonRecordMember) {
+  const std::string text = engine::toJson(Grid{{3, -4}, 2});
+  EXPECT_EQ(text, R"({"cell":{"x":3,"y":-4},"count":2})");
+  const Grid back = engine::fromJson<Grid>(text);
+  EXPECT_EQ(back.cell, IntVector2(3, -4));
+  EXPECT_THROW(engine::fromJson<Grid>(R"({"cell":{"x":4294967296}})"), engine::FormatError);
+}
+
+TEST(IntVector2, IsASceneFileFieldAsAListOrByMember) {
+  engine::World world;
+  auto cellOf = [&](const char* value) {
+    const std::string text =
+        std::string(R"({"objects":[{"components":[{"type":"IntVector2Test.CellHolder","cell":)") + value +
+        "}]}]}";
+    auto roots = engine::scenefile::read(world, engine::scenefile::parse(text, "Cells.json"), "Cells.json");
+    IntVector2 cell = roots.at(0)->getComponent<CellHolder>()->cell;
+    world.destroyImmediate(*roots[0]);
+    return cell;
+  };
+  EXPECT_EQ(cellOf("[3, -4]"), IntVector2(3, -4));
+  EXPECT_EQ(cellOf(R"({"y": 5})"), IntVector2(7, 5));  // an absent member keeps its value
+  const std::pair<const char*, const char*> bad[] = {
+      {"[1e30, 0]", "Cells.json: /objects/0/components/0/cell/0: 1e+30 is out of range for this field"},
+      {"[1.5, 0]", "Cells.json: /objects/0/components/0/cell/0: expected a whole number, got 1.5"},
+      {"[1]", "Cells.json: /objects/0/components/0/cell: expected a list of 2 values"},
+      {R"({"z": 1})", "Cells.json: /objects/0/components/0/cell/z: unknown member \"z\""},
+  };
+  for (auto [value, message] : bad) {
+    try {
+      cellOf(value);
+      ADD_FAILURE() << value << " was accepted";
+    } catch (const engine::AssetError& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+  }
 }
 
 }  // namespace

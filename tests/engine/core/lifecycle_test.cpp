@@ -205,8 +205,16 @@ TEST_F(Lifecycle, BadSceneFilesNameFileAndPath) {
   };
   EXPECT_EQ(message("Scenes/BadField"),
             "Scenes/BadField.json: /objects/0/components/0/nope: unknown field \"nope\" of Recorder");
+  // The unknown type sits in a child: the failed load destroys the partial tree it had made.
+  auto liveObjects = [] {
+    std::size_t n = 0;
+    for (const auto& slot : detail::slots()) n += slot.object != nullptr;
+    return n;
+  };
+  const std::size_t before = liveObjects();
   EXPECT_EQ(message("Scenes/BadType"),
             "Scenes/BadType.json: /objects/0/children/0/components/0: unknown component type \"NoSuchThing\"");
+  EXPECT_EQ(liveObjects(), before);
   EXPECT_THROW(world.loadScene("Scenes/Missing"), AssetError);
   // A bad file leaves the running scene as it was.
   world.loadScene("Scenes/Order");
