@@ -5,7 +5,7 @@
 # nlohmann-json and stb are header-only; each is given through a folder of its own.
 set(PELMORA_WEB_INCLUDE ${CMAKE_BINARY_DIR}/web-include)
 file(MAKE_DIRECTORY ${PELMORA_WEB_INCLUDE})
-foreach(folder nlohmann stb)
+foreach(folder nlohmann stb CLI)
   if(NOT EXISTS /usr/include/${folder})
     message(FATAL_ERROR "/usr/include/${folder} is missing (scripts/install-deps --web installs it)")
   endif()

@@ -164,7 +164,9 @@ TEST_F(SceneFile, CustomReaderReferencesAreRemappedInCopies) {
                                    "children": [{"id": 2, "name": "Inner"}]}]})",
                                                 "Copy.json"),
                                "Copy.json");
-  SceneObject& copy = world.instantiate(*roots.at(0));
+  Ref<SceneObject> made = world.instantiate(*roots.at(0));
+  ASSERT_TRUE(made);
+  SceneObject& copy = *made;
   const Tuned* t = copy.getComponent<Tuned>();
   ASSERT_NE(t, nullptr);
   SceneObject* inner = &copy.transform().getChild(0).sceneObject();
