@@ -23,6 +23,7 @@
 #include "app/Autoplay.h"
 #include "app/GameProbe.h"
 #include "app/Host.h"
+#include "app/Options.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SettingsStore.h"
@@ -104,8 +105,9 @@ PageOptions parse(int argc, char** argv) {
     } else if (name == "speed") {
       o.speed = number(name, value, 1, 64);
     } else if (name == "size") {
-      auto size = app::parseSize(value);
-      if (!size) throw std::runtime_error("?size= wants WIDTHxHEIGHT, got '" + value + "'");
+      std::string why;
+      auto size = app::parseSize(value, &why);
+      if (!size) throw std::runtime_error("?size= wants WIDTHxHEIGHT, got '" + value + "': " + why);
       o.width = size->first;
       o.height = size->second;
     } else if (name == "scene") {
