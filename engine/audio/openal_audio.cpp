@@ -2,7 +2,9 @@
 // one-shots (a new sound takes a finished source, or the oldest when all are busy).
 #include <AL/al.h>
 #include <AL/alc.h>
+#if !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
+#endif
 
 #include <array>
 #include <cstdlib>
@@ -15,6 +17,10 @@ namespace {
 // On a machine without sound hardware the ALSA library and OpenAL Soft each print several error
 // lines while looking for a device; the service's one info line says the same. Quiet both unless
 // the user asked OpenAL for a log level (ALSOFT_LOGLEVEL) to see why.
+// The browser's OpenAL has neither ALSA nor a device search to quiet.
+#if defined(__EMSCRIPTEN__)
+void quietDeviceSearch() {}
+#else
 void silentAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 void quietDeviceSearch() {
@@ -27,6 +33,7 @@ void quietDeviceSearch() {
     // Left open: OpenAL Soft loads the same library and keeps the handler.
   }
 }
+#endif
 
 class OpenAlBackend final : public AudioBackend {
  public:
