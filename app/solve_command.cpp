@@ -185,6 +185,7 @@ int solve(const LevelRange& range, int jobs) {
     bar.update(seq + 1);
   };
   const int total = range.count();
+  jobs = std::min(jobs, total);  // no idle workers for short ranges
   if (jobs <= 1) {
     SolverScratch scratch;
     for (int seq = 0; seq < total; ++seq) {
