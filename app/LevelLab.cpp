@@ -36,4 +36,10 @@ SwimmerModel LevelLab::swimmer() {
   return m;
 }
 
+SwimmerModel LevelLab::detachedSwimmer() {
+  const SwimmerModel live = swimmer();
+  const engine::Vector3 origin{0, 0, 0};
+  return rigidSwimmer(live.motion, live.start, live.forward, origin, live.shapesAt(origin));
+}
+
 }  // namespace app

@@ -23,6 +23,10 @@ class LevelLab {
   /// Generates `level` (replacing the previous stage) and reads it back.
   StageModel generate(int level);
   SwimmerModel swimmer();
+  /// The swimmer with its shapes taken once and moved along by value (SwimmerModel::rigidShapes):
+  /// it holds nothing of the engine, so it outlives the lab and serves several threads at once.
+  /// For the game's swimmer (a root object) the shapes are bit for bit the engine's own.
+  SwimmerModel detachedSwimmer();
 
  private:
   std::unique_ptr<Host> host_;

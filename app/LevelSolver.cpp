@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "engine/core/Errors.h"
 #include "engine/physics/Overlap.h"
@@ -47,27 +48,40 @@ void measureSwimmer(SwimmerModel& m) {
   m.boundsAtStart = all;
 }
 
-SwimmerModel translatedSwimmer(SwimmerMotion motion, Vector3 start, std::vector<Shape> shapesAtStart) {
+SwimmerModel rigidSwimmer(SwimmerMotion motion, Vector3 start, Vector3 forward, Vector3 origin,
+                          std::vector<Shape> shapesAtOrigin) {
   SwimmerModel m;
   m.motion = motion;
   m.start = start;
-  m.shapesAt = [start, shapes = std::move(shapesAtStart)](Vector3 p) {
+  m.forward = forward;
+  m.rigidShapes = shapesAtOrigin;
+  m.rigidOrigin = origin;
+  m.shapesAt = [origin, shapes = std::move(shapesAtOrigin)](Vector3 p) {
     std::vector<Shape> out;
     out.reserve(shapes.size());
-    for (const Shape& s : shapes) out.push_back(translated(s, p - start));
+    for (const Shape& s : shapes) out.push_back(translated(s, p - origin));
     return out;
   };
   measureSwimmer(m);
   return m;
 }
 
-namespace {
+SwimmerModel translatedSwimmer(SwimmerMotion motion, Vector3 start, std::vector<Shape> shapesAtStart) {
+  return rigidSwimmer(motion, start, Vector3{0, 0, 1}, start, std::move(shapesAtStart));
+}
+
+// Named (not anonymous) so that SolverScratch::Buffers may hold them.
+namespace solver_detail {
 
 // The colliders near the lane position z, found through a list sorted by the start of their
 // extent along z.
 class ColliderIndex {
  public:
-  ColliderIndex(const StageModel& stage, bool withCash) {
+  // Rebuilt for each stage; keeps its memory.
+  void rebuild(const StageModel& stage, bool withCash) {
+    entries_.clear();
+    long_.clear();
+    maxLength_ = 0;
     for (std::size_t i = 0; i < stage.colliders.size(); ++i) {
       const StageCollider& c = stage.colliders[i];
       if (c.kind == ContactKind::Cash && !withCash) continue;
@@ -116,16 +130,21 @@ struct Contacts {
 };
 
 // Contacts the physics step would start with the swimmer at p (cash ignored unless `coins`).
-Contacts contactsAt(const ColliderIndex& index, const SwimmerModel& model, Vector3 p,
-                    std::vector<int>* coins) {
+// `shapes` is working memory for the swimmer's shapes at p.
+Contacts contactsAt(const ColliderIndex& index, const SwimmerModel& model, Vector3 p, std::vector<int>* coins,
+                    std::vector<Shape>& shapes) {
   Contacts out;
-  std::vector<Shape> shapes;
   bool shaped = false;
   const engine::Bounds reachBox(model.boundsAtStart.center + (p - model.start), model.boundsAtStart.size());
   index.near(p.z, model.reach, [&](const StageCollider& c, const engine::Bounds& b) {
     if (!reachBox.intersects(b)) return;
     if (!shaped) {
-      shapes = model.shapesAt(p);
+      if (model.rigidShapes.empty()) {
+        shapes = model.shapesAt(p);
+      } else {
+        shapes.clear();
+        for (const Shape& s : model.rigidShapes) shapes.push_back(translated(s, p - model.rigidOrigin));
+      }
       shaped = true;
     }
     bool touching = false;
@@ -153,13 +172,13 @@ Contacts contactsAt(const ColliderIndex& index, const SwimmerModel& model, Vecto
 // After the goal contact the swimmer stops and floats up; true when it surfaces untouched.
 // `frames` gets the frames it took.
 bool surfacesSafely(const ColliderIndex& index, const SwimmerModel& model, Vector3 p, float dt, int& frames,
-                    int* trap) {
+                    int* trap, std::vector<Shape>& shapes) {
   frames = 0;
   // The goal frame's own update already floats it; contacts are then checked each frame.
   for (;;) {
     p = model.motion.stopped(p, dt);
     ++frames;
-    Contacts c = contactsAt(index, model, p, nullptr);
+    Contacts c = contactsAt(index, model, p, nullptr, shapes);
     if (c.anyTrap()) {
       if (trap) *trap = c.trap;
       return false;
@@ -196,42 +215,68 @@ struct Node {
   }
 };
 
+// Every frame's nodes, one frame after the other: frame k is nodes[start[k]] on.
+struct Frames {
+  std::vector<Node> nodes;
+  std::vector<std::size_t> start;
+  const Node& at(int k, int i) const {
+    return nodes[start[static_cast<std::size_t>(k)] + static_cast<std::size_t>(i)];
+  }
+};
+
 // The holds that lead to node `i` of frame `k`.
-std::vector<bool> scheduleTo(const std::vector<std::vector<Node>>& frames, int k, int i) {
+std::vector<bool> scheduleTo(const Frames& frames, int k, int i) {
   std::vector<bool> schedule(static_cast<std::size_t>(k), false);
   for (int f = k; f > 0; --f) {
-    const Node& n = frames[static_cast<std::size_t>(f)][static_cast<std::size_t>(i)];
+    const Node& n = frames.at(f, i);
     schedule[static_cast<std::size_t>(f - 1)] = n.held;
     i = n.parent;
   }
   return schedule;
 }
 
-}  // namespace
+}  // namespace solver_detail
 
-ReplayResult replaySchedule(const StageModel& stage, const SwimmerModel& model, const std::vector<bool>& schedule,
-                            const SolveOptions& options);
-
-SolveResult searchStage(const StageModel& stage, const SwimmerModel& model, const SolveOptions& options) {
-  SolveResult result;
-  ColliderIndex index(stage, !options.seekTrap);
-  std::vector<std::vector<Node>> frames;
-  frames.push_back({Node{model.start, -1, false, 0, 0, 0, -1}});
-  std::vector<Node> next;
+struct SolverScratch::Buffers {
+  solver_detail::ColliderIndex index;
+  solver_detail::Frames frames;
+  std::vector<solver_detail::Node> next;
   std::vector<int> touched;
-  std::size_t held = 1;
+  std::vector<Shape> shapes;
+};
+
+SolverScratch::SolverScratch() : buffers_(std::make_unique<Buffers>()) {}
+SolverScratch::~SolverScratch() = default;
+
+namespace solver_detail {
+
+SolveResult searchStage(const StageModel& stage, const SwimmerModel& model, const SolveOptions& options,
+                        SolverScratch::Buffers& b) {
+  SolveResult result;
+  ColliderIndex& index = b.index;
+  index.rebuild(stage, !options.seekTrap);
+  Frames& frames = b.frames;
+  frames.nodes.clear();
+  frames.start.clear();
+  frames.start.push_back(0);
+  frames.nodes.push_back(Node{model.start, -1, false, 0, 0, 0, -1});
+  std::vector<Node>& next = b.next;
+  std::vector<int>& touched = b.touched;
+  std::vector<Shape>& shapes = b.shapes;
 
   for (int k = 0; k <= options.maxFrames; ++k) {
-    std::vector<Node>& now = frames.back();
-    result.peakStates = std::max(result.peakStates, now.size());
+    // This frame's nodes are the last ones stored; nothing is stored while they are in use.
+    const std::size_t count = frames.nodes.size() - frames.start.back();
+    Node* const now = frames.nodes.data() + frames.start.back();
+    result.peakStates = std::max(result.peakStates, count);
     next.clear();
     int killer = -1;
     int winner = -1;
-    for (int i = 0; i < static_cast<int>(now.size()); ++i) {
-      Node& n = now[static_cast<std::size_t>(i)];
+    for (int i = 0; i < static_cast<int>(count); ++i) {
+      Node& n = now[i];
       const Vector3 p = n.p;
       touched.clear();
-      Contacts c = contactsAt(index, model, p, &touched);
+      Contacts c = contactsAt(index, model, p, &touched, shapes);
       for (int coin : touched)
         if (coin > n.lastCoin) {
           ++n.coins;
@@ -251,8 +296,8 @@ SolveResult searchStage(const StageModel& stage, const SwimmerModel& model, cons
       if (c.goal) {
         int surfacing = 0;
         int trap = -1;
-        if (!options.seekTrap && surfacesSafely(index, model, p, options.dt, surfacing, &trap)) {
-          if (winner < 0 || n.betterThan(now[static_cast<std::size_t>(winner)])) winner = i;
+        if (!options.seekTrap && surfacesSafely(index, model, p, options.dt, surfacing, &trap, shapes)) {
+          if (winner < 0 || n.betterThan(now[winner])) winner = i;
         } else if (trap >= 0 && (killer < 0 || trap < killer)) {
           killer = trap;
         }
@@ -265,16 +310,16 @@ SolveResult searchStage(const StageModel& stage, const SwimmerModel& model, cons
     if (winner >= 0) {
       result.winnable = true;
       result.framesToGoal = k;
-      result.coins = now[static_cast<std::size_t>(winner)].coins;
+      result.coins = now[winner].coins;
       result.schedule = scheduleTo(frames, k, winner);
       result.furthestFrame = k;
-      result.furthestZ = now[static_cast<std::size_t>(winner)].p.z;
+      result.furthestZ = now[winner].p.z;
       return result;
     }
     if (next.empty()) {
       result.blockingTrap = killer;
       result.furthestFrame = k;
-      result.furthestZ = now.empty() ? 0 : now.front().p.z;
+      result.furthestZ = count == 0 ? 0 : now[0].p.z;
       return result;
     }
     // One node per position: the best one.
@@ -293,8 +338,8 @@ SolveResult searchStage(const StageModel& stage, const SwimmerModel& model, cons
       for (; j < next.size(); ++j) {
         const Node& a = next[i];
         const Node& b = next[j];
-        const bool same = merge > 0 ? a.p.z == b.p.z && a.p.x == b.p.x && b.p.y - a.p.y <= merge
-                                    : samePosition(a.p, b.p);
+        const bool same =
+            merge > 0 ? a.p.z == b.p.z && a.p.x == b.p.x && b.p.y - a.p.y <= merge : samePosition(a.p, b.p);
         if (!same) break;
         if (b.betterThan(next[best])) best = j;
       }
@@ -304,35 +349,50 @@ SolveResult searchStage(const StageModel& stage, const SwimmerModel& model, cons
     next.resize(kept);
     result.furthestFrame = k + 1;
     result.furthestZ = next.front().p.z;
-    held += next.size();
-    if (held > options.maxStates)
+    // Motion that never settles (speeds that are not finite) would hold states without bound.
+    if (frames.nodes.size() + next.size() > options.maxStates)
       throw engine::Error("level " + std::to_string(stage.level) + ": the solver gave up after " +
                           std::to_string(k + 1) + " frames holding more than " +
                           std::to_string(options.maxStates) +
                           " swimmer states (are the swimmer's speeds finite?)");
-    frames.push_back(next);
+    frames.start.push_back(frames.nodes.size());
+    frames.nodes.insert(frames.nodes.end(), next.begin(), next.end());
   }
   return result;  // ran out of frames
 }
 
-SolveResult solveStage(const StageModel& stage, const SwimmerModel& model, const SolveOptions& options) {
+}  // namespace solver_detail
+
+SolveResult solveStage(const StageModel& stage, const SwimmerModel& model, const SolveOptions& options,
+                       SolverScratch* scratch) {
+  std::optional<SolverScratch> own;
+  if (!scratch) scratch = &own.emplace();
   if (options.mergeHeights > 0) {
-    SolveResult merged = searchStage(stage, model, options);
-    const ReplayResult::Outcome wanted = options.seekTrap ? ReplayResult::Outcome::Trap : ReplayResult::Outcome::Win;
+    SolveResult merged = solver_detail::searchStage(stage, model, options, scratch->buffers());
+    const ReplayResult::Outcome wanted =
+        options.seekTrap ? ReplayResult::Outcome::Trap : ReplayResult::Outcome::Win;
     const bool found = options.seekTrap ? merged.blockingTrap >= 0 : merged.winnable;
-    if (found && replaySchedule(stage, model, merged.schedule, options).outcome == wanted) return merged;
+    if (found && replaySchedule(stage, model, merged.schedule, options, scratch).outcome == wanted)
+      return merged;
   }
   SolveOptions exact = options;
   exact.mergeHeights = 0;
-  return searchStage(stage, model, exact);
+  return solver_detail::searchStage(stage, model, exact, scratch->buffers());
 }
 
 ReplayResult replaySchedule(const StageModel& stage, const SwimmerModel& model,
-                            const std::vector<bool>& schedule, const SolveOptions& options) {
+                            const std::vector<bool>& schedule, const SolveOptions& options,
+                            SolverScratch* scratch) {
+  std::optional<SolverScratch> own;
+  if (!scratch) scratch = &own.emplace();
+  SolverScratch::Buffers& b = scratch->buffers();
   ReplayResult r;
-  ColliderIndex index(stage, true);
+  solver_detail::ColliderIndex& index = b.index;
+  index.rebuild(stage, true);
   Vector3 p = model.start;
-  std::vector<int> touched;
+  std::vector<int>& touched = b.touched;
+  touched.clear();
+  std::vector<Shape>& shapes = b.shapes;
   auto collect = [&] {
     // A coin is gone once touched: later frames of the same overlap start nothing.
     for (int coin : touched)
@@ -340,7 +400,7 @@ ReplayResult replaySchedule(const StageModel& stage, const SwimmerModel& model,
     touched.clear();
   };
   for (int k = 0; k <= options.maxFrames; ++k) {
-    Contacts c = contactsAt(index, model, p, &touched);
+    solver_detail::Contacts c = solver_detail::contactsAt(index, model, p, &touched, shapes);
     collect();
     r.frames = k;
     if (c.anyTrap()) {
@@ -351,7 +411,7 @@ ReplayResult replaySchedule(const StageModel& stage, const SwimmerModel& model,
     if (c.goal) {
       int surfacing = 0;
       int trap = -1;
-      if (surfacesSafely(index, model, p, options.dt, surfacing, &trap)) {
+      if (solver_detail::surfacesSafely(index, model, p, options.dt, surfacing, &trap, shapes)) {
         r.outcome = ReplayResult::Outcome::Win;
       } else {
         r.outcome = ReplayResult::Outcome::Trap;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,11 @@ struct SwimmerModel {
   engine::Vector3 forward{0, 0, 1};
   /// The swimmer's collider shapes with the swimmer at `position`.
   std::function<std::vector<engine::Shape>(engine::Vector3 position)> shapesAt;
+  /// Shapes that move rigidly with the swimmer, as they are with the swimmer at `rigidOrigin`.
+  /// When set, the search moves these itself instead of calling shapesAt: no allocation per
+  /// contact test, and one model can serve several threads at once.
+  std::vector<engine::Shape> rigidShapes;
+  engine::Vector3 rigidOrigin;
   /// A rough bound of the swimmer's shapes around its position, to skip far colliders quickly.
   float reach = 2;
   /// The box around the swimmer's shapes with the swimmer at `start` (moved along for a quick
@@ -91,8 +97,26 @@ struct SolveResult {
   std::size_t peakStates = 0;
 };
 
-/// Searches the schedules. The swimmer starts at `model.start`, live from frame 0.
-SolveResult solveStage(const StageModel& stage, const SwimmerModel& model, const SolveOptions& options = {});
+/// Working memory of the search, kept from one level to the next so that a warmed-up search
+/// allocates (almost) nothing. One per thread: it must not be shared by searches running at once.
+class SolverScratch {
+ public:
+  SolverScratch();
+  ~SolverScratch();
+  SolverScratch(const SolverScratch&) = delete;
+  SolverScratch& operator=(const SolverScratch&) = delete;
+
+  struct Buffers;
+  Buffers& buffers() { return *buffers_; }
+
+ private:
+  std::unique_ptr<Buffers> buffers_;
+};
+
+/// Searches the schedules. The swimmer starts at `model.start`, live from frame 0. Without
+/// `scratch` the search uses memory of its own.
+SolveResult solveStage(const StageModel& stage, const SwimmerModel& model, const SolveOptions& options = {},
+                       SolverScratch* scratch = nullptr);
 
 /// What happens on one schedule, replayed exactly (also used to check a found schedule).
 struct ReplayResult {
@@ -103,7 +127,8 @@ struct ReplayResult {
   std::vector<engine::Vector3> path;  // position after each frame's move
 };
 ReplayResult replaySchedule(const StageModel& stage, const SwimmerModel& model,
-                            const std::vector<bool>& schedule, const SolveOptions& options = {});
+                            const std::vector<bool>& schedule, const SolveOptions& options = {},
+                            SolverScratch* scratch = nullptr);
 
 /// Fills reach and boundsAtStart from the shapes at the start.
 void measureSwimmer(SwimmerModel& model);
@@ -111,6 +136,10 @@ void measureSwimmer(SwimmerModel& model);
 /// A swimmer model whose shapes are `shapesAtStart` moved along with the swimmer.
 SwimmerModel translatedSwimmer(SwimmerMotion motion, engine::Vector3 start,
                                std::vector<engine::Shape> shapesAtStart);
+/// A swimmer model starting at `start` whose shapes are `shapesAtOrigin` (the shapes with the
+/// swimmer at `origin`) moved along with the swimmer. Holds no reference to anything else.
+SwimmerModel rigidSwimmer(SwimmerMotion motion, engine::Vector3 start, engine::Vector3 forward,
+                          engine::Vector3 origin, std::vector<engine::Shape> shapesAtOrigin);
 
 /// The shape moved by `offset`.
 engine::Shape translated(const engine::Shape& shape, engine::Vector3 offset);

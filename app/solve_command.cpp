@@ -1,9 +1,18 @@
 // `pelmora solve --levels A-B`: for each level, searches every hold/release schedule on the real
 // swimmer rules and the real generated stage, and says whether the level can be won.
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/Command.h"
 #include "app/LevelLab.h"
@@ -15,59 +24,205 @@ namespace app {
 namespace {
 
 constexpr int kMaxLevel = 1000000;
+constexpr int kMaxJobs = 1024;
 
-int solve(const LevelRange& range) {
+// What one level's search found, ready to print.
+struct LevelOutcome {
+  bool winnable = false;
+  std::size_t peakStates = 0;
+  std::string line;  // empty when there is nothing to print
+};
+
+std::string format(const char* pattern, auto... args) {
+  const int n = std::snprintf(nullptr, 0, pattern, args...);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  std::snprintf(out.data(), out.size() + 1, pattern, args...);
+  return out;
+}
+
+// Solves one generated level. Touches nothing but its arguments, so levels can be solved on
+// several threads at once (each with its own scratch).
+LevelOutcome solveLevel(int level, const StageModel& stage, const SwimmerModel& swimmer, bool quiet,
+                        SolverScratch& scratch) {
+  SolveResult r = solveStage(stage, swimmer, {}, &scratch);
+  if (r.winnable) {
+    // Never trust the search alone: the schedule must win when replayed step by step.
+    ReplayResult check = replaySchedule(stage, swimmer, r.schedule, {}, &scratch);
+    if (check.outcome != ReplayResult::Outcome::Win) {
+      r.winnable = false;
+      r.blockingTrap = check.trap;
+    }
+  }
+  LevelOutcome out;
+  out.winnable = r.winnable;
+  out.peakStates = r.peakStates;
+  if (r.winnable) {
+    if (!quiet) {
+      int holds = 0;
+      for (std::size_t i = 0; i < r.schedule.size(); ++i)
+        holds += r.schedule[i] && (i == 0 || !r.schedule[i - 1]);
+      out.line = format("level %d: winnable, goal after %d frames, %d holds, %d of %zu coins\n", level,
+                        r.framesToGoal, holds, r.coins, stage.coins.size());
+    }
+  } else if (r.blockingTrap >= 0 && r.blockingTrap < static_cast<int>(stage.traps.size())) {
+    const StageTrap& t = stage.traps[static_cast<std::size_t>(r.blockingTrap)];
+    out.line = format(
+        "level %d: NOT winnable: trap %d (template %d %s) at z %g, y %g stops every schedule; "
+        "furthest z %g at frame %d\n",
+        level, r.blockingTrap, t.templateIndex, t.templateName.c_str(), static_cast<double>(t.position.z),
+        static_cast<double>(t.position.y), static_cast<double>(r.furthestZ), r.furthestFrame);
+  } else {
+    out.line = format("level %d: NOT winnable: no goal contact within %d frames (furthest z %g)\n", level,
+                      r.furthestFrame, static_cast<double>(r.furthestZ));
+  }
+  return out;
+}
+
+// Worker threads that solve levels handed to them and give the outcomes back by level. Stage
+// generation runs the engine, which belongs to the calling thread, so only solving is spread.
+class SolverPool {
+ public:
+  SolverPool(int workers, const SwimmerModel& swimmer, bool quiet, int window)
+      : swimmer_(swimmer), quiet_(quiet), slots_(static_cast<std::size_t>(window)) {
+    for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
+  }
+  ~SolverPool() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    threads_.clear();  // joins
+  }
+  SolverPool(const SolverPool&) = delete;
+  SolverPool& operator=(const SolverPool&) = delete;
+
+  /// Hands over level number `seq` (0 on, in order); at most `window` may be unclaimed.
+  void submit(int seq, int level, StageModel stage) {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(Job{seq, level, std::move(stage)});
+    }
+    wake_.notify_one();
+  }
+  /// The outcome of `seq` when it is done (and `wait`: waits for it). Rethrows a worker's error.
+  std::optional<LevelOutcome> take(int seq, bool wait) {
+    std::unique_lock lock(mutex_);
+    Slot& slot = slots_[static_cast<std::size_t>(seq) % slots_.size()];
+    if (wait) done_.wait(lock, [&] { return slot.ready; });
+    if (!slot.ready) return std::nullopt;
+    slot.ready = false;
+    if (slot.error) std::rethrow_exception(std::exchange(slot.error, nullptr));
+    return std::move(slot.outcome);
+  }
+
+ private:
+  struct Job {
+    int seq, level;
+    StageModel stage;
+  };
+  struct Slot {
+    bool ready = false;
+    LevelOutcome outcome;
+    std::exception_ptr error;
+  };
+
+  void work() {
+    SolverScratch scratch;  // kept from level to level
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+        if (stopping_) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      LevelOutcome outcome;
+      std::exception_ptr error;
+      try {
+        outcome = solveLevel(job.level, job.stage, swimmer_, quiet_, scratch);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      {
+        std::lock_guard lock(mutex_);
+        Slot& slot = slots_[static_cast<std::size_t>(job.seq) % slots_.size()];
+        slot.outcome = std::move(outcome);
+        slot.error = error;
+        slot.ready = true;
+      }
+      done_.notify_all();
+    }
+  }
+
+  const SwimmerModel& swimmer_;
+  const bool quiet_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::deque<Job> jobs_;
+  std::vector<Slot> slots_;
+  bool stopping_ = false;
+  std::vector<std::jthread> threads_;  // last: joined before the rest goes
+};
+
+int solve(const LevelRange& range, int jobs) {
   const bool quiet = verbosity() == Verbosity::Quiet;
   LevelLab lab;
-  const SwimmerModel swimmer = lab.swimmer();
+  // Holds its shapes by value: the workers never reach into the engine's swimmer.
+  const SwimmerModel swimmer = lab.detachedSwimmer();
   ProgressBar bar(range.count(), "levels");
   bar.update(0);
   int unwinnable = 0;
   std::size_t widest = 0;
   const auto started = std::chrono::steady_clock::now();
-  for (int level = range.first; level <= range.last; ++level) {
-    StageModel stage = lab.generate(level);
-    SolveResult r = solveStage(stage, swimmer);
-    widest = std::max(widest, r.peakStates);
-    if (r.winnable) {
-      // Never trust the search alone: the schedule must win when replayed step by step.
-      ReplayResult check = replaySchedule(stage, swimmer, r.schedule);
-      if (check.outcome != ReplayResult::Outcome::Win) {
-        r.winnable = false;
-        r.blockingTrap = check.trap;
-      }
-    }
+  auto report = [&](int seq, const LevelOutcome& o) {
+    widest = std::max(widest, o.peakStates);
+    if (!o.winnable) ++unwinnable;
     bar.clear();
-    if (r.winnable) {
-      if (!quiet) {
-        int holds = 0;
-        for (std::size_t i = 0; i < r.schedule.size(); ++i)
-          holds += r.schedule[i] && (i == 0 || !r.schedule[i - 1]);
-        std::printf("level %d: winnable, goal after %d frames, %d holds, %d of %zu coins\n", level,
-                    r.framesToGoal, holds, r.coins, stage.coins.size());
-      }
-    } else {
-      ++unwinnable;
-      if (r.blockingTrap >= 0 && r.blockingTrap < static_cast<int>(stage.traps.size())) {
-        const StageTrap& t = stage.traps[static_cast<std::size_t>(r.blockingTrap)];
-        std::printf(
-            "level %d: NOT winnable: trap %d (template %d %s) at z %g, y %g stops every schedule; "
-            "furthest z %g at frame %d\n",
-            level, r.blockingTrap, t.templateIndex, t.templateName.c_str(), t.position.z, t.position.y,
-            r.furthestZ, r.furthestFrame);
+    if (!o.line.empty()) std::fputs(o.line.c_str(), stdout);
+    std::fflush(stdout);
+    bar.update(seq + 1);
+  };
+  const int total = range.count();
+  jobs = std::min(jobs, total);  // no idle workers for short ranges
+  if (jobs <= 1) {
+    SolverScratch scratch;
+    for (int seq = 0; seq < total; ++seq) {
+      const int level = range.first + seq;
+      report(seq, solveLevel(level, lab.generate(level), swimmer, quiet, scratch));
+    }
+  } else {
+    // Enough levels in flight to keep every worker busy while the lab generates the next ones.
+    const int window = jobs * 4;
+    SolverPool pool(jobs, swimmer, quiet, window);
+    int generated = 0;
+    for (int seq = 0; seq < total;) {
+      if (generated < total && generated - seq < window) {
+        pool.submit(generated, range.first + generated, lab.generate(range.first + generated));
+        ++generated;
+        while (seq < generated)
+          if (auto o = pool.take(seq, false)) {
+            report(seq++, *o);
+          } else {
+            break;
+          }
       } else {
-        std::printf("level %d: NOT winnable: no goal contact within %d frames (furthest z %g)\n", level,
-                    r.furthestFrame, r.furthestZ);
+        report(seq, *pool.take(seq, true));
+        ++seq;
       }
     }
-    std::fflush(stdout);
-    bar.update(level - range.first + 1);
   }
   bar.clear();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("%d of %d levels winnable (levels %d-%d, %.1f s, at most %zu swimmer states per frame)\n",
-              range.count() - unwinnable, range.count(), range.first, range.last, seconds, widest);
+              total - unwinnable, total, range.first, range.last, seconds, widest);
   return unwinnable == 0 ? kExitOk : kExitNo;
+}
+
+int defaultJobs() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : static_cast<int>(std::min<unsigned>(cores, kMaxJobs));
 }
 
 Action defineSolve(CLI::App& cli) {
@@ -75,12 +230,16 @@ Action defineSolve(CLI::App& cli) {
       "Generates each level with the game's own stage generation and templates and searches every\n"
       "hold/release schedule of the swimmer, frame by frame at 60 frames per second, against the\n"
       "templates' real colliders. Prints one line per level (winnable, or the first trap that no\n"
-      "schedule gets past), then a summary; on a terminal a progress bar runs on stderr. With -q\n"
-      "only the levels that cannot be won and the summary are printed. Exit status 1 when any\n"
-      "level cannot be won.");
+      "schedule gets past), then a summary; on a terminal a progress bar runs on stderr. Levels are\n"
+      "solved on every core (-j to choose) and printed in level order. With -q only the levels\n"
+      "that cannot be won and the summary are printed. Exit status 1 when any level cannot be won.");
   auto range = std::make_shared<LevelRange>(LevelRange{0, 99});
   addLevelsOption(cli, *range, kMaxLevel, "levels to check (default 0-99)");
-  return [range] { return solve(*range); };
+  auto jobs = std::make_shared<int>(defaultJobs());
+  addIntOption(cli, "-j,--jobs", *jobs, 1, kMaxJobs,
+               "solve N levels at once (default: one per core, here " + std::to_string(*jobs) +
+                   "); 1 solves on this thread alone");
+  return [range, jobs] { return solve(*range, *jobs); };
 }
 
 }  // namespace

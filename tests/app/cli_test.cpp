@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,12 @@ TEST_F(Cli, CommandLinesGiveTheirExitCodeAndMessages) {
       {{"solve", "--levels", "3-4", "--quiet"}, 0, Out, "2 of 2 levels winnable (levels 3-4,"},
       {{"solve", "--levels", "5-2"}, 2, Err, "pelmora solve: --levels: wants A-B"},
       {{"solve", "-q", "-v"}, 2, Err, "--quiet and --verbose cannot go together"},
+      {{"solve", "--levels", "3-4", "-j", "0"},
+       2,
+       Err,
+       "pelmora solve: -j,--jobs: wants a whole number from 1 to"},
+      {{"solve", "--jobs", "x"}, 2, Err, "wants a whole number from 1 to 1024, got 'x'"},
+      {{"help", "solve"}, 0, Out, "--jobs N"},
       {{"csv", "/nonexistent/t.csv"}, 3, Err, "pelmora csv: cannot read '/nonexistent/t.csv'"},
       {{"atlas", "--levels", "1", "--no-path", "--out", "/proc/version/x.png"}, 3, Err, "pelmora atlas: "},
       {{"atlas", "--levels", "1"}, 2, Err, "pelmora atlas: --out is required"},
@@ -101,6 +108,22 @@ TEST_F(Cli, CommandLinesGiveTheirExitCodeAndMessages) {
       EXPECT_EQ(r.err.find(row.lacks), std::string::npos) << r.err;
     }
   }
+}
+
+TEST_F(Cli, SolveOnSeveralThreadsPrintsWhatOneThreadPrints) {
+  // More levels than the workers keep in flight, so results come back out of order.
+  const Outcome one = run({"solve", "--levels", "0-23", "-j", "1"});
+  const Outcome four = run({"solve", "--levels", "0-23", "--jobs", "4"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  ASSERT_EQ(four.status, 0) << four.err;
+  // The summary's seconds differ; everything up to them may not.
+  auto untimed = [](const std::string& out) {
+    return std::regex_replace(out, std::regex(", [0-9.]+ s, "), ", ");
+  };
+  EXPECT_EQ(untimed(four.out), untimed(one.out));
+  EXPECT_NE(one.out.find("level 0: winnable"), std::string::npos) << one.out;
+  EXPECT_NE(one.out.find("\nlevel 23: "), std::string::npos) << one.out;
+  EXPECT_NE(one.out.find("24 of 24 levels"), std::string::npos) << one.out;
 }
 
 TEST_F(Cli, HelpListsEveryCommandTheSourcesRegister) {

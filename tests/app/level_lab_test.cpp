@@ -3,6 +3,10 @@
 // atlas draws what the stage holds.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <type_traits>
+#include <variant>
+
 #include "app/LevelLab.h"
 #include "app/StageAtlas.h"
 #include "engine/core/Errors.h"
@@ -52,6 +56,56 @@ TEST(LevelLab, EarlyLevelsAreWinnableAndTheirSchedulesReplay) {
     app::SolveResult fail = app::solveStage(stage, swimmer, seek);
     EXPECT_EQ(app::replaySchedule(stage, swimmer, fail.schedule).outcome, app::ReplayResult::Outcome::Trap);
   }
+}
+
+std::vector<std::array<float, 11>> numbers(const std::vector<engine::Shape>& shapes) {
+  std::vector<std::array<float, 11>> out;
+  for (const engine::Shape& shape : shapes)
+    out.push_back(std::visit(
+        [](const auto& s) -> std::array<float, 11> {
+          using T = std::decay_t<decltype(s)>;
+          if constexpr (std::is_same_v<T, engine::CapsuleShape>) {
+            return {0, s.a.x, s.a.y, s.a.z, s.b.x, s.b.y, s.b.z, s.radius, 0, 0, 0};
+          } else if constexpr (std::is_same_v<T, engine::SphereShape>) {
+            return {1, s.center.x, s.center.y, s.center.z, s.radius, 0, 0, 0, 0, 0, 0};
+          } else {
+            return {2,
+                    s.center.x,
+                    s.center.y,
+                    s.center.z,
+                    s.halfExtents.x,
+                    s.halfExtents.y,
+                    s.halfExtents.z,
+                    s.rotation.x,
+                    s.rotation.y,
+                    s.rotation.z,
+                    s.rotation.w};
+          }
+        },
+        shape));
+  return out;
+}
+
+TEST(LevelLab, DetachedSwimmerHasTheEngineShapesAndOutlivesTheLab) {
+  // The parallel solver relies on the detached swimmer giving the very same floats as the
+  // engine's own swimmer, wherever the swimmer is.
+  app::SwimmerModel detached;
+  {
+    app::LevelLab lab;
+    const app::SwimmerModel live = lab.swimmer();
+    detached = lab.detachedSwimmer();
+    EXPECT_FALSE(detached.rigidShapes.empty());
+    EXPECT_EQ(detached.start, live.start);
+    EXPECT_EQ(detached.forward, live.forward);
+    EXPECT_EQ(detached.reach, live.reach);
+    for (engine::Vector3 p :
+         {engine::Vector3{0, 3, 0}, engine::Vector3{0, -0.3f, 0.1f}, engine::Vector3{0, -1.9999f, 123.456f},
+          engine::Vector3{0.25f, 0.07f, 4321.7f}, engine::Vector3{0, -2.5f, 98765.4f}}) {
+      SCOPED_TRACE(::testing::Message() << p.x << " " << p.y << " " << p.z);
+      EXPECT_EQ(numbers(detached.shapesAt(p)), numbers(live.shapesAt(p)));
+    }
+  }
+  EXPECT_EQ(numbers(detached.shapesAt({0, 1, 2})).size(), detached.rigidShapes.size());
 }
 
 TEST(StageAtlas, DrawsOneStripPerLevelWithItsTrapsAndPath) {

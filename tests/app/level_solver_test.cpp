@@ -78,6 +78,55 @@ TEST(LevelSolver, TrapOverTheGoalWhileSurfacingLoses) {
   EXPECT_EQ(r.blockingTrap, 0);
 }
 
+void expectSameResult(const app::SolveResult& a, const app::SolveResult& b) {
+  EXPECT_EQ(a.winnable, b.winnable);
+  EXPECT_EQ(a.schedule, b.schedule);
+  EXPECT_EQ(a.framesToGoal, b.framesToGoal);
+  EXPECT_EQ(a.coins, b.coins);
+  EXPECT_EQ(a.blockingTrap, b.blockingTrap);
+  EXPECT_EQ(a.furthestFrame, b.furthestFrame);
+  EXPECT_EQ(a.furthestZ, b.furthestZ);
+  EXPECT_EQ(a.peakStates, b.peakStates);
+}
+
+TEST(LevelSolver, ScratchKeptAcrossStagesChangesNoResult) {
+  // Stages of different length and width, won and lost, searched with one scratch in turn and
+  // back again: nothing of an earlier search may leak into a later one.
+  StageModel coins = stageWith({box({0, -0.1f, 30}, {1, 0.6f, 0.5f})});
+  for (float z : {10.0f, 20.0f, 45.0f}) {
+    coins.coins.push_back({0, -1.5f, z});
+    coins.colliders.push_back(
+        {ContactKind::Cash, SphereShape{{0, -1.5f, z}, 0.4f}, static_cast<int>(coins.coins.size()) - 1});
+  }
+  const StageModel stages[] = {
+      stageWith({box({0, -0.1f, 30}, {1, 0.6f, 0.5f}), box({0, -2, 36}, {1, 0.6f, 0.5f})}, 90),
+      stageWith({box({0, -5, 25}, {1, 0.5f, 0.5f}), box({0, -1, 40}, {1, 3, 0.5f})}),
+      stageWith({}, 20),
+      coins,
+  };
+  app::SolveOptions seek;
+  seek.seekTrap = true;
+  app::SolveOptions exact;
+  exact.mergeHeights = 0;
+  app::SolverScratch scratch;
+  for (int round = 0; round < 2; ++round)
+    for (const StageModel& stage : stages)
+      for (const app::SolveOptions& o : {app::SolveOptions{}, seek, exact}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "round " << round << ", stage of " << stage.colliders.size() << " colliders, seek "
+                     << o.seekTrap << ", merge " << o.mergeHeights);
+        expectSameResult(app::solveStage(stage, swimmer(), o, &scratch),
+                         app::solveStage(stage, swimmer(), o));
+        const auto fresh = app::solveStage(stage, swimmer(), o);
+        const auto replayed = app::replaySchedule(stage, swimmer(), fresh.schedule, o, &scratch);
+        const auto alone = app::replaySchedule(stage, swimmer(), fresh.schedule, o);
+        EXPECT_EQ(replayed.outcome, alone.outcome);
+        EXPECT_EQ(replayed.frames, alone.frames);
+        EXPECT_EQ(replayed.trap, alone.trap);
+        EXPECT_EQ(replayed.coins, alone.coins);
+      }
+}
+
 }  // namespace
 
 TEST(LevelSolver, MotionThatIsNotFiniteStopsAtTheStateCapWithAnError) {
