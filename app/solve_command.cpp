@@ -92,7 +92,7 @@ class SolverPool {
       stopping_ = true;
     }
     wake_.notify_all();
-    threads_.clear();  // joins
+    for (std::thread& t : threads_) t.join();
   }
   SolverPool(const SolverPool&) = delete;
   SolverPool& operator=(const SolverPool&) = delete;
@@ -163,7 +163,7 @@ class SolverPool {
   std::deque<Job> jobs_;
   std::vector<Slot> slots_;
   bool stopping_ = false;
-  std::vector<std::jthread> threads_;  // last: joined before the rest goes
+  std::vector<std::thread> threads_;  // joined by the destructor before the rest goes
 };
 
 int solve(const LevelRange& range, int jobs) {
