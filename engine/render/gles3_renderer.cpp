@@ -252,7 +252,11 @@ struct Gles3Renderer::State {
                  rgba ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, tex.data().data());
     GLint filter = tex.filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     GLint wrap = tex.wrapMode() == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    // Tiled textures (water, lane floor) are seen shrunk towards the horizon: without mipmaps
+    // they alias into moving noise, and each rasteriser's noise is its own.
+    const bool mipmapped = filter == GL_LINEAR && wrap == GL_REPEAT;
+    if (mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
