@@ -134,6 +134,7 @@ void World::step(double dt) {
   inFrame_ = true;
   time_.advance(dt);
   beginInputFrame();
+  for (auto& [t, s] : systems_) s->onInput(*this);
   runPendingStarts();
   for (auto& [t, s] : systems_) s->onPhysics(*this);
   runUpdates<false>(updates_);

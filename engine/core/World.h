@@ -10,9 +10,10 @@
 //   4. destroy() while playing is deferred to the end of the frame (the object stays in its
 //      parent's child list until then); destroyImmediate() acts at once. Destruction runs
 //      onDisable (if enabled) then onDestroy, children included.
-//   5. Frame order: input, pending onStarts, physics, onUpdate, coroutines and due invokes,
-//      animation, onLateUpdate, layout, render (pre-cull hooks), end-of-frame coroutines,
-//      deferred destruction. Calls within a phase run in creation order.
+//   5. Frame order: input (the systems' pointer and touch handling), pending onStarts, physics,
+//      onUpdate, coroutines and due invokes, animation, onLateUpdate, layout, render (pre-cull
+//      hooks), end-of-frame coroutines, deferred destruction. Calls within a phase run in
+//      creation order.
 //   6. An exception thrown by a hook is caught, logged at level error with the component's
 //      name, and the frame goes on.
 #pragma once
@@ -197,8 +198,8 @@ class World {
   void destroyComponentNow(Component& c);
   void addRoot(Scene& scene, SceneObject& o);
   void removeRoot(SceneObject& o);
-  SceneObject& copyTree(const SceneObject& src, Transform* parent, std::unordered_map<const Object*, Object*>& map,
-                        bool asTemplate);
+  SceneObject& copyTree(const SceneObject& src, Transform* parent,
+                        std::unordered_map<const Object*, Object*>& map, bool asTemplate);
   void setSceneRecursive(SceneObject& o, Scene* scene);
   void activateAfterInstantiate(SceneObject& copy);
   SceneObject& cloneTree(const SceneObject& original, bool asTemplate);

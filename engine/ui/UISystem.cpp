@@ -219,7 +219,7 @@ void UISystem::processPointer(const Input& input) {
   if (up) release(current, pos);
 }
 
-void UISystem::onPhysics(World& world) { processPointer(world.input()); }
+void UISystem::onInput(World& world) { processPointer(world.input()); }
 
 // ---- Layout ------------------------------------------------------------------------------------
 

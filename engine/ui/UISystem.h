@@ -1,6 +1,6 @@
-// The per-world UI service. Each frame it runs the pointer event system (early, before
-// onUpdate): a raycast from the pointer to the front-most raycast target, pointer enter / exit,
-// down / up / click to the nearest handler up the hierarchy, and drags. In the layout pass it
+// The per-world UI service. Each frame it runs the pointer event system (in the input phase,
+// before pending onStarts and onUpdate): a raycast from the pointer to the front-most raycast target, pointer
+// enter / exit, down / up / click to the nearest handler up the hierarchy, and drags. In the layout pass it
 // applies canvas scalers and canvas geometry, then runs the layout rebuilds marked during the
 // frame. drawLists() / render() give the canvases' quads in draw order: camera canvases, then
 // overlays, each by sorting layer, then sorting order.
@@ -48,7 +48,7 @@ class UISystem final : public System {
   UISystem();
   ~UISystem() override;
 
-  void onPhysics(World& world) override;
+  void onInput(World& world) override;
   void onLayout(World& world) override;
   /// Draws the UI after the 3D cameras, onto the screen.
   void onRender(World& world) override;
