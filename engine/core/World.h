@@ -234,6 +234,12 @@ class World {
   // the pass loop itself pays nothing for it.
   std::vector<const Object*> freedInPass_;
   std::vector<TimedDestroy> timedDestroy_;
+  // Copies of an object's component list that sends to its hooks iterate over (the hooks may add
+  // or remove components); pooled by nesting depth so a frame's sends allocate nothing.
+  std::vector<std::vector<Ref<Component>>> componentSnapshots_;
+  std::size_t snapshotDepth_ = 0;
+  template <class F>
+  void sendToComponents(SceneObject& o, F&& send);
 
   std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;
   std::unique_ptr<Assets> assets_;
