@@ -223,12 +223,14 @@ struct Gles3Renderer::State {
       g->subMeshes.emplace_back(indices.size(), tris.size());
       indices.insert(indices.end(), tris.begin(), tris.end());
     }
-    // A re-upload that fits writes into the buffers in place; a first or larger one sizes them
-    // anew. Draws use the sub-mesh ranges, so a buffer may be larger than its data.
+    // A re-upload that fits writes into buffers of the same size; a first or larger one sizes
+    // them anew. Draws use the sub-mesh ranges, so a buffer may be larger than its data.
     auto upload = [first](GLenum target, GLuint buffer, std::size_t& capacity, const void* data,
                           std::size_t bytes) {
       glBindBuffer(target, buffer);
       if (!first && bytes <= capacity) {
+        // Orphan the old storage first: draws still reading it need not finish before the write.
+        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
         if (bytes > 0) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
         return;
       }
