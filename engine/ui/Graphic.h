@@ -44,13 +44,16 @@ struct UIMeshKey {
   void clear() { bytes.clear(); }
   template <class T>
   requires std::is_trivially_copyable_v<T>
-  void add(const T& value) {
-    const auto* p = reinterpret_cast<const unsigned char*>(&value);
-    bytes.insert(bytes.end(), p, p + sizeof(T));
-  }
+  void add(const T& value) { append(&value, sizeof(T)); }
   void add(std::string_view s) {
     add(s.size());
-    bytes.insert(bytes.end(), s.begin(), s.end());
+    append(s.data(), s.size());
+  }
+  void append(const void* data, std::size_t n) {
+    if (n == 0) return;
+    const std::size_t at = bytes.size();
+    bytes.resize(at + n);
+    std::memcpy(bytes.data() + at, data, n);
   }
   bool operator==(const UIMeshKey& other) const { return bytes == other.bytes; }
 };

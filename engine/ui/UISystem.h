@@ -1,9 +1,10 @@
 // The per-world UI service. Each frame it runs the pointer event system (in the input phase,
-// before pending onStarts and onUpdate): a raycast from the pointer to the front-most raycast target, pointer
-// enter / exit, down / up / click to the nearest handler up the hierarchy, and drags. In the layout pass it
-// applies canvas scalers and canvas geometry, then runs the layout rebuilds marked during the
-// frame. drawLists() / render() give the canvases' quads in draw order: camera canvases, then
-// overlays, each by sorting layer, then sorting order.
+// before pending onStarts and onUpdate): a raycast from the pointer to the front-most raycast
+// target, pointer enter / exit, down / up / click to the nearest handler up the hierarchy, and
+// drags. In the layout pass it applies canvas scalers and canvas geometry, then runs the layout
+// rebuilds marked during the frame. drawLists() / render() give the canvases' quads in draw
+// order: camera canvases, then overlays, each by sorting layer, then sorting order. A canvas's
+// mesh is kept between frames and made again only when one of its graphics changed.
 #pragma once
 
 #include <memory>
