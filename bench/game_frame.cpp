@@ -1,19 +1,48 @@
 // The real game scene played by the autoplay bot: cost of one frame of game logic without
 // drawing (the bot's input, physics contacts, swimmer, UI, animation, coroutines), of a drawn
 // frame at 540 x 960 on the software rasterizer (Mesa llvmpipe, headless), and the time from
-// start to the first drawn frame. Peak memory (max RSS) is reported with each.
+// start to the first drawn frame. Peak memory (max RSS) and heap allocations per frame are
+// reported with each; the counting allocator below pairs malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <new>
 
 #include "app/Autoplay.h"
 #include "app/GameProbe.h"
 #include "app/Host.h"
 #include "engine/platform/Application.h"
+
+namespace {
+std::atomic<long long> gAllocations{0};
+}  // namespace
+
+// Every plain form, so what one form allocates (libraries call the nothrow and array ones too)
+// is never freed by another allocator's delete.
+void* operator new(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return ::operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return ::operator new(n, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -43,6 +72,7 @@ void play(benchmark::State& state, bool render) {
   host.setInputSource(&bot);
   for (int i = 0; i < 5; ++i) host.frame(render);  // start-up and the first plan
   const std::clock_t cpu0 = std::clock();
+  const long long allocs0 = gAllocations.load();
   for (auto _ : state) {
     host.frame(render);
     if (!bot.problem().empty()) {
@@ -57,6 +87,9 @@ void play(benchmark::State& state, bool render) {
   // The goal for logic: under 1% of a 60 Hz frame (167 us), in CPU time.
   // (Drawn frames spread over the rasterizer's threads, so their CPU time says little.)
   if (!render) state.counters["cpu_share_of_60Hz_%"] = cpuPerFrame * 60.0 * 100.0;
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(gAllocations.load() - allocs0) /
+      static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["levels"] = static_cast<double>(bot.reports().size());
   state.counters["peak_MB"] = peakMegabytes();
 }

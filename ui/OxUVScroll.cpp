@@ -19,7 +19,7 @@ void OxUVScroll::onUpdate() {
   texcoord.x = std::fmod(texcoord.x + animSpeed.x * dt, 1.0f);
   texcoord.y = std::fmod(texcoord.y + animSpeed.y * dt, 1.0f);
   // The renderer's own instances, fetched every frame, so other users of the material stay put.
-  std::vector<engine::Material*> materials = renderer->materials();
+  const std::vector<engine::Material*>& materials = renderer->materials();
   if (materialIndex < 0 || materialIndex >= static_cast<int32_t>(materials.size())) {
     if (reportedBadIndex) return;
     reportedBadIndex = true;

@@ -134,6 +134,7 @@ void World::step(double dt) {
   inFrame_ = true;
   time_.advance(dt);
   beginInputFrame();
+  for (auto& [t, s] : systems_) s->onInput(*this);
   runPendingStarts();
   for (auto& [t, s] : systems_) s->onPhysics(*this);
   runUpdates<false>(updates_);
@@ -148,23 +149,35 @@ void World::step(double dt) {
   inFrame_ = false;
 }
 
+template <class F>
+void World::sendToComponents(SceneObject& o, F&& send) {
+  if (snapshotDepth_ == componentSnapshots_.size()) componentSnapshots_.emplace_back();
+  // By index: a hook that sends again (nesting) may grow the pool and move the vectors.
+  const std::size_t depth = snapshotDepth_++;
+  componentSnapshots_[depth].assign(o.components_.begin(), o.components_.end());
+  struct Release {
+    World& w;
+    std::size_t depth;
+    ~Release() {
+      w.componentSnapshots_[depth].clear();
+      --w.snapshotDepth_;
+    }
+  } release{*this, depth};
+  for (std::size_t i = 0; i < componentSnapshots_[depth].size(); ++i)
+    if (Component* c = componentSnapshots_[depth][i].get(); c && c->live_) send(*c);
+}
+
 void World::sendTriggerEnter(SceneObject& o, Collider& other) {
-  std::vector<Ref<Component>> comps(o.components_.begin(), o.components_.end());
-  for (auto& r : comps)
-    if (Component* c = r.get(); c && c->live_) PELMORA_GUARD(*c, "onTriggerEnter", c->onTriggerEnter(other));
+  sendToComponents(o, [&](Component& c) { PELMORA_GUARD(c, "onTriggerEnter", c.onTriggerEnter(other)); });
 }
 
 void World::sendCollisionEnter(SceneObject& o, const Collision& collision) {
-  std::vector<Ref<Component>> comps(o.components_.begin(), o.components_.end());
-  for (auto& r : comps)
-    if (Component* c = r.get(); c && c->live_)
-      PELMORA_GUARD(*c, "onCollisionEnter", c->onCollisionEnter(collision));
+  sendToComponents(
+      o, [&](Component& c) { PELMORA_GUARD(c, "onCollisionEnter", c.onCollisionEnter(collision)); });
 }
 
 void World::sendPreCull(SceneObject& o, Camera& camera) {
-  std::vector<Ref<Component>> comps(o.components_.begin(), o.components_.end());
-  for (auto& r : comps)
-    if (Component* c = r.get(); c && c->live_) PELMORA_GUARD(*c, "onPreCull", c->onPreCull(camera));
+  sendToComponents(o, [&](Component& c) { PELMORA_GUARD(c, "onPreCull", c.onPreCull(camera)); });
 }
 
 void World::beginInputFrame() {

@@ -1,5 +1,5 @@
-// A per-world engine service with hooks in the frame loop (physics, animation, UI layout,
-// rendering). Systems are made on first use by World::system<T>() and live as long as the world.
+// A per-world engine service with hooks in the frame loop (input, physics, animation, UI
+// layout, rendering). Systems are made on first use by World::system<T>() and live as long as the world.
 #pragma once
 
 namespace engine {
@@ -9,6 +9,9 @@ class World;
 class System {
  public:
   virtual ~System() = default;
+  /// First in the frame, once this frame's input is read: before pending onStarts, so pointer
+  /// and touch handlers run before any per-frame hook.
+  virtual void onInput(World&) {}
   /// After pending onStarts, before onUpdate.
   virtual void onPhysics(World&) {}
   /// After onUpdate and the coroutines, before onLateUpdate.

@@ -10,9 +10,10 @@
 //   4. destroy() while playing is deferred to the end of the frame (the object stays in its
 //      parent's child list until then); destroyImmediate() acts at once. Destruction runs
 //      onDisable (if enabled) then onDestroy, children included.
-//   5. Frame order: input, pending onStarts, physics, onUpdate, coroutines and due invokes,
-//      animation, onLateUpdate, layout, render (pre-cull hooks), end-of-frame coroutines,
-//      deferred destruction. Calls within a phase run in creation order.
+//   5. Frame order: input (the systems' pointer and touch handling), pending onStarts, physics,
+//      onUpdate, coroutines and due invokes, animation, onLateUpdate, layout, render (pre-cull
+//      hooks), end-of-frame coroutines, deferred destruction. Calls within a phase run in
+//      creation order.
 //   6. An exception thrown by a hook is caught, logged at level error with the component's
 //      name, and the frame goes on.
 #pragma once
@@ -197,8 +198,8 @@ class World {
   void destroyComponentNow(Component& c);
   void addRoot(Scene& scene, SceneObject& o);
   void removeRoot(SceneObject& o);
-  SceneObject& copyTree(const SceneObject& src, Transform* parent, std::unordered_map<const Object*, Object*>& map,
-                        bool asTemplate);
+  SceneObject& copyTree(const SceneObject& src, Transform* parent,
+                        std::unordered_map<const Object*, Object*>& map, bool asTemplate);
   void setSceneRecursive(SceneObject& o, Scene* scene);
   void activateAfterInstantiate(SceneObject& copy);
   SceneObject& cloneTree(const SceneObject& original, bool asTemplate);
@@ -233,6 +234,12 @@ class World {
   // the pass loop itself pays nothing for it.
   std::vector<const Object*> freedInPass_;
   std::vector<TimedDestroy> timedDestroy_;
+  // Copies of an object's component list that sends to its hooks iterate over (the hooks may add
+  // or remove components); pooled by nesting depth so a frame's sends allocate nothing.
+  std::vector<std::vector<Ref<Component>>> componentSnapshots_;
+  std::size_t snapshotDepth_ = 0;
+  template <class F>
+  void sendToComponents(SceneObject& o, F&& send);
 
   std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;
   std::unique_ptr<Assets> assets_;

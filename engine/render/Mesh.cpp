@@ -69,7 +69,23 @@ const std::vector<std::uint32_t>& Mesh::getTriangles(int subMesh) const {
   return subMeshes_[static_cast<std::size_t>(subMesh)];
 }
 
-void Mesh::setTriangles(std::vector<std::uint32_t> indices, int subMesh) {
+void Mesh::setVertexData(std::span<const Vector3> positions, std::span<const Vector2> uv,
+                         std::span<const Color> colors) {
+  if (!uv.empty() && uv.size() != positions.size())
+    throw ArgumentError("Mesh '" + name() + "': uv count " + std::to_string(uv.size()) +
+                        " does not match vertex count " + std::to_string(positions.size()));
+  if (!colors.empty() && colors.size() != positions.size())
+    throw ArgumentError("Mesh '" + name() + "': colour count " + std::to_string(colors.size()) +
+                        " does not match vertex count " + std::to_string(positions.size()));
+  vertices_.assign(positions.begin(), positions.end());
+  normals_.clear();
+  uv_.assign(uv.begin(), uv.end());
+  colors_.assign(colors.begin(), colors.end());
+  recalculateBounds();
+  touch();
+}
+
+void Mesh::checkTriangles(std::span<const std::uint32_t> indices, int subMesh) const {
   if (subMesh < 0) {
     throw ArgumentOutOfRangeError("Mesh '" + name() + "': sub-mesh index " + std::to_string(subMesh) +
                                   " out of range");
@@ -84,8 +100,19 @@ void Mesh::setTriangles(std::vector<std::uint32_t> indices, int subMesh) {
                           " is not below the vertex count " + std::to_string(vertices_.size()));
     }
   }
+}
+
+void Mesh::setTriangles(std::vector<std::uint32_t> indices, int subMesh) {
+  checkTriangles(indices, subMesh);
   if (subMesh >= subMeshCount()) subMeshes_.resize(static_cast<std::size_t>(subMesh) + 1);
   subMeshes_[static_cast<std::size_t>(subMesh)] = std::move(indices);
+  touch();
+}
+
+void Mesh::setTrianglesFrom(std::span<const std::uint32_t> indices, int subMesh) {
+  checkTriangles(indices, subMesh);
+  if (subMesh >= subMeshCount()) subMeshes_.resize(static_cast<std::size_t>(subMesh) + 1);
+  subMeshes_[static_cast<std::size_t>(subMesh)].assign(indices.begin(), indices.end());
   touch();
 }
 

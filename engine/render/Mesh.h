@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ class Mesh : public Object {
   void setUV(std::vector<Vector2> uv);
   void setColors(std::vector<Color> colors);
 
+  /// Replaces positions, uvs and colours (uvs and colours empty or of the positions' length) by
+  /// copying into this mesh's storage, which is kept: no allocation once it is large enough.
+  /// The normals are dropped. Throws ArgumentError when a length does not match.
+  void setVertexData(std::span<const Vector3> positions, std::span<const Vector2> uv,
+                     std::span<const Color> colors);
+
   int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }
   /// Grows with empty sub-meshes or drops the last ones.
   void setSubMeshCount(int count);
@@ -46,6 +53,8 @@ class Mesh : public Object {
   /// Sets one sub-mesh's triangles (growing the sub-mesh count when needed). Throws
   /// ArgumentError when the count is not a multiple of 3 or an index is not below vertexCount().
   void setTriangles(std::vector<std::uint32_t> indices, int subMesh = 0);
+  /// The same, copying into the sub-mesh's kept storage.
+  void setTrianglesFrom(std::span<const std::uint32_t> indices, int subMesh = 0);
   /// All sub-meshes' indices, in sub-mesh order.
   std::vector<std::uint32_t> triangles() const;
   /// Total index count over all sub-meshes.
@@ -66,6 +75,7 @@ class Mesh : public Object {
 
  private:
   void touch();
+  void checkTriangles(std::span<const std::uint32_t> indices, int subMesh) const;
   void checkLength(std::size_t n, const char* what) const;
 
   std::vector<Vector3> vertices_;

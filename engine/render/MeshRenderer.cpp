@@ -65,11 +65,11 @@ Material& MeshRenderer::material() {
   return instanceAt(0);
 }
 
-std::vector<Material*> MeshRenderer::materials() {
-  std::vector<Material*> out;
-  out.reserve(materials_.size());
-  for (std::size_t i = 0; i < materials_.size(); ++i) out.push_back(materials_[i] ? &instanceAt(i) : nullptr);
-  return out;
+const std::vector<Material*>& MeshRenderer::materials() {
+  instanceList_.resize(materials_.size());
+  for (std::size_t i = 0; i < materials_.size(); ++i)
+    instanceList_[i] = materials_[i] ? &instanceAt(i) : nullptr;
+  return instanceList_;
 }
 
 Bounds MeshRenderer::bounds() const {

@@ -30,8 +30,9 @@ class MeshRenderer final : public Component {
   /// This renderer's own copy of the first material, made on first use. Throws
   /// MissingReferenceError when there is no first material.
   Material& material();
-  /// Own copies of every material, made on first use; missing entries stay null.
-  std::vector<Material*> materials();
+  /// Own copies of every material, made on first use; missing entries stay null. The list is
+  /// kept by the renderer (refreshed by each call), so asking every frame allocates nothing.
+  const std::vector<Material*>& materials();
 
   /// World-space box around the drawn mesh; empty at the object's position without a mesh.
   Bounds bounds() const;
@@ -47,6 +48,7 @@ class MeshRenderer final : public Component {
   bool ownsInstance(const Material* m) const;
 
   std::vector<Ref<Material>> materials_;
+  std::vector<Material*> instanceList_;
   std::vector<std::unique_ptr<Material>> instances_;
 };
 

@@ -87,8 +87,11 @@ void RenderSystem::onRender(World&) {
   for (Camera* c : cameras_) {
     if (c->isActiveAndEnabled()) frameCameras_.push_back(c);
   }
-  std::stable_sort(frameCameras_.begin(), frameCameras_.end(),
-                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // By depth, in order of registration among equals. An insertion sort: stable, and unlike
+  // std::stable_sort it needs no buffer each frame; there are few cameras.
+  for (std::size_t i = 1; i < frameCameras_.size(); ++i)
+    for (std::size_t j = i; j > 0 && frameCameras_[j]->depth < frameCameras_[j - 1]->depth; --j)
+      std::swap(frameCameras_[j], frameCameras_[j - 1]);
   // A hook may disable a later camera; remove() then takes it out of frameCameras_ too.
   for (std::size_t i = 0; i < frameCameras_.size(); ++i) render(*frameCameras_[i]);
 }

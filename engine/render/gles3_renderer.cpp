@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@ struct GlResource : GpuResource {
 struct GlMesh final : GlResource {
   GLuint vao = 0, vbo = 0, ibo = 0;
   std::vector<std::pair<std::size_t, std::size_t>> subMeshes;  // first index, count
+  std::size_t vboBytes = 0, iboBytes = 0;                      // buffer sizes as allocated
   ~GlMesh() override {
     if (!alive()) return;
     glDeleteVertexArrays(1, &vao);
@@ -137,7 +140,8 @@ struct QueuedDraw {
   Vector2 texOffset, texScale;
   Matrix4x4 model, view, projection;
   DirectionalLight light;
-  float viewDepth;  // GL view-space z of the bounds centre; more negative is farther
+  float viewDepth;         // GL view-space z of the bounds centre; more negative is farther
+  std::size_t queued = 0;  // place in the queue: equal depths keep the order they were drawn in
 };
 
 }  // namespace
@@ -157,6 +161,8 @@ struct Gles3Renderer::State {
   GLuint whiteTexture = 0;
   std::vector<QueuedDraw> transparent;
   std::vector<std::uint8_t> readBuffer;
+  std::vector<Vertex> uploadVertices;
+  std::vector<std::uint32_t> uploadIndices;
   std::string version, renderer;
 
   GLuint screenFbo() {
@@ -188,6 +194,7 @@ struct Gles3Renderer::State {
     GlMesh* g = ownedBy<GlMesh>(mesh.gpuSlot(), token);
     if (g != nullptr && mesh.gpuSlot().uploadedVersion == mesh.version()) return *g;
     checkAttributes(mesh);
+    const bool first = g == nullptr;
     if (g == nullptr) {
       auto fresh = std::make_unique<GlMesh>();
       fresh->owner = token;
@@ -197,7 +204,9 @@ struct Gles3Renderer::State {
       g = fresh.get();
       mesh.gpuSlot().resource = std::move(fresh);
     }
-    std::vector<Vertex> verts(static_cast<std::size_t>(mesh.vertexCount()));
+    // Scratch kept between uploads: a mesh that changes every frame (the UI's) allocates nothing.
+    std::vector<Vertex>& verts = uploadVertices;
+    verts.resize(static_cast<std::size_t>(mesh.vertexCount()));
     for (std::size_t i = 0; i < verts.size(); ++i) {
       Vertex& v = verts[i];
       const Vector3& p = mesh.vertices()[i];
@@ -206,21 +215,33 @@ struct Gles3Renderer::State {
       Color c = mesh.colors().empty() ? Color::white() : mesh.colors()[i];
       v = {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a};
     }
-    std::vector<std::uint32_t> indices;
-    indices.reserve(mesh.indexCount());
+    std::vector<std::uint32_t>& indices = uploadIndices;
+    indices.clear();
     g->subMeshes.clear();
     for (int s = 0; s < mesh.subMeshCount(); ++s) {
       const auto& tris = mesh.getTriangles(s);
       g->subMeshes.emplace_back(indices.size(), tris.size());
       indices.insert(indices.end(), tris.begin(), tris.end());
     }
+    // A re-upload that fits writes into buffers of the same size; a first or larger one sizes
+    // them anew. Draws use the sub-mesh ranges, so a buffer may be larger than its data.
+    auto upload = [first](GLenum target, GLuint buffer, std::size_t& capacity, const void* data,
+                          std::size_t bytes) {
+      glBindBuffer(target, buffer);
+      if (!first && bytes <= capacity) {
+        // Orphan the old storage first: draws still reading it need not finish before the write.
+        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+        if (bytes > 0) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+        return;
+      }
+      // A mesh uploaded more than once is one that changes: tell the driver so.
+      glBufferData(target, static_cast<GLsizeiptr>(bytes), data, first ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW);
+      capacity = bytes;
+    };
     glBindVertexArray(g->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                 indices.data(), GL_STATIC_DRAW);
+    upload(GL_ARRAY_BUFFER, g->vbo, g->vboBytes, verts.data(), verts.size() * sizeof(Vertex));
+    upload(GL_ELEMENT_ARRAY_BUFFER, g->ibo, g->iboBytes, indices.data(),
+           indices.size() * sizeof(std::uint32_t));
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
     auto attrib = [&](GLuint loc, GLint size, std::size_t offset) {
       glEnableVertexAttribArray(loc);
@@ -332,8 +353,10 @@ struct Gles3Renderer::State {
 
   void flushTransparent() {
     if (transparent.empty()) return;
-    std::stable_sort(transparent.begin(), transparent.end(),
-                     [](const QueuedDraw& a, const QueuedDraw& b) { return a.viewDepth < b.viewDepth; });
+    // Stable by the queue place; std::sort, unlike std::stable_sort, needs no buffer each frame.
+    std::sort(transparent.begin(), transparent.end(), [](const QueuedDraw& a, const QueuedDraw& b) {
+      return a.viewDepth < b.viewDepth || (a.viewDepth == b.viewDepth && a.queued < b.queued);
+    });
     for (const QueuedDraw& d : transparent) issue(d);
     transparent.clear();
     glDepthMask(GL_TRUE);
@@ -457,22 +480,24 @@ void Gles3Renderer::draw(const Mesh& mesh, int subMesh, const Material& material
   }
   if (s_->viewport.width == 0 || s_->viewport.height == 0) return;
   s_->meshOf(mesh);  // validates and uploads now, so errors surface at the call that caused them
-  QueuedDraw d{
-      &mesh,
-      subMesh,
-      material.shader(),
-      material.cullMode(),
-      material.color(),
-      material.samplesMainTexture() ? material.mainTexture() : nullptr,
-      material.mainTextureOffset(),
-      material.mainTextureScale(),
-      model,
-      view,
-      projection,
-      light,
-      0.0f};
+  QueuedDraw d{&mesh,
+               subMesh,
+               material.shader(),
+               material.cullMode(),
+               material.color(),
+               material.samplesMainTexture() ? material.mainTexture() : nullptr,
+               material.mainTextureOffset(),
+               material.mainTextureScale(),
+               model,
+               view,
+               projection,
+               light,
+               0.0f};
   if (material.isTransparent()) {
     d.viewDepth = (view * model).multiplyPoint3x4(mesh.bounds().center).z;
+    // A NaN depth (broken bounds) would leave the sort without an order: draw it farthest.
+    if (std::isnan(d.viewDepth)) d.viewDepth = -std::numeric_limits<float>::infinity();
+    d.queued = s_->transparent.size();
     s_->transparent.push_back(std::move(d));
   } else {
     s_->issue(d);

@@ -1,5 +1,7 @@
 #include "engine/ui/Graphic.h"
 
+#include <atomic>
+
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
@@ -50,6 +52,25 @@ void Graphic::populateMesh(UIMeshBuilder& out, float) const {
   out.addQuad(r.min(), r.max(), {0, 0}, {1, 1}, color);
 }
 
+void Graphic::writeMeshKey(UIMeshKey& key, float) const {
+  key.add(rectTransform().rect());
+  key.add(color);
+}
+
+const std::vector<UIVertex>& Graphic::meshVertices(float pixelScale) {
+  nextKey_.clear();
+  nextKey_.add(pixelScale);
+  writeMeshKey(nextKey_, pixelScale);
+  if (meshRevision_ == 0 || !(nextKey_ == meshKey_)) {
+    mesh_.clear();
+    populateMesh(mesh_, pixelScale);
+    std::swap(meshKey_, nextKey_);
+    static std::atomic<std::uint64_t> revisions{0};
+    meshRevision_ = revisions.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
+  return mesh_.vertices;
+}
+
 void Graphic::onEnable() {
   RectTransform::require(sceneObject());
   UISystem::of(world()).addGraphic(*this);
@@ -87,6 +108,18 @@ void Image::populateMesh(UIMeshBuilder& out, float) const {
     }
   }
   out.addQuad(min, max, s->uvMin(), s->uvMax(), color);
+}
+
+void Image::writeMeshKey(UIMeshKey& key, float pixelScale) const {
+  Graphic::writeMeshKey(key, pixelScale);
+  const Sprite* s = sprite.get();
+  key.add(s);
+  key.add(preserveAspect);
+  if (s) {
+    key.add(s->rect());
+    key.add(s->uvMin());
+    key.add(s->uvMax());
+  }
 }
 
 void Image::setNativeSize() {

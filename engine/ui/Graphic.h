@@ -4,7 +4,11 @@
 // a sprite (or white) stretched over the rectangle.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -31,6 +35,27 @@ struct UIMeshBuilder {
   std::vector<UIVertex> vertices;
   void clear() { vertices.clear(); }
   void addQuad(Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, Color color);
+};
+
+/// Everything a mesh is made from, as bytes: equal keys mean an equal mesh, so a kept mesh is
+/// reused while its key stays the same. The storage is reused from frame to frame.
+struct UIMeshKey {
+  std::vector<unsigned char> bytes;
+  void clear() { bytes.clear(); }
+  template <class T>
+  requires std::is_trivially_copyable_v<T>
+  void add(const T& value) { append(&value, sizeof(T)); }
+  void add(std::string_view s) {
+    add(s.size());
+    append(s.data(), s.size());
+  }
+  void append(const void* data, std::size_t n) {
+    if (n == 0) return;
+    const std::size_t at = bytes.size();
+    bytes.resize(at + n);
+    std::memcpy(bytes.data() + at, data, n);
+  }
+  bool operator==(const UIMeshKey& other) const { return bytes == other.bytes; }
 };
 
 class Graphic : public Component {
@@ -60,10 +85,26 @@ class Graphic : public Component {
     return true;
   }
 
+  /// This graphic's quads for its current state. They are kept between frames and made again
+  /// (populateMesh) only when something they are made from changed since the last call.
+  const std::vector<UIVertex>& meshVertices(float pixelScale);
+  /// Changes whenever meshVertices() made the quads again.
+  std::uint64_t meshRevision() const { return meshRevision_; }
+  /// Makes the next meshVertices() call build the quads again, whatever the key says.
+  void setVerticesDirty() { meshKey_.clear(); }
+
   void onEnable() override;
   void onDisable() override;
 
+ protected:
+  /// Writes everything populateMesh reads into `key`. A subclass that draws from more state
+  /// than the rectangle and the colour adds it after calling the base.
+  virtual void writeMeshKey(UIMeshKey& key, float pixelScale) const;
+
  private:
+  UIMeshBuilder mesh_;
+  UIMeshKey meshKey_, nextKey_;
+  std::uint64_t meshRevision_ = 0;
   Color tint_ = Color::white();
   Color fadeFrom_, fadeTo_;
   float fadeTime_ = 0, fadeDuration_ = 0;
@@ -80,6 +121,9 @@ class Image : public Graphic {
   void populateMesh(UIMeshBuilder& out, float pixelScale) const override;
   /// Sizes the rectangle to the sprite's pixels (at the canvas's reference density).
   void setNativeSize();
+
+ protected:
+  void writeMeshKey(UIMeshKey& key, float pixelScale) const override;
 };
 
 }  // namespace engine

@@ -148,6 +148,21 @@ void Text::populateMesh(UIMeshBuilder& out, float pixelScale) const {
   emit({0, 0}, color);
 }
 
+void Text::writeMeshKey(UIMeshKey& key, float pixelScale) const {
+  Graphic::writeMeshKey(key, pixelScale);
+  // Glyphs keep their place in a font's atlas once packed, so the font itself is enough.
+  key.add(activeFont());
+  key.add(std::string_view(text));
+  key.add(fontSize);
+  key.add(alignment);
+  key.add(lineSpacing);
+  key.add(horizontalOverflow);
+  key.add(verticalOverflow);
+  key.add(effect);
+  key.add(effectColor);
+  key.add(effectDistance);
+}
+
 PELMORA_COMPONENT(Text, "Text") {
   t.base<Graphic>();
   t.field("text", &Text::text);

@@ -57,6 +57,9 @@ class Text : public Graphic {
 
   std::shared_ptr<Texture> mainTexture() const override;
   void populateMesh(UIMeshBuilder& out, float pixelScale) const override;
+
+ protected:
+  void writeMeshKey(UIMeshKey& key, float pixelScale) const override;
 };
 
 }  // namespace engine

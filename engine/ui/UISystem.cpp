@@ -41,44 +41,53 @@ void UISystem::markLayoutRootForRebuild(RectTransform& root) { addUnique(dirtyLa
 
 // ---- Sorting groups ---------------------------------------------------------------------------
 
-void UISystem::collect(Transform& t, std::size_t group, std::vector<Group>& groups) {
+std::size_t UISystem::addGroup(Canvas* sorting, Canvas* root) {
+  if (groupCount_ == groups_.size()) groups_.emplace_back();
+  Group& g = groups_[groupCount_];
+  g.sorting = sorting;
+  g.root = root;
+  g.graphics.clear();
+  g.index = groupCount_;
+  return groupCount_++;
+}
+
+void UISystem::collect(Transform& t, std::size_t group) {
   SceneObject& o = t.sceneObject();
   if (!o.activeInHierarchy()) return;
   if (Canvas* c = o.getComponent<Canvas>();
-      c && c->isActiveAndEnabled() && c->overrideSorting && groups[group].root != c) {
-    groups.push_back({c, groups[group].root, {}, groups.size()});
-    group = groups.size() - 1;
-  }
+      c && c->isActiveAndEnabled() && c->overrideSorting && groups_[group].root != c)
+    group = addGroup(c, groups_[group].root);
   for (Component* comp : o.components())
     if (auto* g = dynamic_cast<Graphic*>(comp); g && g->isActiveAndEnabled())
-      groups[group].graphics.push_back(g);
-  for (Transform* child : t.children()) collect(*child, group, groups);
+      groups_[group].graphics.push_back(g);
+  for (Transform* child : t.children()) collect(*child, group);
 }
 
-std::vector<UISystem::Group> UISystem::collectGroups() {
-  std::vector<Group> groups;
+std::span<UISystem::Group> UISystem::collectGroups() {
+  groupCount_ = 0;
   std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
   for (auto& ref : canvases_) {
     Canvas* c = ref.get();
     if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
-    groups.push_back({c, c, {}, groups.size()});
-    collect(c->transform(), groups.size() - 1, groups);
+    collect(c->transform(), addGroup(c, c));
   }
   // Camera canvases draw with their cameras, overlays on top of everything; then layer, order.
   auto key = [](const Group& g) {
     bool overlay = !g.root->eventCamera().has_value();
     return std::make_tuple(overlay ? 1 : 0, g.sorting->sortingLayerValue(), g.sorting->sortingOrder, g.index);
   };
-  std::stable_sort(groups.begin(), groups.end(),
-                   [&](const Group& a, const Group& b) { return key(a) < key(b); });
-  return groups;
+  // Insertion sort: stable, and unlike std::stable_sort it needs no buffer; there are few groups.
+  for (std::size_t i = 1; i < groupCount_; ++i)
+    for (std::size_t j = i; j > 0 && key(groups_[j]) < key(groups_[j - 1]); --j)
+      std::swap(groups_[j], groups_[j - 1]);
+  return {groups_.data(), groupCount_};
 }
 
 // ---- Raycasts and pointer events ---------------------------------------------------------------
 
 std::vector<RaycastResult> UISystem::raycastAll(Vector2 screen) {
   std::vector<RaycastResult> hits;
-  auto groups = collectGroups();
+  std::span<Group> groups = collectGroups();
   for (auto g = groups.rbegin(); g != groups.rend(); ++g) {
     std::optional<CameraView> cam = g->root->eventCamera();
     const CameraView* camPtr = cam ? &*cam : nullptr;
@@ -219,14 +228,14 @@ void UISystem::processPointer(const Input& input) {
   if (up) release(current, pos);
 }
 
-void UISystem::onPhysics(World& world) { processPointer(world.input()); }
+void UISystem::onInput(World& world) { processPointer(world.input()); }
 
 // ---- Layout ------------------------------------------------------------------------------------
 
 void UISystem::updateLayout(World& world) {
   std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
-  auto canvases = canvases_;
-  for (auto& ref : canvases)
+  canvasPass_.assign(canvases_.begin(), canvases_.end());  // scalers may add or remove canvases
+  for (auto& ref : canvasPass_)
     if (Canvas* c = ref.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) {
       if (CanvasScaler* s = c->sceneObject().getComponent<CanvasScaler>(); s && s->isActiveAndEnabled())
         s->applyScale();
@@ -236,8 +245,8 @@ void UISystem::updateLayout(World& world) {
   std::erase_if(graphics_, [](const Ref<Graphic>& r) { return !r; });
   for (auto& g : graphics_) g->advanceFade(dt, udt);
   std::erase_if(layoutGroups_, [](const Ref<LayoutGroup>& r) { return !r; });
-  auto groups = layoutGroups_;
-  for (auto& ref : groups)
+  layoutPass_.assign(layoutGroups_.begin(), layoutGroups_.end());
+  for (auto& ref : layoutPass_)
     if (LayoutGroup* g = ref.get(); g && g->isActiveAndEnabled() && g->takeStructureChange()) g->setDirty();
   // Rebuilding may mark more (a group resized by its parent); those run in the same pass.
   for (int round = 0; round < 4 && !dirtyLayouts_.empty(); ++round) {
@@ -246,10 +255,12 @@ void UISystem::updateLayout(World& world) {
     for (auto& ref : dirty)
       if (RectTransform* rt = ref.get(); rt && rt->sceneObject().activeInHierarchy())
         world.guarded(*rt, "layout rebuild", [&] { LayoutRebuilder::forceRebuildLayoutImmediate(*rt); });
-    for (auto& ref : groups)
+    for (auto& ref : layoutPass_)
       if (LayoutGroup* g = ref.get(); g && g->isActiveAndEnabled()) g->takeStructureChange();
   }
   dirtyLayouts_.clear();
+  canvasPass_.clear();
+  layoutPass_.clear();
 }
 
 void UISystem::onLayout(World& world) { updateLayout(world); }
@@ -274,53 +285,64 @@ Vector2 uiScreenSize(World& world) {
 
 // ---- Drawing -----------------------------------------------------------------------------------
 
-const std::vector<UIDrawList>& UISystem::buildDrawLists() {
-  auto groups = collectGroups();
-  drawLists_.resize(groups.size());
-  for (std::size_t gi = 0; gi < groups.size(); ++gi) {
-    Group& g = groups[gi];
-    UIDrawList& list = drawLists_[gi];
-    list.canvas = Ref<Canvas>(g.sorting);
-    list.camera = g.root->eventCamera();
-    list.textures.clear();
-    list.graphics.clear();
-    std::vector<Vector3> positions;
-    std::vector<Vector2> uvs;
-    std::vector<Color> colors;
-    std::vector<std::vector<std::uint32_t>> subMeshes;
-    float pixelScale = g.root->scaleFactor();
-    for (Graphic* gr : g.graphics) {
-      builder_.clear();
-      gr->populateMesh(builder_, pixelScale);
-      if (builder_.vertices.empty()) continue;
-      list.graphics.push_back(Ref<Graphic>(gr));
-      std::shared_ptr<Texture> tex = gr->mainTexture();
-      if (subMeshes.empty() || list.textures.back() != tex) {
-        list.textures.push_back(tex);
-        subMeshes.emplace_back();
-      }
-      Matrix4x4 m = gr->transform().localToWorldMatrix();
-      Color tint = gr->tint();
-      auto base = static_cast<std::uint32_t>(positions.size());
-      for (const UIVertex& v : builder_.vertices) {
-        positions.push_back(m.multiplyPoint3x4(v.position));
-        uvs.push_back(v.uv);
-        colors.push_back(v.color * tint);
-      }
-      auto& idx = subMeshes.back();
-      for (std::uint32_t q = 0; q < builder_.vertices.size() / 4; ++q) {
-        std::uint32_t b = base + q * 4;
-        idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
-      }
-    }
-    list.mesh.clear();
-    list.mesh.setVertices(std::move(positions));
-    list.mesh.setUV(std::move(uvs));
-    list.mesh.setColors(std::move(colors));
-    list.mesh.setSubMeshCount(static_cast<int>(subMeshes.size()));
-    for (std::size_t s = 0; s < subMeshes.size(); ++s)
-      list.mesh.setTriangles(std::move(subMeshes[s]), static_cast<int>(s));
+void UISystem::buildList(Group& g, UIDrawList& list) {
+  list.canvas = Ref<Canvas>(g.sorting);
+  list.camera = g.root->eventCamera();
+  const float pixelScale = g.root->scaleFactor();
+  // First the key: each graphic's kept quads and where and how they are drawn.
+  list.nextKey.clear();
+  for (Graphic* gr : g.graphics) {
+    if (gr->meshVertices(pixelScale).empty()) continue;
+    list.nextKey.add(gr);
+    list.nextKey.add(gr->meshRevision());
+    list.nextKey.add(gr->transform().localToWorldMatrix());
+    list.nextKey.add(gr->tint());
+    list.nextKey.add(gr->mainTexture().get());
   }
+  // Unchanged (revisions are never reused, so a new graphic at an old address differs too): the
+  // mesh, and the GPU's copy of it, stay as they are.
+  if (list.nextKey == list.key) return;
+  std::swap(list.key, list.nextKey);
+  list.textures.clear();
+  list.graphics.clear();
+  list.positions.clear();
+  list.uvs.clear();
+  list.colors.clear();
+  std::size_t runs = 0;
+  for (Graphic* gr : g.graphics) {
+    const std::vector<UIVertex>& verts = gr->meshVertices(pixelScale);
+    if (verts.empty()) continue;
+    list.graphics.push_back(Ref<Graphic>(gr));
+    std::shared_ptr<Texture> tex = gr->mainTexture();
+    if (runs == 0 || list.textures.back() != tex) {
+      list.textures.push_back(tex);
+      if (list.subMeshes.size() <= runs) list.subMeshes.emplace_back();
+      list.subMeshes[runs++].clear();
+    }
+    Matrix4x4 m = gr->transform().localToWorldMatrix();
+    Color tint = gr->tint();
+    auto base = static_cast<std::uint32_t>(list.positions.size());
+    for (const UIVertex& v : verts) {
+      list.positions.push_back(m.multiplyPoint3x4(v.position));
+      list.uvs.push_back(v.uv);
+      list.colors.push_back(v.color * tint);
+    }
+    auto& idx = list.subMeshes[runs - 1];
+    for (std::uint32_t q = 0; q < verts.size() / 4; ++q) {
+      std::uint32_t b = base + q * 4;
+      idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+  }
+  list.mesh.setVertexData(list.positions, list.uvs, list.colors);
+  list.mesh.setSubMeshCount(static_cast<int>(runs));
+  for (std::size_t s = 0; s < runs; ++s) list.mesh.setTrianglesFrom(list.subMeshes[s], static_cast<int>(s));
+}
+
+const std::vector<UIDrawList>& UISystem::buildDrawLists() {
+  std::span<Group> groups = collectGroups();
+  if (drawLists_.size() > groups.size()) drawLists_.resize(groups.size());
+  while (drawLists_.size() < groups.size()) drawLists_.emplace_back();
+  for (std::size_t gi = 0; gi < groups.size(); ++gi) buildList(groups[gi], drawLists_[gi]);
   return drawLists_;
 }
 

@@ -1,13 +1,15 @@
-// The per-world UI service. Each frame it runs the pointer event system (early, before
-// onUpdate): a raycast from the pointer to the front-most raycast target, pointer enter / exit,
-// down / up / click to the nearest handler up the hierarchy, and drags. In the layout pass it
-// applies canvas scalers and canvas geometry, then runs the layout rebuilds marked during the
-// frame. drawLists() / render() give the canvases' quads in draw order: camera canvases, then
-// overlays, each by sorting layer, then sorting order.
+// The per-world UI service. Each frame it runs the pointer event system (in the input phase,
+// before pending onStarts and onUpdate): a raycast from the pointer to the front-most raycast
+// target, pointer enter / exit, down / up / click to the nearest handler up the hierarchy, and
+// drags. In the layout pass it applies canvas scalers and canvas geometry, then runs the layout
+// rebuilds marked during the frame. drawLists() / render() give the canvases' quads in draw
+// order: camera canvases, then overlays, each by sorting layer, then sorting order. A canvas's
+// mesh is kept between frames and made again only when one of its graphics changed.
 #pragma once
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -34,6 +36,15 @@ struct UIDrawList {
   Mesh mesh;                                       // world-space quads, one sub-mesh per texture run
   std::vector<std::shared_ptr<Texture>> textures;  // per sub-mesh; nullptr = flat colour
   std::vector<Ref<Graphic>> graphics;              // in draw order
+  /// What the mesh was made from (each graphic, its quads' revision, placement, tint and
+  /// texture): the mesh is made again only when this changes.
+  UIMeshKey key;
+  UIMeshKey nextKey;
+  // Storage reused whenever the mesh is made again.
+  std::vector<Vector3> positions;
+  std::vector<Vector2> uvs;
+  std::vector<Color> colors;
+  std::vector<std::vector<std::uint32_t>> subMeshes;
 };
 
 /// The screen size UI lays out against: the render system's (the renderer's screen, or the size
@@ -48,7 +59,7 @@ class UISystem final : public System {
   UISystem();
   ~UISystem() override;
 
-  void onPhysics(World& world) override;
+  void onInput(World& world) override;
   void onLayout(World& world) override;
   /// Draws the UI after the 3D cameras, onto the screen.
   void onRender(World& world) override;
@@ -91,8 +102,12 @@ class UISystem final : public System {
     std::vector<Graphic*> graphics;
     std::size_t index;
   };
-  std::vector<Group> collectGroups();
-  void collect(Transform& t, std::size_t group, std::vector<Group>& groups);
+  /// The sorting groups in draw order; the storage is reused, so the span lasts until the next
+  /// call.
+  std::span<Group> collectGroups();
+  void collect(Transform& t, std::size_t group);
+  std::size_t addGroup(Canvas* sorting, Canvas* root);
+  void buildList(Group& g, UIDrawList& list);
   void processMove(const RaycastResult& current, PointerEventData& data);
   void press(const RaycastResult& current, Vector2 position);
   void release(const RaycastResult& current, Vector2 position);
@@ -106,9 +121,12 @@ class UISystem final : public System {
   std::vector<Ref<SceneObject>> hovered_;  // the hovered object and its ancestors, root first
   Vector2 lastPointer_;
   bool pointerKnown_ = false;
+  std::vector<Group> groups_;  // the first groupCount_ are in use
+  std::size_t groupCount_ = 0;
+  std::vector<Ref<Canvas>> canvasPass_;
+  std::vector<Ref<LayoutGroup>> layoutPass_;
   std::vector<UIDrawList> drawLists_;
   std::vector<std::unique_ptr<Material>> materials_;
-  UIMeshBuilder builder_;
 };
 
 }  // namespace engine

@@ -1,16 +1,45 @@
 // The real game scene drawn headless on the software rasterizer: the Ready screen shows the
 // sky gradient, the water over the lane and the panel's texts; frames are written as PNG for a look.
+// Steady drawn frames allocate nothing: the counting allocator below (for this test binary) pairs
+// malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #include "engine/platform/sdl2_window.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Font.h"
 #include "tests/game/GameTestSupport.h"
+
+namespace {
+std::atomic<long long> gAllocations{0};
+}  // namespace
+
+// Every plain form, so what one form allocates (libraries call the nothrow and array ones too)
+// is never freed by another allocator's delete.
+void* operator new(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return ::operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return ::operator new(n, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -170,6 +199,23 @@ TEST_F(GameSceneRender, HudStaysInsideTheVisibleViewOnEveryScreenShape) {
       EXPECT_GT(drawn, 20);
     }
   }
+}
+
+// After warm-up, drawing the Ready screen again and again (the 3D lane, water, swimmer and the
+// panel's UI) allocates nothing on the heap: meshes are kept and only what changed is made again.
+TEST_F(GameSceneRender, SteadyDrawnFramesAllocateNothing) {
+  world->loadScene("Scenes/Game");
+  auto drawn = [&] {
+    window().pollEvents();
+    window().beginFrame();
+    world->step(kDt);
+    window().endFrame();
+  };
+  for (int i = 0; i < 30; ++i) drawn();
+  const long long before = gAllocations.load();
+  constexpr int kFrames = 30;
+  for (int i = 0; i < kFrames; ++i) drawn();
+  EXPECT_EQ(gAllocations.load() - before, 0) << "heap allocations in " << kFrames << " steady drawn frames";
 }
 
 }  // namespace

@@ -73,6 +73,24 @@ TEST_F(PointerEventsTest, ClickGoesToTheNearestHandlerUpTheHierarchy) {
   EXPECT_EQ(j.lastHit, "Label");
 }
 
+// Pointer handlers see the frame's input before anything else runs in it: a component whose
+// start is still pending and every onUpdate come after the click.
+TEST_F(PointerEventsTest, PointerEventsRunBeforePendingStartsAndUpdates) {
+  struct Logger : Component {
+    std::vector<std::string>* lines = nullptr;
+    void onStart() override { lines->push_back("start"); }
+    void onUpdate() override { lines->push_back("update"); }
+  };
+  Image& target = image("Target", {0, 0}, {100, 100});
+  Journal& j = target.sceneObject().addComponent<Journal>();
+  script.pressPointer(0, centreOf(target.rectTransform()));
+  script.releasePointer(1, centreOf(target.rectTransform()));
+  steps(1);
+  world.createObject("Late").addComponent<Logger>().lines = &j.lines;
+  steps(1);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"down", "up", "click", "start", "update"}));
+}
+
 TEST_F(PointerEventsTest, ReleaseOverAnotherHandlerIsUpWithoutClick) {
   Image& a = image("A", {-100, 0}, {80, 80});
   Image& b = image("B", {100, 0}, {80, 80});

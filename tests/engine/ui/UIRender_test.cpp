@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "../render/RenderTestSupport.h"
 #include "engine/core/World.h"
@@ -135,6 +136,79 @@ TEST_F(UIRender, TextEffectsDrawBehindTheGlyphsOnTheirSides) {
     };
     EXPECT_EQ(red(first - 2), c.left);
     EXPECT_EQ(red(last + 2), c.right);
+  }
+}
+
+// The canvas's mesh is kept while nothing it shows changes (same data version, so no upload) and
+// is made again after each kind of change, which then shows on screen.
+TEST_F(UIRender, KeptMeshIsMadeAgainOnlyWhenWhatItShowsChanges) {
+  Image& box = rect("Box", {-60, 0}, {40, 40}).sceneObject().addComponent<Image>();
+  box.color = {1, 0, 0, 1};
+  Text& label = rect("Label", {50, 0}, {120, 60}).sceneObject().addComponent<Text>();
+  label.text = "A";
+  label.fontSize = 40;
+  label.color = Color::white();
+  label.alignment = TextAnchor::MiddleCenter;
+  UISystem& ui = UISystem::of(world);
+  auto version = [&] { return ui.drawLists().at(0).mesh.version(); };
+  auto brightIn = [](const Texture& t, int x0, int x1) {
+    int n = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = x0; x < x1; ++x) n += t.getPixel32(x, y).g > 200 ? 1 : 0;
+    return n;
+  };
+  frame();
+  Texture steady = frame();
+  const auto kept = version();
+  Texture again = frame();
+  EXPECT_EQ(version(), kept);
+  EXPECT_EQ(again.data(), steady.data());
+  const int glyphA = brightIn(steady, 130, 230);
+
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    std::function<bool(const Texture&)> shows;
+  };
+  const Case cases[] = {
+      {"colour",
+       [&] {
+         box.color = {0, 1, 0, 1};
+       },
+       [](const Texture& t) { return near(t.getPixel32(60, 80), Color32(0, 255, 0, 255)); }},
+      {"tint",
+       [&] {
+         box.crossFadeColor({0.5f, 0.5f, 0.5f, 1}, 0, true, true);
+       },
+       [](const Texture& t) { return near(t.getPixel32(60, 80), Color32(0, 128, 0, 255)); }},
+      {"rectangle",
+       [&] {
+         box.rectTransform().setSizeDelta({80, 40});
+       },
+       [](const Texture& t) { return near(t.getPixel32(25, 80), Color32(0, 128, 0, 255)); }},
+      {"position",
+       [&] {
+         box.rectTransform().setAnchoredPosition({-60, 40});
+       },
+       [](const Texture& t) {
+         return near(t.getPixel32(60, 120), Color32(0, 128, 0, 255)) &&
+                near(t.getPixel32(60, 70), Color32(26, 26, 26, 255));
+       }},
+      {"text", [&] { label.text = "AAA"; },
+       [&](const Texture& t) { return brightIn(t, 130, 230) > 2 * glyphA; }},
+      {"disabled", [&] { label.setEnabled(false); },
+       [&](const Texture& t) { return brightIn(t, 130, 230) == 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    const auto before = version();
+    c.apply();
+    Texture pic = frame();
+    EXPECT_NE(version(), before);
+    EXPECT_TRUE(c.shows(pic));
+    const auto after = version();
+    frame();
+    EXPECT_EQ(version(), after);
   }
 }
 
