@@ -1,7 +1,7 @@
 // Subcommands of the pelmora executable. Each command lives in its own file under app/ and
 // registers itself with PELMORA_COMMAND, so adding one touches no shared file. A command declares
 // its options on its own CLI11 subcommand and returns the action to run once the whole command
-// line has parsed; app/Cli.cpp owns parsing, errors, help and exit codes for all of them.
+// line has parsed; app/Command.cpp owns parsing, errors, help and exit codes for all of them.
 #pragma once
 
 #include <CLI/CLI.hpp>
