@@ -3,6 +3,7 @@
 // as pointer button 0, as on the desktop, so the UI and "hold to dive" work by touch alone.
 #include "engine/platform/web_window.h"
 
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Vibrator.h"
 #include "engine/render/gles3_renderer.h"
 
 namespace engine {
@@ -101,6 +103,10 @@ bool headlessRequested(std::span<const std::string>) { return false; }
 bool displayAvailable() { return true; }
 
 WebWindow::WebWindow(const WindowOptions& options) {
+  // The browser's vibrate call: phones with a vibrator buzz, other browsers ignore it.
+  Vibrator::setHook([](int milliseconds) {
+    EM_ASM({ if (navigator.vibrate) navigator.vibrate($0); }, milliseconds);
+  });
   EmscriptenWebGLContextAttributes attributes;
   emscripten_webgl_init_context_attributes(&attributes);
   attributes.majorVersion = 2;
