@@ -2,8 +2,7 @@
 // drawing (the bot's input, physics contacts, swimmer, UI, animation, coroutines), of a drawn
 // frame at 540 x 960 on the software rasterizer (Mesa llvmpipe, headless), and the time from
 // start to the first drawn frame. Peak memory (max RSS) and heap allocations per frame are
-// reported with each; the counting allocator below pairs malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+// reported with each.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -19,30 +18,8 @@
 #include "app/GameProbe.h"
 #include "app/Host.h"
 #include "engine/platform/Application.h"
+#include "tests/support/CountingAllocator.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// Every plain form, so what one form allocates (libraries call the nothrow and array ones too)
-// is never freed by another allocator's delete.
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return ::operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return ::operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 

@@ -1,8 +1,6 @@
 // The real game scene drawn headless on the software rasterizer: the Ready screen shows the
 // sky gradient, the water over the lane and the panel's texts; frames are written as PNG for a look.
-// Steady drawn frames allocate nothing: the counting allocator below (for this test binary) pairs
-// malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+// Steady drawn frames allocate nothing: tests/support/CountingAllocator.h counts them.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,30 +14,8 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Font.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/support/CountingAllocator.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// Every plain form, so what one form allocates (libraries call the nothrow and array ones too)
-// is never freed by another allocator's delete.
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return ::operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return ::operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
