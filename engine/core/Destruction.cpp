@@ -3,7 +3,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/World.h"
-#include "engine/core/WorldInternals.h"
+#include "engine/core/detail/WorldInternals.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "engine/core/WorldInternals.h"
+#include "engine/core/detail/WorldInternals.h"
 
 namespace engine {
 
@@ -146,19 +146,6 @@ void World::step(double dt) {
   resumeRoutines(true);
   runDeferredDestruction();
   inFrame_ = false;
-}
-
-void World::sendTriggerEnter(SceneObject& o, Collider& other) {
-  std::vector<Ref<Component>> comps(o.components_.begin(), o.components_.end());
-  for (auto& r : comps)
-    if (Component* c = r.get(); c && c->live_) PELMORA_GUARD(*c, "onTriggerEnter", c->onTriggerEnter(other));
-}
-
-void World::sendCollisionEnter(SceneObject& o, const Collision& collision) {
-  std::vector<Ref<Component>> comps(o.components_.begin(), o.components_.end());
-  for (auto& r : comps)
-    if (Component* c = r.get(); c && c->live_)
-      PELMORA_GUARD(*c, "onCollisionEnter", c->onCollisionEnter(collision));
 }
 
 void World::sendPreCull(SceneObject& o, Camera& camera) {

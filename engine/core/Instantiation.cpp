@@ -2,7 +2,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "engine/core/WorldInternals.h"
+#include "engine/core/detail/WorldInternals.h"
 
 namespace engine {
 
@@ -10,27 +10,11 @@ namespace engine {
 
 SceneObject& World::copyTree(const SceneObject& src, Transform* parent,
                              std::unordered_map<const Object*, Object*>& map, bool asTemplate) {
-  SceneObject& o = asTemplate ? createTemplateObject(src.name(), parent) : *[&] {
-    auto so = std::unique_ptr<SceneObject>(new SceneObject(*this, src.name()));
-    SceneObject& n = own(std::move(so));
-    auto t = std::make_unique<Transform>(*src.transform_);
-    t->owner_ = &n;
-    t->order_ = nextOrder_++;
-    t->created_ = true;
-    n.transform_ = &own(std::move(t));
-    n.components_.push_back(n.transform_);
-    n.activeInHierarchy_ = false;
-    if (parent) {
-      n.transform_->parent_ = parent;
-      parent->children_.push_back(n.transform_);
-    }
-    return &n;
-  }();
-  if (asTemplate) {
-    o.transform_->localPosition_ = src.transform_->localPosition_;
-    o.transform_->localRotation_ = src.transform_->localRotation_;
-    o.transform_->localScale_ = src.transform_->localScale_;
-  }
+  SceneObject& o = makeObject(src.name(), src.transform_, asTemplate);
+  if (parent)
+    linkChild(o, *parent);
+  else if (asTemplate)
+    templates_->roots_.push_back(Ref<SceneObject>(o));
   o.layer_ = src.layer_;
   o.tag_ = src.tag_;
   o.activeSelf_ = src.activeSelf_;

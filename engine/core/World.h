@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -36,6 +37,9 @@
 namespace engine {
 
 class Assets;
+namespace detail {
+struct WorldAccess;
+}
 
 class World {
  public:
@@ -118,9 +122,7 @@ class World {
 
   Assets& assets();
 
-  /// Calls a hook on every component of `object` (in order), catching and logging failures.
-  void sendTriggerEnter(SceneObject& object, Collider& other);
-  void sendCollisionEnter(SceneObject& object, const Collision& collision);
+  /// Calls onPreCull on every live component of `object` (in order), catching and logging failures.
   void sendPreCull(SceneObject& object, Camera& camera);
 
   /// Number of live scene objects, templates excluded (for leak checks in soak tests).
@@ -128,7 +130,12 @@ class World {
   /// Runs fn and logs (instead of throwing) any exception, naming the component.
   void guarded(Component& c, const char* hook, const std::function<void()>& fn);
 
-  // Used by SceneObject / Component; not for game code.
+ private:
+  friend class Transform;
+  friend class Component;  // a default per-frame hook takes its component out of the pass
+  friend class SceneObject;
+  friend struct detail::WorldAccess;
+  // Called by SceneObject, Component, Transform and the engine-internal detail::WorldAccess.
   Component& attachComponent(SceneObject& object, std::unique_ptr<Component> c);
   void onActiveChanged(SceneObject& object, bool value);
   void onEnabledChanged(Component& c, bool value);
@@ -142,9 +149,6 @@ class World {
   void noteEndOfFrameWait() { ++endOfFrameWaits_; }
   double now(bool unscaled) const { return unscaled ? time_.unscaledTimeAsDouble() : time_.timeAsDouble(); }
 
- private:
-  friend class Transform;
-  friend class Component;  // a default per-frame hook takes its component out of the pass
   /// Components in creation order with lazy removal; iteration is a plain array walk. While a
   /// pass runs, insertions wait in `deferred` so indices and storage stay put.
   struct OrderedList {
@@ -174,7 +178,15 @@ class World {
   O& own(std::unique_ptr<O> o);
   void free(Object& o);
 
+  /// The one way objects are made: a SceneObject and its Transform (a copy of `placement` when
+  /// given), owned, inactive and unlinked; scene, roots and activity are the caller's.
+  SceneObject& makeObject(std::string name, const Transform* placement, bool asTemplate);
+  void linkChild(SceneObject& o, Transform& parent);
   void activateTree(SceneObject& root);
+  /// Marks the active part of each tree live, then runs the create-then-enable pass over it.
+  void activateTrees(std::span<SceneObject* const> roots);
+  /// Every onCreate due, then every onEnable due; what a hook destroys or deactivates is skipped.
+  void createThenEnable(std::span<const Ref<Component>> comps);
   void collectNewlyActive(SceneObject& o, std::vector<SceneObject*>& out);
   void goLive(Component& c);
   void goDormant(Component& c);
@@ -197,8 +209,8 @@ class World {
   void destroyComponentNow(Component& c);
   void addRoot(Scene& scene, SceneObject& o);
   void removeRoot(SceneObject& o);
-  SceneObject& copyTree(const SceneObject& src, Transform* parent, std::unordered_map<const Object*, Object*>& map,
-                        bool asTemplate);
+  SceneObject& copyTree(const SceneObject& src, Transform* parent,
+                        std::unordered_map<const Object*, Object*>& map, bool asTemplate);
   void setSceneRecursive(SceneObject& o, Scene* scene);
   void activateAfterInstantiate(SceneObject& copy);
   SceneObject& cloneTree(const SceneObject& original, bool asTemplate);
