@@ -36,7 +36,12 @@ void Component::setEnabled(bool value) {
 }
 
 const TypeInfo* Component::typeInfo() const {
-  return TypeRegistry::instance().find(std::type_index(typeid(*this)));
+  // Registration is finished before main, so what the registry says about a type never changes.
+  if (!typeLooked_) {
+    typeInfo_ = TypeRegistry::instance().find(std::type_index(typeid(*this)));
+    typeLooked_ = true;
+  }
+  return typeInfo_;
 }
 
 std::string_view Component::typeName() const {

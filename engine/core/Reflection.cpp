@@ -25,9 +25,10 @@ TypeRegistry& TypeRegistry::instance() {
 }
 
 void TypeRegistry::add(TypeInfo info) {
-  nameOf_[info.type] = info.name;
+  const std::type_index type = info.type;
   std::string name = info.name;
-  byName_[name] = std::move(info);
+  TypeInfo& stored = byName_[name] = std::move(info);
+  byType_[type] = &stored;
 }
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
@@ -36,8 +37,8 @@ const TypeInfo* TypeRegistry::find(std::string_view name) const {
 }
 
 const TypeInfo* TypeRegistry::find(std::type_index type) const {
-  auto it = nameOf_.find(type);
-  return it == nameOf_.end() ? nullptr : find(it->second);
+  auto it = byType_.find(type);
+  return it == byType_.end() ? nullptr : it->second;
 }
 
 const TypeInfo* TypeInfo::baseInfo() const { return base ? TypeRegistry::instance().find(*base) : nullptr; }
@@ -47,6 +48,15 @@ const FieldInfo* TypeInfo::findField(std::string_view field) const {
     for (const FieldInfo& f : t->fields)
       if (f.name == field) return &f;
   return nullptr;
+}
+
+bool TypeInfo::holdsReferences() const {
+  if (holdsReferences_ < 0) {
+    bool any = false;
+    forEachField([&](const FieldInfo& f) { any = any || static_cast<bool>(f.remap); });
+    holdsReferences_ = any ? 1 : 0;
+  }
+  return holdsReferences_ == 1;
 }
 
 const MethodFn* TypeInfo::findMethod(std::string_view method) const {

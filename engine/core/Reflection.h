@@ -98,8 +98,14 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;
   std::map<std::string, MethodFn, std::less<>> methods;
 
+ private:
+  mutable signed char holdsReferences_ = -1;  // worked out on first use, once bases are registered
+
+ public:
   /// Own and inherited lookups.
   const FieldInfo* findField(std::string_view field) const;
+  /// True when a field (own or inherited) holds references that a copy must remap.
+  bool holdsReferences() const;
   const MethodFn* findMethod(std::string_view method) const;
   void forEachField(const std::function<void(const FieldInfo&)>& fn) const;
   const TypeInfo* baseInfo() const;
@@ -113,8 +119,8 @@ class TypeRegistry {
   const TypeInfo* find(std::type_index type) const;
 
  private:
-  std::map<std::string, TypeInfo, std::less<>> byName_;
-  std::unordered_map<std::type_index, std::string> nameOf_;
+  std::map<std::string, TypeInfo, std::less<>> byName_;  // nodes stay put: byType_ points into it
+  std::unordered_map<std::type_index, const TypeInfo*> byType_;
 };
 
 // ---- Field codecs: how a C++ field type is read from JSON and remapped on copy ----------------
@@ -240,8 +246,9 @@ struct Codec<Ref<T>> {
     out = Ref<T>(static_cast<T*>(target));
   }
   static Object* pick(SceneObject& so);
+  /// fn returns the object itself or its copy, which has the same type.
   static void remap(Ref<T>& r, const RemapFn& fn) {
-    if (T* p = r.get()) r = Ref<T>(dynamic_cast<T*>(fn(p)));
+    if (T* p = r.get()) r = Ref<T>(static_cast<T*>(fn(p)));
   }
 };
 

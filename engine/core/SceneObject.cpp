@@ -8,13 +8,15 @@
 
 namespace engine {
 
-SceneObject& World::makeObject(std::string name, const Transform* placement, bool asTemplate) {
+SceneObject& World::makeObject(std::string name, const Transform* placement, bool asTemplate,
+                               std::size_t components) {
   SceneObject& o = own(std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name))));
   Transform& t = own(placement ? std::make_unique<Transform>(*placement) : std::make_unique<Transform>());
   t.owner_ = &o;
   t.order_ = nextOrder_++;
   t.created_ = !asTemplate;  // a Transform has no hooks of its own to run
   o.transform_ = &t;
+  o.components_.reserve(components);
   o.components_.push_back(&t);
   o.activeInHierarchy_ = false;
   return o;

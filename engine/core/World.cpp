@@ -24,6 +24,7 @@ World*& currentWorld() {
 // ---- World ------------------------------------------------------------------------------------
 
 World::World() {
+  lateUpdates_.list = 1;
   scenes_.push_back(std::make_unique<Scene>("Untitled"));
   persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
   templates_ = std::make_unique<Scene>("(templates)");
@@ -71,15 +72,14 @@ System& World::addSystem(std::type_index type, std::unique_ptr<System> s) {
 }
 
 void World::free(Object& o) {
-  auto it = ownedIndex_.find(&o);
-  if (it == ownedIndex_.end()) return;
+  const std::size_t i = o.ownedAt_;
+  if (o.world_ != this || i >= owned_.size() || owned_[i].get() != &o) return;
   if (updates_.iterating || lateUpdates_.iterating) freedInPass_.push_back(&o);
-  std::size_t i = it->second;
-  ownedIndex_.erase(it);
   if (i != owned_.size() - 1) {
     std::swap(owned_[i], owned_.back());
-    ownedIndex_[owned_[i].get()] = i;
+    owned_[i]->ownedAt_ = i;
   }
+  o.ownedAt_ = Object::kNotOwned;
   owned_.pop_back();
 }
 
@@ -160,15 +160,20 @@ void World::activateTree(SceneObject& root) {
 }
 
 void World::activateTrees(std::span<SceneObject* const> roots) {
-  std::vector<SceneObject*> objs;
+  std::vector<SceneObject*> objs = std::move(activatingObjects_);
+  objs.clear();
   for (SceneObject* root : roots) {
     root->activeInHierarchy_ = false;
     collectNewlyActive(*root, objs);
   }
-  std::vector<Ref<Component>> comps;
+  std::vector<Ref<Component>> comps = std::move(activatingComponents_);
+  comps.clear();
   for (SceneObject* o : objs)
     for (Component* c : o->components_) comps.emplace_back(c);
-  createThenEnable(comps);
+  activatingObjects_ = std::move(objs);
+  createThenEnable(comps);  // hooks may activate more trees: they use storage of their own
+  comps.clear();
+  activatingComponents_ = std::move(comps);
 }
 
 void World::createThenEnable(std::span<const Ref<Component>> comps) {

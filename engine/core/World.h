@@ -157,8 +157,9 @@ class World {
     std::vector<Component*> deferred;
     std::size_t holes = 0;
     bool iterating = false;
+    std::uint8_t list = 0;  // which of Component::listIndex_ holds a component's position here
     void insert(Component* c);
-    void remove(const Component* c);
+    void remove(Component* c);
     void beginPass();
     void endPass();
   };
@@ -180,7 +181,8 @@ class World {
 
   /// The one way objects are made: a SceneObject and its Transform (a copy of `placement` when
   /// given), owned, inactive and unlinked; scene, roots and activity are the caller's.
-  SceneObject& makeObject(std::string name, const Transform* placement, bool asTemplate);
+  SceneObject& makeObject(std::string name, const Transform* placement, bool asTemplate,
+                          std::size_t components = 1);
   void linkChild(SceneObject& o, Transform& parent);
   void activateTree(SceneObject& root);
   /// Marks the active part of each tree live, then runs the create-then-enable pass over it.
@@ -209,8 +211,13 @@ class World {
   void destroyComponentNow(Component& c);
   void addRoot(Scene& scene, SceneObject& o);
   void removeRoot(SceneObject& o);
-  SceneObject& copyTree(const SceneObject& src, Transform* parent,
-                        std::unordered_map<const Object*, Object*>& map, bool asTemplate);
+  /// What copying a tree records: each original with its copy (looked up only when a copied
+  /// component holds references to remap) and the copies that hold them.
+  struct CopyPlan {
+    std::vector<std::pair<const Object*, Object*>> copies;
+    std::vector<std::pair<Component*, const TypeInfo*>> toRemap;
+  };
+  SceneObject& copyTree(const SceneObject& src, Transform* parent, CopyPlan& plan, bool asTemplate);
   void setSceneRecursive(SceneObject& o, Scene* scene);
   void activateAfterInstantiate(SceneObject& copy);
   SceneObject& cloneTree(const SceneObject& original, bool asTemplate);
@@ -227,8 +234,7 @@ class World {
   std::uint64_t nextOrder_ = 1;
   std::uint64_t nextRoutineId_ = 1;
 
-  std::vector<std::unique_ptr<Object>> owned_;  // index kept in ownedIndex_
-  std::unordered_map<const Object*, std::size_t> ownedIndex_;
+  std::vector<std::unique_ptr<Object>> owned_;  // each object knows its place (Object::ownedAt_)
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::size_t activeScene_ = 0;
   std::unique_ptr<Scene> persistent_;
@@ -240,11 +246,14 @@ class World {
   std::size_t endOfFrameWaits_ = 0;  // sequences waiting for the end of this frame
   std::vector<Invoke> invokes_;
   std::vector<ObjectHandle> pendingDestroy_;
-  std::unordered_set<const Object*> dying_;  // objects of trees destroyNow is tearing down
   // Objects freed while a per-frame pass runs, so a failing hook that freed itself is not read;
   // the pass loop itself pays nothing for it.
   std::vector<const Object*> freedInPass_;
   std::vector<TimedDestroy> timedDestroy_;
+  // Storage reused by instantiation and activation; a nested call (from a hook) takes a fresh one.
+  CopyPlan copyScratch_;
+  std::vector<SceneObject*> activatingObjects_;
+  std::vector<Ref<Component>> activatingComponents_;
 
   std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;
   std::unique_ptr<Assets> assets_;

@@ -12,7 +12,7 @@ template <class O>
 O& World::own(std::unique_ptr<O> o) {
   O& ref = *o;
   ref.world_ = this;
-  ownedIndex_[&ref] = owned_.size();
+  ref.ownedAt_ = owned_.size();
   owned_.push_back(std::move(o));
   return ref;
 }
