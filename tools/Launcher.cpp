@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/Assets.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionJson.h"
 #include "engine/core/World.h"
 
 using namespace engine;

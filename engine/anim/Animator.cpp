@@ -9,7 +9,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionJson.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 

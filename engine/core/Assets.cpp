@@ -69,7 +69,8 @@ void Assets::registerLoader(std::type_index type, std::vector<std::string> exten
   loaders()[type] = {std::move(extensions), std::move(loader)};
 }
 
-std::optional<std::string> Assets::readText(std::string_view path, std::initializer_list<std::string_view> exts) {
+std::optional<std::string> Assets::readText(std::string_view path,
+                                            std::initializer_list<std::string_view> exts) {
   if (exts.size() == 0) return AssetFiles::readText(path);
   return AssetFiles::readText(path, exts);
 }
@@ -86,7 +87,8 @@ SceneObject* Assets::loadTemplate(std::string_view path) {
   LoadingGuard guard(loading_, file);
   auto roots = scenefile::read(world_, scenefile::parse(*text, file), file);
   if (roots.empty()) throw AssetError(file + ": a template needs one root object");
-  for (std::size_t i = 1; i < roots.size(); ++i) roots[i]->transform().setParent(&roots[0]->transform(), false);
+  for (std::size_t i = 1; i < roots.size(); ++i)
+    roots[i]->transform().setParent(&roots[0]->transform(), false);
   templates_[key] = roots[0];
   return roots[0];
 }
@@ -96,7 +98,8 @@ Object* Assets::load(std::string_view path, std::type_index type) {
   std::string key = checkedPath(path);
   if (auto it = owned_.find(key); it != owned_.end()) return it->second.get();
   auto l = loaders().find(type);
-  if (l == loaders().end()) throw ArgumentError("No loader is registered for the asset type of \"" + key + "\".");
+  if (l == loaders().end())
+    throw ArgumentError("No loader is registered for the asset type of \"" + key + "\".");
   for (const std::string& ext : l->second.extensions) {
     auto text = readText(key, {ext});
     if (!text) continue;
@@ -111,7 +114,9 @@ Object* Assets::load(std::string_view path, std::type_index type) {
   return nullptr;
 }
 
-void Assets::add(std::string path, std::unique_ptr<Object> asset) { owned_[std::move(path)] = std::move(asset); }
+void Assets::add(std::string path, std::unique_ptr<Object> asset) {
+  owned_[std::move(path)] = std::move(asset);
+}
 
 Object* reflect::loadAssetForField(LoadContext& ctx, const std::string& path, std::type_index type) {
   Object* o = nullptr;
@@ -125,45 +130,6 @@ Object* reflect::loadAssetForField(LoadContext& ctx, const std::string& path, st
   }
   if (!o) ctx.fail("asset \"" + path + "\" not found");
   return o;
-}
-
-// ---- Scene loading (World) ----------------------------------------------------------------------
-
-Scene& World::loadScene(std::string_view path, bool additive) {
-  std::string key = checkedPath(path);
-  auto text = Assets::readText(key, {".json"});
-  std::string file = key + ".json";
-  if (!text) throw AssetError("Scene \"" + key + "\" not found (looked for " + (assetRoot() / file).string() + ")");
-  // Read first: a bad file throws while the running scenes are still intact.
-  auto roots = scenefile::read(*this, scenefile::parse(*text, file), file);
-  if (!additive) {
-    std::vector<Scene*> old = loadedScenes();
-    for (Scene* s : old) unloadScene(*s);
-  }
-  Scene& scene = createScene(fs::path(key).filename().string());
-  scene.path_ = key;
-  for (SceneObject* r : roots) {
-    removeRoot(*r);
-    setSceneRecursive(*r, &scene);
-    addRoot(scene, *r);
-  }
-  // All onCreate of the scene's active objects, then all onEnable; onStart before the first frame.
-  std::vector<SceneObject*> objs;
-  for (SceneObject* r : roots) {
-    r->activeInHierarchy_ = false;
-    collectNewlyActive(*r, objs);
-  }
-  std::vector<Ref<Component>> comps;
-  for (SceneObject* o : objs)
-    for (Component* c : o->components_) comps.emplace_back(c);
-  for (auto& ref : comps)
-    if (Component* c = ref.get(); c && !c->created_ && c->owner_->activeInHierarchy_) {
-      c->created_ = true;
-      guarded(*c, "onCreate", [c] { c->onCreate(); });
-    }
-  for (auto& ref : comps)
-    if (Component* c = ref.get(); c && c->enabled_ && !c->live_ && c->owner_->activeInHierarchy_) goLive(*c);
-  return scene;
 }
 
 }  // namespace engine

@@ -90,6 +90,10 @@ class Component : public Object {
   bool live_ = false;        // onEnable has run and onDisable not since
   bool started_ = false;     // onStart has run
   bool startQueued_ = false;
+  static constexpr std::uint32_t kNotListed = ~std::uint32_t{0};
+  std::uint32_t listIndex_[2] = {kNotListed, kNotListed};  // position in the update, late lists
+  mutable const TypeInfo* typeInfo_ = nullptr;             // found once per object
+  mutable bool typeLooked_ = false;
   Routine* routines_ = nullptr;  // its running sequences (linked through Routine), so stopping
                                  // them costs what it owns, not every sequence of the world
 };

@@ -1,9 +1,9 @@
 // Started timed sequences: their scheduling, waits and nesting.
 #include <algorithm>
 
-#include "engine/core/World.h"
 #include "engine/core/Log.h"
-#include "engine/core/WorldInternals.h"
+#include "engine/core/World.h"
+#include "engine/core/detail/WorldInternals.h"
 
 namespace engine {
 
@@ -159,9 +159,9 @@ void detail::WaitAwaiter::suspendSlow(Coroutine::Handle h) noexcept {
   if (!w) return;
   r->wait = kind;
   r->waitFrame = w->time().frameCount();
-  if (kind == WaitKind::EndOfFrame) w->noteEndOfFrameWait();
+  if (kind == WaitKind::EndOfFrame) WorldAccess::noteEndOfFrameWait(*w);
   if (kind == WaitKind::Seconds || kind == WaitKind::SecondsRealtime)
-    r->wakeAt = w->now(kind == WaitKind::SecondsRealtime) + seconds;
+    r->wakeAt = WorldAccess::now(*w, kind == WaitKind::SecondsRealtime) + seconds;
   r->leaf = h;
 }
 

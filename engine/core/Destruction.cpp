@@ -3,7 +3,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/World.h"
-#include "engine/core/WorldInternals.h"
+#include "engine/core/detail/WorldInternals.h"
 
 namespace engine {
 
@@ -30,7 +30,7 @@ void World::destroy(Object& object, float delay) {
 void World::destroyImmediate(Object& object) {
   if (!Object::isAlive(object.handle())) return;
   // Part of a tree already being destroyed (a hook of it asked again): it goes with the tree.
-  if (dying_.count(&object)) return;
+  if (object.dying_) return;
   if (auto* so = dynamic_cast<SceneObject*>(&object)) {
     destroyNow(*so);
   } else if (auto* c = dynamic_cast<Component*>(&object)) {
@@ -61,8 +61,8 @@ void World::destroyNow(SceneObject& o) {
   };
   collect(o);
   for (SceneObject* s : tree) {
-    dying_.insert(s);
-    for (Component* c : s->components_) dying_.insert(c);
+    s->dying_ = true;
+    for (Component* c : s->components_) c->dying_ = true;
   }
   for (SceneObject* s : tree)
     for (Component* c : s->components_) {
@@ -72,7 +72,7 @@ void World::destroyNow(SceneObject& o) {
   for (SceneObject* s : tree) s->activeInHierarchy_ = false;
   for (SceneObject* s : tree)
     for (Component* c : s->components_)
-      if (c->created_ && !dynamic_cast<Transform*>(c)) PELMORA_GUARD(*c, "onDestroy", c->onDestroy());
+      if (c->created_ && c != s->transform_) PELMORA_GUARD(*c, "onDestroy", c->onDestroy());
   if (Transform* p = o.transform_->parent_)
     std::erase(p->children_, o.transform_);
   else
@@ -82,11 +82,7 @@ void World::destroyNow(SceneObject& o) {
     for (Component* c : s->components_) std::erase(pendingStarts_, c);
     std::vector<Component*> comps = s->components_;
     s->components_.clear();
-    for (Component* c : comps) {
-      dying_.erase(c);
-      free(*c);
-    }
-    dying_.erase(s);
+    for (Component* c : comps) free(*c);
     free(*s);
   }
 }

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "engine/core/WorldInternals.h"
+#include "engine/core/detail/WorldInternals.h"
 
 namespace engine {
 
@@ -17,25 +17,35 @@ void World::OrderedList::insert(Component* c) {
     deferred.push_back(c);
     return;
   }
+  if (c->listIndex_[list] != Component::kNotListed) return;
+  // New components have the highest order so far: the common case appends.
+  if (orders.empty() || orders.back() < c->order_) {
+    c->listIndex_[list] = static_cast<std::uint32_t>(items.size());
+    orders.push_back(c->order_);
+    items.push_back(c);
+    return;
+  }
   auto it = std::lower_bound(orders.begin(), orders.end(), c->order_);
   auto idx = static_cast<std::size_t>(it - orders.begin());
   if (it != orders.end() && *it == c->order_) {
     if (!items[idx]) --holes;
     items[idx] = c;
+    c->listIndex_[list] = static_cast<std::uint32_t>(idx);
     return;
   }
   orders.insert(it, c->order_);
   items.insert(items.begin() + static_cast<std::ptrdiff_t>(idx), c);
+  for (std::size_t i = idx; i < items.size(); ++i)
+    if (items[i]) items[i]->listIndex_[list] = static_cast<std::uint32_t>(i);
 }
 
-void World::OrderedList::remove(const Component* c) {
-  std::erase(deferred, c);
-  auto it = std::lower_bound(orders.begin(), orders.end(), c->order_);
-  auto idx = static_cast<std::size_t>(it - orders.begin());
-  if (it != orders.end() && *it == c->order_ && items[idx]) {
-    items[idx] = nullptr;
-    ++holes;
-  }
+void World::OrderedList::remove(Component* c) {
+  if (!deferred.empty()) std::erase(deferred, c);
+  const std::uint32_t idx = c->listIndex_[list];
+  if (idx == Component::kNotListed) return;
+  c->listIndex_[list] = Component::kNotListed;
+  items[idx] = nullptr;
+  ++holes;
 }
 
 void World::OrderedList::beginPass() {
@@ -44,6 +54,7 @@ void World::OrderedList::beginPass() {
     for (std::size_t r = 0; r < items.size(); ++r)
       if (items[r]) {
         items[w] = items[r];
+        items[w]->listIndex_[list] = static_cast<std::uint32_t>(w);
         orders[w] = orders[r];
         ++w;
       }
@@ -165,15 +176,6 @@ void World::sendToComponents(SceneObject& o, F&& send) {
   } release{*this, depth};
   for (std::size_t i = 0; i < componentSnapshots_[depth].size(); ++i)
     if (Component* c = componentSnapshots_[depth][i].get(); c && c->live_) send(*c);
-}
-
-void World::sendTriggerEnter(SceneObject& o, Collider& other) {
-  sendToComponents(o, [&](Component& c) { PELMORA_GUARD(c, "onTriggerEnter", c.onTriggerEnter(other)); });
-}
-
-void World::sendCollisionEnter(SceneObject& o, const Collision& collision) {
-  sendToComponents(
-      o, [&](Component& c) { PELMORA_GUARD(c, "onCollisionEnter", c.onCollisionEnter(collision)); });
 }
 
 void World::sendPreCull(SceneObject& o, Camera& camera) {

@@ -1,41 +1,28 @@
 // Copies of scene objects and templates, with references inside the copy remapped to the copy.
+#include <algorithm>
+#include <functional>
+
 #include "engine/core/Errors.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "engine/core/WorldInternals.h"
+#include "engine/core/detail/WorldInternals.h"
 
 namespace engine {
 
 // ---- Instantiation ----------------------------------------------------------------------------
 
-SceneObject& World::copyTree(const SceneObject& src, Transform* parent,
-                             std::unordered_map<const Object*, Object*>& map, bool asTemplate) {
-  SceneObject& o = asTemplate ? createTemplateObject(src.name(), parent) : *[&] {
-    auto so = std::unique_ptr<SceneObject>(new SceneObject(*this, src.name()));
-    SceneObject& n = own(std::move(so));
-    auto t = std::make_unique<Transform>(*src.transform_);
-    t->owner_ = &n;
-    t->order_ = nextOrder_++;
-    t->created_ = true;
-    n.transform_ = &own(std::move(t));
-    n.components_.push_back(n.transform_);
-    n.activeInHierarchy_ = false;
-    if (parent) {
-      n.transform_->parent_ = parent;
-      parent->children_.push_back(n.transform_);
-    }
-    return &n;
-  }();
-  if (asTemplate) {
-    o.transform_->localPosition_ = src.transform_->localPosition_;
-    o.transform_->localRotation_ = src.transform_->localRotation_;
-    o.transform_->localScale_ = src.transform_->localScale_;
-  }
+SceneObject& World::copyTree(const SceneObject& src, Transform* parent, CopyPlan& plan, bool asTemplate) {
+  SceneObject& o = makeObject(src.name(), src.transform_, asTemplate, src.components_.size());
+  if (parent)
+    linkChild(o, *parent);
+  else if (asTemplate)
+    templates_->roots_.push_back(Ref<SceneObject>(o));
   o.layer_ = src.layer_;
   o.tag_ = src.tag_;
   o.activeSelf_ = src.activeSelf_;
-  map[&src] = &o;
-  map[src.transform_] = o.transform_;
+  o.transform_->children_.reserve(src.transform_->children_.size());
+  plan.copies.emplace_back(&src, &o);
+  plan.copies.emplace_back(src.transform_, o.transform_);
   for (std::size_t i = 1; i < src.components_.size(); ++i) {
     const Component& sc = *src.components_[i];
     const TypeInfo* info = sc.typeInfo();
@@ -47,11 +34,14 @@ SceneObject& World::copyTree(const SceneObject& src, Transform* parent,
     c.owner_ = &o;
     c.order_ = nextOrder_++;
     c.enabled_ = sc.enabled_;
+    c.typeInfo_ = info;  // a registered copy has the original's type
+    c.typeLooked_ = true;
     o.components_.push_back(&c);
-    map[&sc] = &c;
+    plan.copies.emplace_back(&sc, &c);
+    if (info->holdsReferences()) plan.toRemap.emplace_back(&c, info);
   }
   for (Transform* child : src.transform_->children_)
-    copyTree(child->sceneObject(), o.transform_, map, asTemplate);
+    copyTree(child->sceneObject(), o.transform_, plan, asTemplate);
   return o;
 }
 
@@ -63,20 +53,28 @@ void World::activateAfterInstantiate(SceneObject& copy) {
 }
 
 SceneObject& World::cloneTree(const SceneObject& original, bool asTemplate) {
-  std::unordered_map<const Object*, Object*> map;
-  SceneObject& copy = copyTree(original, nullptr, map, asTemplate);
+  CopyPlan plan = std::move(copyScratch_);
+  plan.copies.clear();
+  plan.toRemap.clear();
+  SceneObject& copy = copyTree(original, nullptr, plan, asTemplate);
   copy.setName(original.name() + " (Clone)");
-  // References that point into the original tree now point into the copy.
-  RemapFn remap = [&](Object* o) -> Object* {
-    auto it = map.find(o);
-    return it == map.end() ? o : it->second;
-  };
-  for (auto& [from, to] : map)
-    if (auto* c = dynamic_cast<Component*>(to); c && !dynamic_cast<Transform*>(c))
-      if (const TypeInfo* info = c->typeInfo())
-        info->forEachField([&](const FieldInfo& f) {
-          if (f.remap) f.remap(*c, remap);
-        });
+  if (!plan.toRemap.empty()) {
+    // References that point into the original tree now point into the copy.
+    auto& copies = plan.copies;
+    std::sort(copies.begin(), copies.end(),
+              [](const auto& a, const auto& b) { return std::less<>{}(a.first, b.first); });
+    RemapFn remap = [&copies](Object* o) -> Object* {
+      auto it = std::lower_bound(copies.begin(), copies.end(), o, [](const auto& e, const Object* key) {
+        return std::less<>{}(e.first, key);
+      });
+      return it != copies.end() && it->first == o ? it->second : o;
+    };
+    for (auto& [c, info] : plan.toRemap)
+      info->forEachField([&](const FieldInfo& f) {
+        if (f.remap) f.remap(*c, remap);
+      });
+  }
+  copyScratch_ = std::move(plan);
   return copy;
 }
 
@@ -93,11 +91,16 @@ void World::attachCopy(SceneObject& copy, Transform* parent) {
 }
 
 SceneObject& World::prepareCopy(const SceneObject& original, Transform* parent, bool worldPositionStays) {
-  Vector3 worldPos = original.transform_->position();
-  Quaternion worldRot = original.transform_->rotation();
+  const bool keepPlacement = worldPositionStays && !original.isTemplate();
+  Vector3 worldPos;
+  Quaternion worldRot;
+  if (keepPlacement) {
+    worldPos = original.transform_->position();
+    worldRot = original.transform_->rotation();
+  }
   SceneObject& copy = cloneTree(original, false);
   attachCopy(copy, parent);
-  if (worldPositionStays && !original.isTemplate()) {
+  if (keepPlacement) {
     copy.transform_->setPosition(worldPos);
     copy.transform_->setRotation(worldRot);
   }

@@ -1,5 +1,8 @@
 #include "engine/core/Object.h"
 
+#include <array>
+#include <new>
+
 #include "engine/core/Errors.h"
 
 namespace engine {
@@ -38,6 +41,67 @@ void release(ObjectHandle h) {
 }
 }  // namespace
 }  // namespace detail
+
+namespace {
+// Freed object storage, kept per 16-byte size class for the next object of that size. Per thread,
+// so no locking; a block freed on another thread simply joins that thread's lists. Under
+// AddressSanitizer every object gets fresh storage, so a use after destruction is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRecycle = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kRecycle = false;
+#else
+constexpr bool kRecycle = true;
+#endif
+#else
+constexpr bool kRecycle = true;
+#endif
+constexpr std::size_t kGranule = 16;
+constexpr std::size_t kClasses = 33;  // up to 512 bytes; larger objects use the allocator directly
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+struct Recycler {
+  std::array<FreeBlock*, kClasses> lists{};
+  ~Recycler();
+};
+thread_local bool tRecyclerGone = false;  // trivially destructible: readable after ~Recycler
+thread_local Recycler tRecycler;
+Recycler::~Recycler() {
+  for (FreeBlock*& head : lists)
+    while (head) {
+      FreeBlock* b = head;
+      head = b->next;
+      ::operator delete(b);
+    }
+  tRecyclerGone = true;
+}
+std::size_t sizeClass(std::size_t size) { return (size + kGranule - 1) / kGranule; }
+}  // namespace
+
+void* Object::operator new(std::size_t size) {
+  const std::size_t c = sizeClass(size);
+  if (!kRecycle || c >= kClasses || tRecyclerGone) return ::operator new(c* kGranule);
+  if (FreeBlock* b = tRecycler.lists[c]) {
+    tRecycler.lists[c] = b->next;
+    return b;
+  }
+  return ::operator new(c* kGranule);
+}
+
+void Object::operator delete(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  const std::size_t c = sizeClass(size);
+  if (!kRecycle || c >= kClasses || tRecyclerGone) {
+    ::operator delete(p);
+    return;
+  }
+  auto* b = static_cast<FreeBlock*>(p);
+  b->next = tRecycler.lists[c];
+  tRecycler.lists[c] = b;
+}
 
 Object::Object() : handle_(detail::allocate(this)) {}
 

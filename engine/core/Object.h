@@ -3,6 +3,7 @@
 // reads as missing from then on (index + generation handles, zero is never a valid generation).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,9 +22,14 @@ struct ObjectHandle {
 class Object {
  public:
   Object();
-  Object(const Object& other);             // a copy is a new object with the same name
+  Object(const Object& other);  // a copy is a new object with the same name
   Object& operator=(const Object&) = delete;
   virtual ~Object();
+
+  // Objects come and go by the thousand when stages are built: their storage is recycled per
+  // size instead of going back to the general allocator each time.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
@@ -55,10 +61,13 @@ class Object {
 
  private:
   friend class World;
+  static constexpr std::size_t kNotOwned = ~std::size_t{0};
   ObjectHandle handle_;
   bool destroyRequested_ = false;
   bool released_ = false;  // its slot is given back already
+  bool dying_ = false;     // part of a tree its world is tearing down right now
   World* world_ = nullptr;
+  std::size_t ownedAt_ = kNotOwned;  // its place in the owning world's list
   std::string name_;
 };
 
@@ -78,6 +87,8 @@ inline bool Object::isAlive(ObjectHandle h) {
   return h.generation != 0 && h.index < s.size() && s[h.index].generation == h.generation;
 }
 
-inline Object* Object::resolve(ObjectHandle h) { return isAlive(h) ? detail::slots()[h.index].object : nullptr; }
+inline Object* Object::resolve(ObjectHandle h) {
+  return isAlive(h) ? detail::slots()[h.index].object : nullptr;
+}
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/core/ReflectionJson.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {
@@ -24,9 +25,10 @@ TypeRegistry& TypeRegistry::instance() {
 }
 
 void TypeRegistry::add(TypeInfo info) {
-  nameOf_[info.type] = info.name;
+  const std::type_index type = info.type;
   std::string name = info.name;
-  byName_[name] = std::move(info);
+  TypeInfo& stored = byName_[name] = std::move(info);
+  byType_[type] = &stored;
 }
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
@@ -35,8 +37,8 @@ const TypeInfo* TypeRegistry::find(std::string_view name) const {
 }
 
 const TypeInfo* TypeRegistry::find(std::type_index type) const {
-  auto it = nameOf_.find(type);
-  return it == nameOf_.end() ? nullptr : find(it->second);
+  auto it = byType_.find(type);
+  return it == byType_.end() ? nullptr : it->second;
 }
 
 const TypeInfo* TypeInfo::baseInfo() const { return base ? TypeRegistry::instance().find(*base) : nullptr; }
@@ -46,6 +48,15 @@ const FieldInfo* TypeInfo::findField(std::string_view field) const {
     for (const FieldInfo& f : t->fields)
       if (f.name == field) return &f;
   return nullptr;
+}
+
+bool TypeInfo::holdsReferences() const {
+  if (holdsReferences_ < 0) {
+    bool any = false;
+    forEachField([&](const FieldInfo& f) { any = any || static_cast<bool>(f.remap); });
+    holdsReferences_ = any ? 1 : 0;
+  }
+  return holdsReferences_ == 1;
 }
 
 const MethodFn* TypeInfo::findMethod(std::string_view method) const {
@@ -92,8 +103,107 @@ void throwMissingReference(const void* ref, ObjectHandle handle) {
 
 namespace reflect {
 
+bool isNull(const nlohmann::json& j) { return j.is_null(); }
+bool isArray(const nlohmann::json& j) { return j.is_array(); }
+std::size_t jsonSize(const nlohmann::json& j) { return j.size(); }
+const nlohmann::json& jsonAt(const nlohmann::json& j, std::size_t i) { return j[i]; }
+
+bool forEachMember(const nlohmann::json& j,
+                   const std::function<void(const std::string&, const nlohmann::json&)>& fn) {
+  if (!j.is_object()) return false;
+  for (auto it = j.begin(); it != j.end(); ++it) fn(it.key(), it.value());
+  return true;
+}
+
+namespace {
+/// A whole double within [min, max]; both bounds are exact doubles for the integer types (min is
+/// zero or a power of two, and so is max + 1).
+double wholeDouble(const nlohmann::json& j, double min, double maxPlusOne, LoadContext& ctx) {
+  if (!j.is_number()) ctx.fail("expected a whole number");
+  const double v = j.get<double>();
+  if (v != std::trunc(v)) ctx.fail("expected a whole number, got " + j.dump());
+  if (!(v >= min && v < maxPlusOne)) ctx.fail(j.dump() + " is out of range for this field");
+  return v;
+}
+}  // namespace
+
+std::int64_t readSigned(const nlohmann::json& j, std::int64_t min, std::int64_t max, LoadContext& ctx) {
+  if (j.is_number_unsigned()) {
+    const auto v = j.get<std::uint64_t>();
+    if (v > static_cast<std::uint64_t>(max)) ctx.fail(j.dump() + " is out of range for this field");
+    return static_cast<std::int64_t>(v);
+  }
+  if (j.is_number_integer()) {
+    const auto v = j.get<std::int64_t>();
+    if (v < min || v > max) ctx.fail(j.dump() + " is out of range for this field");
+    return v;
+  }
+  return static_cast<std::int64_t>(
+      wholeDouble(j, static_cast<double>(min), 2.0 * static_cast<double>(max / 2 + 1), ctx));
+}
+
+std::uint64_t readUnsigned(const nlohmann::json& j, std::uint64_t max, LoadContext& ctx) {
+  if (j.is_number_unsigned()) {
+    const auto v = j.get<std::uint64_t>();
+    if (v > max) ctx.fail(j.dump() + " is out of range for this field");
+    return v;
+  }
+  if (j.is_number_integer()) {
+    const auto v = j.get<std::int64_t>();
+    if (v < 0 || static_cast<std::uint64_t>(v) > max) ctx.fail(j.dump() + " is out of range for this field");
+    return static_cast<std::uint64_t>(v);
+  }
+  return static_cast<std::uint64_t>(wholeDouble(j, 0.0, 2.0 * static_cast<double>(max / 2 + 1), ctx));
+}
+
+double readFinite(const nlohmann::json& j, double max, LoadContext& ctx) {
+  if (!j.is_number()) ctx.fail("expected a number");
+  const double v = j.get<double>();
+  if (!std::isfinite(v) || std::fabs(v) > max)
+    ctx.fail(j.dump() + " is out of range (a finite number is needed)");
+  return v;
+}
+
+std::int64_t readEnum(const nlohmann::json& j, const std::vector<std::pair<std::string, std::int64_t>>& names,
+                      std::int64_t min, std::int64_t max, LoadContext& ctx) {
+  if (j.is_number_integer()) return readSigned(j, min, max, ctx);
+  if (names.empty()) ctx.fail("expected an integer enumeration value");
+  if (j.is_string())
+    for (auto& [n, v] : names)
+      if (n == j.get_ref<const std::string&>()) return v;
+  ctx.fail("unknown value " + j.dump());
+}
+
+Object* readReference(const nlohmann::json& j, LoadContext& ctx, std::type_index type,
+                      Object* (*pick)(SceneObject&), bool (*isA)(Object*)) {
+  if (j.is_null()) return nullptr;
+  if (j.is_object() && j.contains("ref")) {
+    if (!j["ref"].is_number_integer()) ctx.fail("\"ref\" must be an object id");
+    SceneObject& o = ctx.object(j["ref"].get<long long>());
+    return refTarget(ctx, o, type, pick);
+  }
+  if (j.is_object() && j.contains("asset")) {
+    if (!j["asset"].is_string()) ctx.fail("\"asset\" must be a path");
+    Object* a = loadAssetForField(ctx, j["asset"].get<std::string>(), type);
+    if (!a || !isA(a)) ctx.fail("asset \"" + j["asset"].get<std::string>() + "\" is not of the field's type");
+    return a;
+  }
+  ctx.fail("expected null, {\"ref\": id} or {\"asset\": path}");
+}
+
+void Codec<bool>::read(const nlohmann::json& j, bool& out, LoadContext& ctx) {
+  if (!j.is_boolean()) ctx.fail("expected true or false");
+  out = j.get<bool>();
+}
+
+void Codec<std::string>::read(const nlohmann::json& j, std::string& out, LoadContext& ctx) {
+  if (!j.is_string()) ctx.fail("expected a string");
+  out = j.get<std::string>();
+}
+
 void readFloats(const nlohmann::json& j, float* out, int n, LoadContext& ctx) {
-  if (!j.is_array() || static_cast<int>(j.size()) != n) ctx.fail("expected a list of " + std::to_string(n) + " numbers");
+  if (!j.is_array() || static_cast<int>(j.size()) != n)
+    ctx.fail("expected a list of " + std::to_string(n) + " numbers");
   for (int i = 0; i < n; ++i) {
     const nlohmann::json& e = j[static_cast<std::size_t>(i)];
     if (!e.is_number()) ctx.fail("expected a list of " + std::to_string(n) + " numbers");
@@ -109,7 +219,8 @@ Object* refTarget(LoadContext& ctx, SceneObject& object, std::type_index type,
   Object* target = pick(object);
   if (!target) {
     const TypeInfo* info = TypeRegistry::instance().find(type);
-    ctx.fail("object '" + object.name() + "' has no " + (info ? info->name : std::string("component of the field's type")));
+    ctx.fail("object '" + object.name() + "' has no " +
+             (info ? info->name : std::string("component of the field's type")));
   }
   return target;
 }

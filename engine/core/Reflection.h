@@ -8,23 +8,23 @@
 //   }
 #pragma once
 
-#include <cmath>
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <typeindex>
 #include <type_traits>
+#include <typeindex>
 #include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Errors.h"
@@ -98,8 +98,14 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;
   std::map<std::string, MethodFn, std::less<>> methods;
 
+ private:
+  mutable signed char holdsReferences_ = -1;  // worked out on first use, once bases are registered
+
+ public:
   /// Own and inherited lookups.
   const FieldInfo* findField(std::string_view field) const;
+  /// True when a field (own or inherited) holds references that a copy must remap.
+  bool holdsReferences() const;
   const MethodFn* findMethod(std::string_view method) const;
   void forEachField(const std::function<void(const FieldInfo&)>& fn) const;
   const TypeInfo* baseInfo() const;
@@ -113,8 +119,8 @@ class TypeRegistry {
   const TypeInfo* find(std::type_index type) const;
 
  private:
-  std::map<std::string, TypeInfo, std::less<>> byName_;
-  std::unordered_map<std::type_index, std::string> nameOf_;
+  std::map<std::string, TypeInfo, std::less<>> byName_;  // nodes stay put: byType_ points into it
+  std::unordered_map<std::type_index, const TypeInfo*> byType_;
 };
 
 // ---- Field codecs: how a C++ field type is read from JSON and remapped on copy ----------------
@@ -127,36 +133,43 @@ Object* loadAssetForField(LoadContext& ctx, const std::string& path, std::type_i
 Object* refTarget(LoadContext& ctx, SceneObject& object, std::type_index type,
                   const std::function<Object*(SceneObject&)>& pick);
 
+// The JSON value itself stays opaque here (only <nlohmann/json_fwd.hpp> is seen), so the many
+// files that register components do not compile the JSON library. The codecs below read it
+// through these out-of-line helpers (Reflection.cpp); a custom reader that needs the full JSON
+// interface includes engine/core/ReflectionJson.h.
+bool isNull(const nlohmann::json& j);
+bool isArray(const nlohmann::json& j);
+std::size_t jsonSize(const nlohmann::json& j);
+/// Element i of an array.
+const nlohmann::json& jsonAt(const nlohmann::json& j, std::size_t i);
+/// Calls fn for each member of an object, in file order; false when j is not an object.
+bool forEachMember(const nlohmann::json& j,
+                   const std::function<void(const std::string&, const nlohmann::json&)>& fn);
+
+/// A whole number in [min, max]; a range error naming the field otherwise (converting a number
+/// outside would be undefined).
+std::int64_t readSigned(const nlohmann::json& j, std::int64_t min, std::int64_t max, LoadContext& ctx);
+std::uint64_t readUnsigned(const nlohmann::json& j, std::uint64_t max, LoadContext& ctx);
+/// A finite number within +-max.
+double readFinite(const nlohmann::json& j, double max, LoadContext& ctx);
+/// An enumeration value: its number, or one of `names`.
+std::int64_t readEnum(const nlohmann::json& j, const std::vector<std::pair<std::string, std::int64_t>>& names,
+                      std::int64_t min, std::int64_t max, LoadContext& ctx);
+/// {"ref": id} (the object or its component, chosen by pick) or {"asset": path} (checked by
+/// isA), or null for an empty reference.
+Object* readReference(const nlohmann::json& j, LoadContext& ctx, std::type_index type,
+                      Object* (*pick)(SceneObject&), bool (*isA)(Object*));
+
 template <class T, class = void>
 struct Codec;
 
-/// A whole number that fits I; a range error naming the field otherwise (converting a number
-/// outside would be undefined).
 template <class I>
 I readInteger(const nlohmann::json& j, LoadContext& ctx) {
   using Limits = std::numeric_limits<I>;
-  if (j.is_number_unsigned()) {
-    const auto v = j.get<std::uint64_t>();
-    if (v > static_cast<std::uint64_t>(Limits::max())) ctx.fail(j.dump() + " is out of range for this field");
-    return static_cast<I>(v);
-  }
-  if (j.is_number_integer()) {
-    const auto v = j.get<std::int64_t>();
-    if constexpr (std::is_signed_v<I>) {
-      if (v < static_cast<std::int64_t>(Limits::min()) || v > static_cast<std::int64_t>(Limits::max()))
-        ctx.fail(j.dump() + " is out of range for this field");
-    } else if (v < 0) {
-      ctx.fail(j.dump() + " is out of range for this field");
-    }
-    return static_cast<I>(v);
-  }
-  if (!j.is_number()) ctx.fail("expected a whole number");
-  const double v = j.get<double>();
-  if (v != std::trunc(v)) ctx.fail("expected a whole number, got " + j.dump());
-  // Both bounds are exact doubles: min is zero or a power of two, and so is max + 1.
-  if (!(v >= static_cast<double>(Limits::min()) && v < 2.0 * static_cast<double>(Limits::max() / 2 + 1)))
-    ctx.fail(j.dump() + " is out of range for this field");
-  return static_cast<I>(v);
+  if constexpr (std::is_signed_v<I>)
+    return static_cast<I>(readSigned(j, Limits::min(), Limits::max(), ctx));
+  else
+    return static_cast<I>(readUnsigned(j, Limits::max(), ctx));
 }
 
 /// Numbers must fit their field: floating-point fields take finite values within the type's
@@ -164,37 +177,32 @@ I readInteger(const nlohmann::json& j, LoadContext& ctx) {
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
   static void read(const nlohmann::json& j, T& out, LoadContext& ctx) {
-    if (!j.is_number()) ctx.fail("expected a number");
-    if constexpr (std::is_floating_point_v<T>) {
-      const double v = j.get<double>();
-      if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<T>::max()))
-        ctx.fail(j.dump() + " is out of range (a finite number is needed)");
-      out = static_cast<T>(v);
-    } else {
+    if constexpr (std::is_floating_point_v<T>)
+      out = static_cast<T>(readFinite(j, static_cast<double>(std::numeric_limits<T>::max()), ctx));
+    else
       out = readInteger<T>(j, ctx);
-    }
   }
 };
 template <>
 struct Codec<bool> {
-  static void read(const nlohmann::json& j, bool& out, LoadContext& ctx) {
-    if (!j.is_boolean()) ctx.fail("expected true or false");
-    out = j.get<bool>();
-  }
+  static void read(const nlohmann::json& j, bool& out, LoadContext& ctx);
 };
 template <>
 struct Codec<std::string> {
-  static void read(const nlohmann::json& j, std::string& out, LoadContext& ctx) {
-    if (!j.is_string()) ctx.fail("expected a string");
-    out = j.get<std::string>();
-  }
+  static void read(const nlohmann::json& j, std::string& out, LoadContext& ctx);
 };
+/// An enumeration with underlying type E, by number or (when `names` are given) by name.
+template <class E>
+E readEnumOf(const nlohmann::json& j, const std::vector<std::pair<std::string, std::int64_t>>& names,
+             LoadContext& ctx) {
+  using Limits = std::numeric_limits<std::underlying_type_t<E>>;
+  const auto max = static_cast<std::int64_t>(std::min<std::uint64_t>(
+      static_cast<std::uint64_t>(Limits::max()), std::numeric_limits<std::int64_t>::max()));
+  return static_cast<E>(readEnum(j, names, static_cast<std::int64_t>(Limits::min()), max, ctx));
+}
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
-  static void read(const nlohmann::json& j, E& out, LoadContext& ctx) {
-    if (!j.is_number_integer()) ctx.fail("expected an integer enumeration value");
-    out = static_cast<E>(readInteger<std::underlying_type_t<E>>(j, ctx));
-  }
+  static void read(const nlohmann::json& j, E& out, LoadContext& ctx) { out = readEnumOf<E>(j, {}, ctx); }
 };
 
 void readFloats(const nlohmann::json& j, float* out, int n, LoadContext& ctx);
@@ -233,42 +241,26 @@ struct Codec<Color> {
 template <class T>
 struct Codec<Ref<T>> {
   static void read(const nlohmann::json& j, Ref<T>& out, LoadContext& ctx) {
-    if (j.is_null()) {
-      out = nullptr;
-      return;
-    }
-    if (j.is_object() && j.contains("ref")) {
-      if (!j["ref"].is_number_integer()) ctx.fail("\"ref\" must be an object id");
-      SceneObject& o = ctx.object(j["ref"].get<long long>());
-      Object* target = refTarget(ctx, o, typeid(T), [](SceneObject& so) -> Object* { return pick(so); });
-      out = Ref<T>(static_cast<T*>(target));
-      return;
-    }
-    if (j.is_object() && j.contains("asset")) {
-      if (!j["asset"].is_string()) ctx.fail("\"asset\" must be a path");
-      Object* a = loadAssetForField(ctx, j["asset"].get<std::string>(), typeid(T));
-      T* t = dynamic_cast<T*>(a);
-      if (!t) ctx.fail("asset \"" + j["asset"].get<std::string>() + "\" is not of the field's type");
-      out = Ref<T>(t);
-      return;
-    }
-    ctx.fail("expected null, {\"ref\": id} or {\"asset\": path}");
+    Object* target =
+        readReference(j, ctx, typeid(T), &pick, [](Object* o) { return dynamic_cast<T*>(o) != nullptr; });
+    out = Ref<T>(static_cast<T*>(target));
   }
   static Object* pick(SceneObject& so);
+  /// fn returns the object itself or its copy, which has the same type.
   static void remap(Ref<T>& r, const RemapFn& fn) {
-    if (T* p = r.get()) r = Ref<T>(dynamic_cast<T*>(fn(p)));
+    if (T* p = r.get()) r = Ref<T>(static_cast<T*>(fn(p)));
   }
 };
 
 template <class T>
 struct Codec<std::vector<T>> {
   static void read(const nlohmann::json& j, std::vector<T>& out, LoadContext& ctx) {
-    if (!j.is_array()) ctx.fail("expected a list");
-    std::vector<T> values(j.size());
+    if (!isArray(j)) ctx.fail("expected a list");
+    std::vector<T> values(jsonSize(j));
     std::string base = ctx.path;
-    for (std::size_t i = 0; i < j.size(); ++i) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
       ctx.path = base + "/" + std::to_string(i);
-      Codec<T>::read(j[i], values[i], ctx);
+      Codec<T>::read(jsonAt(j, i), values[i], ctx);
     }
     ctx.path = base;
     out = std::move(values);
@@ -278,7 +270,7 @@ struct Codec<std::vector<T>> {
 template <class T>
 struct Codec<std::optional<T>> {
   static void read(const nlohmann::json& j, std::optional<T>& out, LoadContext& ctx) {
-    if (j.is_null()) {
+    if (isNull(j)) {
       out.reset();
       return;
     }
@@ -305,31 +297,27 @@ struct Codec<T> {
     constexpr std::size_t n = std::tuple_size_v<std::remove_const_t<decltype(fields)>>;
     T value = out;
     const std::string base = ctx.path;
-    if (j.is_array()) {
-      if (j.size() != n) ctx.fail("expected a list of " + std::to_string(n) + " values");
+    if (isArray(j)) {
+      if (jsonSize(j) != n) ctx.fail("expected a list of " + std::to_string(n) + " values");
       std::size_t i = 0;
       auto next = [&](auto& member) {
-        readMember(j[i], member, base + "/" + std::to_string(i), ctx);
+        readMember(jsonAt(j, i), member, base + "/" + std::to_string(i), ctx);
         ++i;
       };
       std::apply([&](const auto&... f) { (next(value.*(f.member)), ...); }, fields);
-    } else if (j.is_object()) {
-      for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& key = it.key();
-        const nlohmann::json& member = it.value();
-        bool known = false;
-        auto match = [&](const auto& f) {
-          if (known || key != f.name) return;
-          readMember(member, value.*(f.member), base + "/" + key, ctx);
-          known = true;
-        };
-        std::apply([&](const auto&... f) { (match(f), ...); }, fields);
-        if (!known) {
-          ctx.path = base + "/" + key;
-          ctx.fail("unknown member \"" + key + "\"");
-        }
-      }
-    } else {
+    } else if (!forEachMember(j, [&](const std::string& key, const nlohmann::json& member) {
+                 bool known = false;
+                 auto match = [&](const auto& f) {
+                   if (known || key != f.name) return;
+                   readMember(member, value.*(f.member), base + "/" + key, ctx);
+                   known = true;
+                 };
+                 std::apply([&](const auto&... f) { (match(f), ...); }, fields);
+                 if (!known) {
+                   ctx.path = base + "/" + key;
+                   ctx.fail("unknown member \"" + key + "\"");
+                 }
+               })) {
       ctx.fail("expected an object or a list of " + std::to_string(n) + " values");
     }
     ctx.path = base;
@@ -366,7 +354,11 @@ template <class T>
 void remapValue(T& v, const RemapFn& fn) {
   if constexpr (requires { Codec<T>::remap(v, fn); }) {
     Codec<T>::remap(v, fn);
-  } else if constexpr (requires { v.begin(); typename T::value_type; } && !std::is_same_v<T, std::string>) {
+  } else if constexpr (requires {
+                         v.begin();
+                         typename T::value_type;
+                       } &&
+                       !std::is_same_v<T, std::string>) {
     for (auto& e : v) remapValue(e, fn);
   }
 }
@@ -413,25 +405,19 @@ class TypeBuilder {
   TypeBuilder& field(std::string name, std::function<void(T&, const nlohmann::json&, LoadContext&)> reader) {
     FieldInfo f;
     f.name = std::move(name);
-    f.read = [reader](Component& c, const nlohmann::json& j, LoadContext& ctx) { reader(static_cast<T&>(c), j, ctx); };
+    f.read = [reader](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+      reader(static_cast<T&>(c), j, ctx);
+    };
     info_.fields.push_back(std::move(f));
     return *this;
   }
   /// An enumeration field written in files by value name.
   template <class E>
   TypeBuilder& enumField(std::string name, E T::*member, std::vector<std::pair<std::string, E>> names) {
-    return field(name, [member, names](T& c, const nlohmann::json& j, LoadContext& ctx) {
-      if (j.is_number_integer()) {
-        c.*member = static_cast<E>(reflect::readInteger<std::underlying_type_t<E>>(j, ctx));
-        return;
-      }
-      if (j.is_string())
-        for (auto& [n, v] : names)
-          if (n == j.get<std::string>()) {
-            c.*member = v;
-            return;
-          }
-      ctx.fail("unknown value " + j.dump());
+    std::vector<std::pair<std::string, std::int64_t>> values;
+    for (auto& [n, v] : names) values.emplace_back(std::move(n), static_cast<std::int64_t>(v));
+    return field(name, [member, values = std::move(values)](T& c, const nlohmann::json& j, LoadContext& ctx) {
+      c.*member = reflect::readEnumOf<E>(j, values, ctx);
     });
   }
   TypeBuilder& method(std::string name, void (T::*fn)()) {
@@ -445,8 +431,10 @@ class TypeBuilder {
       if (const Arg* v = std::get_if<Arg>(&a.value)) {
         (static_cast<T&>(c).*fn)(*v);
       } else if constexpr (std::is_same_v<Arg, float>) {
-        if (const int* i = std::get_if<int>(&a.value)) (static_cast<T&>(c).*fn)(static_cast<float>(*i));
-        else throw ArgumentError("Method '" + name + "' needs a number argument.");
+        if (const int* i = std::get_if<int>(&a.value))
+          (static_cast<T&>(c).*fn)(static_cast<float>(*i));
+        else
+          throw ArgumentError("Method '" + name + "' needs a number argument.");
       } else {
         throw ArgumentError("Method '" + name + "' was called with an argument of the wrong type.");
       }
@@ -507,10 +495,10 @@ Object* reflect::Codec<Ref<T>>::pick(SceneObject& so) {
 
 #define PELMORA_REFLECT_CAT_(a, b) a##b
 #define PELMORA_REFLECT_CAT(a, b) PELMORA_REFLECT_CAT_(a, b)
-#define PELMORA_COMPONENT_IMPL(Type, Name, Id)                                                      \
-  static void PELMORA_REFLECT_CAT(pelmoraDescribe_, Id)(::engine::TypeBuilder<Type> & t);            \
-  static const ::engine::TypeRegistrar<Type> PELMORA_REFLECT_CAT(pelmoraRegistrar_, Id)(           \
-      Name, &PELMORA_REFLECT_CAT(pelmoraDescribe_, Id));                                            \
+#define PELMORA_COMPONENT_IMPL(Type, Name, Id)                                            \
+  static void PELMORA_REFLECT_CAT(pelmoraDescribe_, Id)(::engine::TypeBuilder<Type> & t); \
+  static const ::engine::TypeRegistrar<Type> PELMORA_REFLECT_CAT(pelmoraRegistrar_, Id)(  \
+      Name, &PELMORA_REFLECT_CAT(pelmoraDescribe_, Id));                                  \
   static void PELMORA_REFLECT_CAT(pelmoraDescribe_, Id)([[maybe_unused]] ::engine::TypeBuilder<Type> & t)
 /// Registers a component type under a name; the braces that follow describe fields and methods.
 #define PELMORA_COMPONENT(Type, Name) PELMORA_COMPONENT_IMPL(Type, Name, __COUNTER__)

@@ -1,11 +1,15 @@
 #include "engine/core/SceneFile.h"
 
+#include <filesystem>
 #include <set>
 #include <sstream>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/Assets.h"
+#include "engine/core/ReflectionJson.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/core/detail/WorldInternals.h"
+#include "engine/platform/AssetFiles.h"
 #include "engine/platform/Layers.h"
 
 namespace engine::scenefile {
@@ -145,8 +149,8 @@ class DocumentBuilder {
 };
 
 const std::set<std::string>& objectKeys() {
-  static const std::set<std::string> keys{"id", "name", "active", "layer", "tag", "position",
-                                          "rotation", "scale", "components", "children"};
+  static const std::set<std::string> keys{"id",       "name",     "active", "layer",      "tag",
+                                          "position", "rotation", "scale",  "components", "children"};
   return keys;
 }
 
@@ -235,7 +239,7 @@ SceneObject& readObject(World& world, const nlohmann::json& j, LoadContext& ctx,
         c = &o.transform();
       } else {
         if (!info->create) ctx.fail("component type \"" + type + "\" cannot be created from a file");
-        c = &world.attachComponent(o, info->create());
+        c = &detail::WorldAccess::attachComponent(world, o, info->create());
       }
       pending.push_back({c, &cj, ctx.path});
     }
@@ -310,3 +314,35 @@ std::vector<SceneObject*> read(World& world, const nlohmann::json& doc, const st
 namespace engine::scenefile {
 int layerFromName(const std::string& name) { return LayerMask::NameToLayer(name); }
 }  // namespace engine::scenefile
+
+namespace engine {
+
+// ---- Scene loading (World) ----------------------------------------------------------------------
+
+Scene& World::loadScene(std::string_view path, bool additive) {
+  (void)AssetFiles::resolve(path);  // refuses a path that would leave the asset root
+  std::string key(path);
+  auto text = Assets::readText(key, {".json"});
+  std::string file = key + ".json";
+  if (!text)
+    throw AssetError("Scene \"" + key + "\" not found (looked for " + (AssetFiles::root() / file).string() +
+                     ")");
+  // Read first: a bad file throws while the running scenes are still intact.
+  auto roots = scenefile::read(*this, scenefile::parse(*text, file), file);
+  if (!additive) {
+    std::vector<Scene*> old = loadedScenes();
+    for (Scene* s : old) unloadScene(*s);
+  }
+  Scene& scene = createScene(std::filesystem::path(key).filename().string());
+  scene.path_ = key;
+  for (SceneObject* r : roots) {
+    removeRoot(*r);
+    setSceneRecursive(*r, &scene);
+    addRoot(scene, *r);
+  }
+  // All onCreate of the scene's active objects, then all onEnable; onStart before the first frame.
+  activateTrees(roots);
+  return scene;
+}
+
+}  // namespace engine

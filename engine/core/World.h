@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -37,6 +38,9 @@
 namespace engine {
 
 class Assets;
+namespace detail {
+struct WorldAccess;
+}
 
 class World {
  public:
@@ -119,9 +123,7 @@ class World {
 
   Assets& assets();
 
-  /// Calls a hook on every component of `object` (in order), catching and logging failures.
-  void sendTriggerEnter(SceneObject& object, Collider& other);
-  void sendCollisionEnter(SceneObject& object, const Collision& collision);
+  /// Calls onPreCull on every live component of `object` (in order), catching and logging failures.
   void sendPreCull(SceneObject& object, Camera& camera);
 
   /// Number of live scene objects, templates excluded (for leak checks in soak tests).
@@ -129,7 +131,12 @@ class World {
   /// Runs fn and logs (instead of throwing) any exception, naming the component.
   void guarded(Component& c, const char* hook, const std::function<void()>& fn);
 
-  // Used by SceneObject / Component; not for game code.
+ private:
+  friend class Transform;
+  friend class Component;  // a default per-frame hook takes its component out of the pass
+  friend class SceneObject;
+  friend struct detail::WorldAccess;
+  // Called by SceneObject, Component, Transform and the engine-internal detail::WorldAccess.
   Component& attachComponent(SceneObject& object, std::unique_ptr<Component> c);
   void onActiveChanged(SceneObject& object, bool value);
   void onEnabledChanged(Component& c, bool value);
@@ -143,9 +150,6 @@ class World {
   void noteEndOfFrameWait() { ++endOfFrameWaits_; }
   double now(bool unscaled) const { return unscaled ? time_.unscaledTimeAsDouble() : time_.timeAsDouble(); }
 
- private:
-  friend class Transform;
-  friend class Component;  // a default per-frame hook takes its component out of the pass
   /// Components in creation order with lazy removal; iteration is a plain array walk. While a
   /// pass runs, insertions wait in `deferred` so indices and storage stay put.
   struct OrderedList {
@@ -154,8 +158,9 @@ class World {
     std::vector<Component*> deferred;
     std::size_t holes = 0;
     bool iterating = false;
+    std::uint8_t list = 0;  // which of Component::listIndex_ holds a component's position here
     void insert(Component* c);
-    void remove(const Component* c);
+    void remove(Component* c);
     void beginPass();
     void endPass();
   };
@@ -175,7 +180,16 @@ class World {
   O& own(std::unique_ptr<O> o);
   void free(Object& o);
 
+  /// The one way objects are made: a SceneObject and its Transform (a copy of `placement` when
+  /// given), owned, inactive and unlinked; scene, roots and activity are the caller's.
+  SceneObject& makeObject(std::string name, const Transform* placement, bool asTemplate,
+                          std::size_t components = 1);
+  void linkChild(SceneObject& o, Transform& parent);
   void activateTree(SceneObject& root);
+  /// Marks the active part of each tree live, then runs the create-then-enable pass over it.
+  void activateTrees(std::span<SceneObject* const> roots);
+  /// Every onCreate due, then every onEnable due; what a hook destroys or deactivates is skipped.
+  void createThenEnable(std::span<const Ref<Component>> comps);
   void collectNewlyActive(SceneObject& o, std::vector<SceneObject*>& out);
   void goLive(Component& c);
   void goDormant(Component& c);
@@ -198,8 +212,13 @@ class World {
   void destroyComponentNow(Component& c);
   void addRoot(Scene& scene, SceneObject& o);
   void removeRoot(SceneObject& o);
-  SceneObject& copyTree(const SceneObject& src, Transform* parent,
-                        std::unordered_map<const Object*, Object*>& map, bool asTemplate);
+  /// What copying a tree records: each original with its copy (looked up only when a copied
+  /// component holds references to remap) and the copies that hold them.
+  struct CopyPlan {
+    std::vector<std::pair<const Object*, Object*>> copies;
+    std::vector<std::pair<Component*, const TypeInfo*>> toRemap;
+  };
+  SceneObject& copyTree(const SceneObject& src, Transform* parent, CopyPlan& plan, bool asTemplate);
   void setSceneRecursive(SceneObject& o, Scene* scene);
   void activateAfterInstantiate(SceneObject& copy);
   SceneObject& cloneTree(const SceneObject& original, bool asTemplate);
@@ -216,8 +235,7 @@ class World {
   std::uint64_t nextOrder_ = 1;
   std::uint64_t nextRoutineId_ = 1;
 
-  std::vector<std::unique_ptr<Object>> owned_;  // index kept in ownedIndex_
-  std::unordered_map<const Object*, std::size_t> ownedIndex_;
+  std::vector<std::unique_ptr<Object>> owned_;  // each object knows its place (Object::ownedAt_)
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::size_t activeScene_ = 0;
   std::unique_ptr<Scene> persistent_;
@@ -229,7 +247,6 @@ class World {
   std::size_t endOfFrameWaits_ = 0;  // sequences waiting for the end of this frame
   std::vector<Invoke> invokes_;
   std::vector<ObjectHandle> pendingDestroy_;
-  std::unordered_set<const Object*> dying_;  // objects of trees destroyNow is tearing down
   // Objects freed while a per-frame pass runs, so a failing hook that freed itself is not read;
   // the pass loop itself pays nothing for it.
   std::vector<const Object*> freedInPass_;
@@ -240,6 +257,10 @@ class World {
   std::size_t snapshotDepth_ = 0;
   template <class F>
   void sendToComponents(SceneObject& o, F&& send);
+  // Storage reused by instantiation and activation; a nested call (from a hook) takes a fresh one.
+  CopyPlan copyScratch_;
+  std::vector<SceneObject*> activatingObjects_;
+  std::vector<Ref<Component>> activatingComponents_;
 
   std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;
   std::unique_ptr<Assets> assets_;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/Errors.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionJson.h"
 #include "engine/physics/SetterField.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 // Mesh ownership of a filter and its scene-file registration.
 #include "engine/render/MeshFilter.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionJson.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionJson.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionJson.h"
 #include "engine/core/World.h"
 #include "engine/ui/UISystem.h"
 

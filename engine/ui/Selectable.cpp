@@ -1,6 +1,6 @@
 #include "engine/ui/Selectable.h"
 
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionJson.h"
 
 namespace engine {
 

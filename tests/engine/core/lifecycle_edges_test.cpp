@@ -222,3 +222,57 @@ TEST_F(LifecycleEdgesScene, ObjectMadeUnderAnInactiveParentWaitsForItsActivation
 }
 
 }  // namespace
+
+// Re-enabling older components puts them back between newer ones; the update pass must still run
+// in creation order and skip exactly the ones switched off or destroyed afterwards.
+TEST_F(LifecycleEdgesScene, UpdateOrderSurvivesReenablingInTheMiddleAndLaterRemovals) {
+  std::vector<Ref<Recorder>> r;
+  for (const char* label : {"a", "b", "c", "d"}) {
+    auto& rec = world.createObject(label).addComponent<Recorder>();
+    rec.label = label;
+    r.emplace_back(rec);
+  }
+  world.step(0.1);
+  r[1]->setEnabled(false);
+  r[0]->setEnabled(false);
+  world.step(0.1);
+  r[1]->setEnabled(true);  // back in between a and c
+  r[0]->setEnabled(true);  // back in front
+  world.step(0.1);
+  take();
+  world.step(0.1);
+  EXPECT_EQ(take(),
+            (Lines{"a.update", "b.update", "c.update", "d.update", "a.late", "b.late", "c.late", "d.late"}));
+  r[2]->setEnabled(false);
+  world.destroyImmediate(r[1]->sceneObject());
+  take();
+  world.step(0.1);
+  EXPECT_EQ(take(), (Lines{"a.update", "d.update", "a.late", "d.late"}));
+}
+
+// Activating a tree whose onCreate makes a copy: the copy is activated fully inside the hook, and
+// the outer pass still goes on with the rest of its own components, create before enable.
+TEST_F(LifecycleEdgesScene, ActivationThatInstantiatesFromOnCreateFinishesBothTrees) {
+  struct SpawnsOnCreate : Component {
+    SceneObject* templ = nullptr;
+    Ref<SceneObject> spawned;
+    void onCreate() override {
+      journal().push_back("spawn.create");
+      spawned = world().instantiate(*templ);
+    }
+  };
+  SceneObject* pair = world.assets().loadTemplate("Prefabs/Pair");
+  ASSERT_TRUE(pair);
+  SceneObject& outer = world.createObject("Outer");
+  outer.setActive(false);
+  auto& spawner = outer.addComponent<SpawnsOnCreate>();
+  spawner.templ = pair;
+  outer.addComponent<Recorder>().label = "o";
+  take();
+  outer.setActive(true);
+  EXPECT_EQ(take(), (Lines{"spawn.create", "p.create", "p.enable", "o.create", "o.enable"}));
+  ASSERT_TRUE(spawner.spawned);
+  Recorder* rec = spawner.spawned->getComponent<Recorder>();
+  ASSERT_TRUE(rec && rec->target);
+  EXPECT_EQ(rec->target.get(), &spawner.spawned->transform().getChild(0).sceneObject());
+}

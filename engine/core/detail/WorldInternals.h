@@ -1,4 +1,5 @@
-// Shared by the files that implement World; not part of the engine's interface.
+// Shared by the files that implement World; not part of the engine's interface. Nothing outside
+// engine/ may include a detail/ header (scripts/check-layers refuses it).
 #pragma once
 
 #include <memory>
@@ -11,10 +12,20 @@ template <class O>
 O& World::own(std::unique_ptr<O> o) {
   O& ref = *o;
   ref.world_ = this;
-  ownedIndex_[&ref] = owned_.size();
+  ref.ownedAt_ = owned_.size();
   owned_.push_back(std::move(o));
   return ref;
 }
+
+/// The engine-internal calls engine/core's own readers and schedulers make on a world (game code
+/// has no way to reach them).
+struct detail::WorldAccess {
+  static Component& attachComponent(World& w, SceneObject& o, std::unique_ptr<Component> c) {
+    return w.attachComponent(o, std::move(c));
+  }
+  static void noteEndOfFrameWait(World& w) { w.noteEndOfFrameWait(); }
+  static double now(const World& w, bool unscaled) { return w.now(unscaled); }
+};
 
 }  // namespace engine
 

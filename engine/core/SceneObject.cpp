@@ -1,0 +1,79 @@
+// Scene objects: how the world makes them (one path for new objects, templates and copies) and
+// the SceneObject members.
+#include "engine/core/SceneObject.h"
+
+#include "engine/core/Errors.h"
+#include "engine/core/World.h"
+#include "engine/core/detail/WorldInternals.h"
+
+namespace engine {
+
+SceneObject& World::makeObject(std::string name, const Transform* placement, bool asTemplate,
+                               std::size_t components) {
+  SceneObject& o = own(std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name))));
+  Transform& t = own(placement ? std::make_unique<Transform>(*placement) : std::make_unique<Transform>());
+  t.owner_ = &o;
+  t.order_ = nextOrder_++;
+  t.created_ = !asTemplate;  // a Transform has no hooks of its own to run
+  o.transform_ = &t;
+  o.components_.reserve(components);
+  o.components_.push_back(&t);
+  o.activeInHierarchy_ = false;
+  return o;
+}
+
+void World::linkChild(SceneObject& o, Transform& parent) {
+  o.transform_->parent_ = &parent;
+  parent.children_.push_back(o.transform_);
+}
+
+SceneObject& World::createObject(std::string name, Transform* parent) {
+  SceneObject& o = makeObject(std::move(name), nullptr, false);
+  if (parent && !parent->sceneObject().isTemplate()) {
+    o.scene_ = parent->sceneObject().scene_;
+    linkChild(o, *parent);
+    o.activeInHierarchy_ = parent->sceneObject().activeInHierarchy_;
+  } else {
+    o.scene_ = &activeScene();
+    o.activeInHierarchy_ = true;
+    addRoot(activeScene(), o);
+  }
+  return o;
+}
+
+SceneObject& World::createTemplateObject(std::string name, Transform* parent) {
+  SceneObject& o = makeObject(std::move(name), nullptr, true);
+  o.scene_ = nullptr;  // templates never run hooks
+  if (parent)
+    linkChild(o, *parent);
+  else
+    templates_->roots_.push_back(Ref<SceneObject>(o));
+  return o;
+}
+
+SceneObject::SceneObject(World& world, std::string name) {
+  setName(std::move(name));
+  (void)world;
+}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::setLayer(int layer) {
+  if (layer < 0 || layer > 31)
+    throw ArgumentOutOfRangeError("A layer must be between 0 and 31, not " + std::to_string(layer) + ".");
+  layer_ = layer;
+}
+
+void SceneObject::setActive(bool value) { world().onActiveChanged(*this, value); }
+
+Component& SceneObject::attach(std::unique_ptr<Component> c) {
+  return world().attachComponent(*this, std::move(c));
+}
+
+Component* SceneObject::getComponentByTypeName(std::string_view typeName) const {
+  for (Component* c : components_)
+    if (c->typeName() == typeName) return c;
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,3 @@
+#pragma once
+#include "engine/core/detail/Internals.h"
+inline int shown() { return secret(); }

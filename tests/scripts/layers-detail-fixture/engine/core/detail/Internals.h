@@ -1,0 +1,3 @@
+// Internal to the engine: its own files may include it.
+#pragma once
+inline int secret() { return 7; }
