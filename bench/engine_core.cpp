@@ -1,8 +1,6 @@
 // Engine core costs, each beside its baseline in the same run: the per-frame hook dispatch
 // against a plain loop of virtual calls, coroutine resume against a function call, template
 // instantiation, Ref dereference against a raw pointer, and allocations in a steady frame.
-// The counting allocator below pairs malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -14,20 +12,7 @@
 #include "bench/shared/VirtualLoops.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-
-namespace {
-
-std::atomic<long long> gAllocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/CountingAllocator.h"
 
 namespace {
 
