@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/render/Texture.h"
 #include "app/Host.h"
+#include "engine/render/Texture.h"
 
 namespace app {
 

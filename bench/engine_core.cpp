@@ -18,26 +18,38 @@ namespace {
 
 using namespace engine;
 
-
-struct U1 final : Component { void onUpdate() override { benchmark::DoNotOptimize(this); } };
-struct U2 final : Component { void onUpdate() override { benchmark::DoNotOptimize(this); } };
-struct U3 final : Component { void onUpdate() override { benchmark::DoNotOptimize(this); } };
-struct U4 final : Component { void onUpdate() override { benchmark::DoNotOptimize(this); } };
+struct U1 final : Component {
+  void onUpdate() override { benchmark::DoNotOptimize(this); }
+};
+struct U2 final : Component {
+  void onUpdate() override { benchmark::DoNotOptimize(this); }
+};
+struct U3 final : Component {
+  void onUpdate() override { benchmark::DoNotOptimize(this); }
+};
+struct U4 final : Component {
+  void onUpdate() override { benchmark::DoNotOptimize(this); }
+};
 
 constexpr int kComponents = 10000;
 
 /// Reports the time per `n` items of one iteration, as `name`.
 void perItem(benchmark::State& state, const char* name, double n) {
-  state.counters[name] = benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters[name] =
+      benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 /// One of the four types, by `kind` modulo 4.
 Component& addFour(SceneObject& o, int kind) {
   switch (kind % 4) {
-    case 0: return o.addComponent<U1>();
-    case 1: return o.addComponent<U2>();
-    case 2: return o.addComponent<U3>();
-    default: return o.addComponent<U4>();
+    case 0:
+      return o.addComponent<U1>();
+    case 1:
+      return o.addComponent<U2>();
+    case 2:
+      return o.addComponent<U3>();
+    default:
+      return o.addComponent<U4>();
   }
 }
 
@@ -66,7 +78,8 @@ void BM_WorldFrame_10kUpdates(benchmark::State& state) {
     w.step(1.0 / 60);
     ++frames;
   }
-  state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
   perItem(state, "ns_per_component", kComponents);
 }
 BENCHMARK(BM_WorldFrame_10kUpdates);
@@ -183,7 +196,8 @@ void BM_Instantiate_10ObjectTemplate(benchmark::State& state) {
   World w;
   SceneObject& root = w.createTemplateObject("T");
   SceneObject* parent = &root;
-  for (int i = 0; i < 9; ++i) parent = &w.createTemplateObject("c", i % 3 == 0 ? &root.transform() : &parent->transform());
+  for (int i = 0; i < 9; ++i)
+    parent = &w.createTemplateObject("c", i % 3 == 0 ? &root.transform() : &parent->transform());
   for (auto _ : state) {
     Ref<SceneObject> copy = w.instantiate(root);
     benchmark::DoNotOptimize(copy.get());

@@ -20,7 +20,6 @@
 #include "engine/platform/Application.h"
 #include "tests/support/CountingAllocator.h"
 
-
 namespace {
 
 double peakMegabytes() {

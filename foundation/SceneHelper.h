@@ -152,8 +152,8 @@ class SceneHelper {
   /// Recomputes the layout of `comp` and its children now. Nothing when `comp` is missing.
   static void rebuildLayoutSafe(engine::Ref<engine::RectTransform> comp);
   /// Places `a` and `b` side by side around x = 0 (anchored x; anchored y kept).
-  static void layoutAandB(engine::Ref<engine::RectTransform> a, engine::Ref<engine::RectTransform> b, float aw,
-                          float bw, float space);
+  static void layoutAandB(engine::Ref<engine::RectTransform> a, engine::Ref<engine::RectTransform> b,
+                          float aw, float bw, float space);
   /// As layoutAandB, but `b` is placed by its own current width.
   static void layoutAandBleft(engine::Ref<engine::RectTransform> a, engine::Ref<engine::RectTransform> b,
                               float aw, float bw, float space);

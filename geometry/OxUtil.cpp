@@ -2,7 +2,9 @@
 
 #include "engine/math/Quaternion.h"
 
-void OxUtil::LookAtY(engine::Transform& tr, const engine::Transform& target) { LookAtY(tr, target.position()); }
+void OxUtil::LookAtY(engine::Transform& tr, const engine::Transform& target) {
+  LookAtY(tr, target.position());
+}
 
 void OxUtil::LookAtY(engine::Transform& tr, engine::Vector3 pos) {
   tr.lookAt(pos, engine::Vector3::up());

@@ -23,7 +23,8 @@ class SceneObject;
 
 class Assets {
  public:
-  using Loader = std::function<std::unique_ptr<Object>(const std::string& text, const std::string& path, World&)>;
+  using Loader =
+      std::function<std::unique_ptr<Object>(const std::string& text, const std::string& path, World&)>;
 
   explicit Assets(World& world);
   ~Assets();
@@ -49,7 +50,8 @@ class Assets {
   static std::string root();
 
   /// Raw text of the first existing "<path><ext>" under the asset root.
-  static std::optional<std::string> readText(std::string_view path, std::initializer_list<std::string_view> exts);
+  static std::optional<std::string> readText(std::string_view path,
+                                             std::initializer_list<std::string_view> exts);
 
  private:
   World& world_;

@@ -29,7 +29,7 @@ class Coroutine {
   };
 
   struct promise_type {
-    Routine* routine = nullptr;          // the started sequence this frame belongs to
+    Routine* routine = nullptr;            // the started sequence this frame belongs to
     std::coroutine_handle<> continuation;  // the coroutine awaiting this one, if nested
     std::exception_ptr error;
 

@@ -35,13 +35,17 @@ class Ref {
 
   /// Compares identity; two missing refs are equal, like two nulls.
   template <class U>
-  bool operator==(const Ref<U>& o) const { return get() == o.get(); }
+  bool operator==(const Ref<U>& o) const {
+    return get() == o.get();
+  }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
   bool operator==(const T* p) const { return get() == p; }
 
   /// Downcast; empty when the object is not a U.
   template <class U>
-  Ref<U> as() const { return Ref<U>(dynamic_cast<U*>(get())); }
+  Ref<U> as() const {
+    return Ref<U>(dynamic_cast<U*>(get()));
+  }
 
   ObjectHandle handle() const { return handle_; }
 

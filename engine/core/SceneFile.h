@@ -13,10 +13,9 @@
 // integers in range). A template that names itself, directly or through others, is refused.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 

@@ -27,7 +27,8 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   parent_ = parent;
   if (parent) {
     parent->children_.push_back(this);
-    if (!me.isTemplate() && !parent->sceneObject().isTemplate() && me.scene() != parent->sceneObject().scene())
+    if (!me.isTemplate() && !parent->sceneObject().isTemplate() &&
+        me.scene() != parent->sceneObject().scene())
       w.setSceneRecursive(me, parent->sceneObject().scene());
   } else if (!me.isTemplate()) {
     Scene* scene = me.scene() ? me.scene() : &w.activeScene();
@@ -112,7 +113,8 @@ bool Transform::isChildOf(const Transform& other) const {
 
 Matrix4x4 Transform::localToWorldMatrix() const {
   Matrix4x4 m = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-  for (const Transform* p = parent_; p; p = p->parent_) m = Matrix4x4::TRS(p->localPosition_, p->localRotation_, p->localScale_) * m;
+  for (const Transform* p = parent_; p; p = p->parent_)
+    m = Matrix4x4::TRS(p->localPosition_, p->localRotation_, p->localScale_) * m;
   return m;
 }
 

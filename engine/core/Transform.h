@@ -18,7 +18,10 @@ class Transform final : public Component {
  public:
   Transform() = default;
   Transform(const Transform& o)
-      : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_), localScale_(o.localScale_) {}
+      : Component(o),
+        localPosition_(o.localPosition_),
+        localRotation_(o.localRotation_),
+        localScale_(o.localScale_) {}
 
   // Hierarchy -----------------------------------------------------------------------------------
   Transform* parent() const { return parent_; }
@@ -82,7 +85,9 @@ class Transform final : public Component {
   /// Turns about `axis` through world point `point`, moving the position with it.
   void rotateAround(Vector3 point, Vector3 axis, float angleDeg);
   void lookAt(Vector3 worldTarget, Vector3 worldUp = Vector3::up());
-  void lookAt(const Transform& target, Vector3 worldUp = Vector3::up()) { lookAt(target.position(), worldUp); }
+  void lookAt(const Transform& target, Vector3 worldUp = Vector3::up()) {
+    lookAt(target.position(), worldUp);
+  }
 
  private:
   friend class World;

@@ -39,8 +39,7 @@ struct Color32 {
   constexpr Color32() = default;
   constexpr Color32(std::uint8_t r_, std::uint8_t g_, std::uint8_t b_, std::uint8_t a_ = 255)
       : r(r_), g(g_), b(b_), a(a_) {}
-  constexpr explicit Color32(Color c)
-      : r(toByte(c.r)), g(toByte(c.g)), b(toByte(c.b)), a(toByte(c.a)) {}
+  constexpr explicit Color32(Color c) : r(toByte(c.r)), g(toByte(c.g)), b(toByte(c.b)), a(toByte(c.a)) {}
   constexpr Color toColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
   constexpr bool operator==(const Color32&) const = default;
 

@@ -19,9 +19,7 @@ inline bool approximately(float a, float b, float eps = kEpsilon) {
   return std::fabs(a - b) <= eps * std::max({1.0f, std::fabs(a), std::fabs(b)});
 }
 /// Inverse of lerp: where v lies between a and b, clamped to [0, 1].
-constexpr float inverseLerp(float a, float b, float v) {
-  return a == b ? 0.0f : clamp01((v - a) / (b - a));
-}
+constexpr float inverseLerp(float a, float b, float v) { return a == b ? 0.0f : clamp01((v - a) / (b - a)); }
 /// Moves current towards target by at most maxDelta.
 inline float moveTowards(float current, float target, float maxDelta) {
   if (std::fabs(target - current) <= maxDelta) return target;

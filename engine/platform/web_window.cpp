@@ -105,7 +105,11 @@ bool displayAvailable() { return true; }
 WebWindow::WebWindow(const WindowOptions& options) {
   // The browser's vibrate call: phones with a vibrator buzz, other browsers ignore it.
   Vibrator::setHook([](int milliseconds) {
-    EM_ASM({ if (navigator.vibrate) navigator.vibrate($0); }, milliseconds);
+    EM_ASM(
+        {
+          if (navigator.vibrate) navigator.vibrate($0);
+        },
+        milliseconds);
   });
   EmscriptenWebGLContextAttributes attributes;
   emscripten_webgl_init_context_attributes(&attributes);

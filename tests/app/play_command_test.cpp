@@ -25,7 +25,8 @@ Result play(const fs::path& dataDir) {
   engine::SettingsStore::instance().reload();
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  const int status = app::runCommandLine({"play", "--headless", "--autoplay", "--no-render", "--levels", "1"});
+  const int status =
+      app::runCommandLine({"play", "--headless", "--autoplay", "--no-render", "--levels", "1"});
   testing::internal::GetCapturedStdout();
   return {status, testing::internal::GetCapturedStderr()};
 }

@@ -15,7 +15,6 @@ namespace {
 
 class GameRun : public gametest::GameScene {
  protected:
-
   /// Plays from the start area: the pointer goes down there and stays held while
   /// `holdAt(z)` says so (z the swimmer's position), until `until` holds or time runs out.
   /// Records each change of the shown panel.

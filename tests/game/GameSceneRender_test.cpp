@@ -16,7 +16,6 @@
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/CountingAllocator.h"
 
-
 namespace {
 
 constexpr int kW = 540, kH = 960;

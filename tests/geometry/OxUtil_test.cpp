@@ -1,8 +1,9 @@
 // Facing a point on the ground plane only.
+#include "geometry/OxUtil.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
-#include "geometry/OxUtil.h"
 
 using namespace engine;
 

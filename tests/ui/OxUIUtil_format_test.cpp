@@ -42,7 +42,8 @@ TEST(OxUIUtilFormat, CoinFormatGroupsAllDigitsInThrees) {
 
 TEST(OxUIUtilFormat, CoinFormatUsesTheCulturesGroupSeparator) {
   Table::NumberCulture german{.decimalSeparator = ",", .groupSeparator = "."};
-  Table::NumberCulture french{.decimalSeparator = ",", .groupSeparator = "\u202F"};  // narrow no-break space, several bytes in UTF-8
+  Table::NumberCulture french{.decimalSeparator = ",",
+                              .groupSeparator = "\u202F"};  // narrow no-break space, several bytes in UTF-8
   Table::NumberCulture none{.decimalSeparator = ".", .groupSeparator = ""};
   EXPECT_EQ(OxUIUtil::CoinFormat(int64_t{1234567}, german), "1.234.567");
   EXPECT_EQ(OxUIUtil::CoinFormat(int32_t{-1234567}, french), "-1\u202F234\u202F567");

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "tests/engine/ui/UITestSupport.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/ScrollRect.h"
+#include "tests/engine/ui/UITestSupport.h"
 #include "ui/OxUIUtil.h"
 
 using namespace engine;

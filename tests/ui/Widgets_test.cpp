@@ -1,8 +1,8 @@
 // Widgets: press-and-hold timings, the flipbook, and the scaled grid's rebuilds.
 #include <gtest/gtest.h>
 
-#include "tests/engine/ui/UITestSupport.h"
 #include "engine/ui/Selectable.h"
+#include "tests/engine/ui/UITestSupport.h"
 #include "ui/ScaledGridLayoutGroup.h"
 #include "ui/UIImageAnimation.h"
 #include "ui/UIPressButton.h"

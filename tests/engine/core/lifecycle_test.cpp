@@ -32,15 +32,17 @@ TEST_F(Lifecycle, SceneLoadCreatesAllThenEnablesAllThenStartsBeforeFirstFrame) {
   world.loadScene("Scenes/Order");
   EXPECT_EQ(take(), (Lines{"a.create", "b.create", "c.create", "a.enable", "b.enable", "c.enable"}));
   world.step(0.1);
-  EXPECT_EQ(take(), (Lines{"a.start", "b.start", "c.start", "a.update", "b.update", "c.update", "a.late", "b.late",
-                           "c.late"}));
+  EXPECT_EQ(take(), (Lines{"a.start", "b.start", "c.start", "a.update", "b.update", "c.update", "a.late",
+                           "b.late", "c.late"}));
 }
 
 TEST_F(Lifecycle, InactiveObjectGetsCreateWhenFirstActivated) {
   world.loadScene("Scenes/Order");
   world.step(0.1);
   take();
-  SceneObject* off = world.find("B")->transform().find("Off") ? &world.find("B")->transform().find("Off")->sceneObject() : nullptr;
+  SceneObject* off = world.find("B")->transform().find("Off")
+                         ? &world.find("B")->transform().find("Off")->sceneObject()
+                         : nullptr;
   ASSERT_NE(off, nullptr);
   off->setActive(true);
   EXPECT_EQ(take(), (Lines{"off.create", "off.enable"}));
@@ -212,8 +214,9 @@ TEST_F(Lifecycle, BadSceneFilesNameFileAndPath) {
     return n;
   };
   const std::size_t before = liveObjects();
-  EXPECT_EQ(message("Scenes/BadType"),
-            "Scenes/BadType.json: /objects/0/children/0/components/0: unknown component type \"NoSuchThing\"");
+  EXPECT_EQ(
+      message("Scenes/BadType"),
+      "Scenes/BadType.json: /objects/0/children/0/components/0: unknown component type \"NoSuchThing\"");
   EXPECT_EQ(liveObjects(), before);
   EXPECT_THROW(world.loadScene("Scenes/Missing"), AssetError);
   // A bad file leaves the running scene as it was.
