@@ -1,5 +1,6 @@
-// One frame: input, pending starts, systems, per-frame hooks, coroutines, delayed calls and
-// deferred destruction, in that order; and the lists the per-frame hooks are called from.
+// One frame (World::step): input and pointer events, pending starts, physics, onUpdate,
+// coroutines and due invokes, animation, onLateUpdate, layout, rendering, end-of-frame
+// coroutines, then deferred destruction; and the lists the per-frame hooks are called from.
 #include <algorithm>
 
 #include "engine/core/Errors.h"
