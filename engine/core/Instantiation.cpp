@@ -69,10 +69,12 @@ SceneObject& World::cloneTree(const SceneObject& original, bool asTemplate) {
       });
       return it != copies.end() && it->first == o ? it->second : o;
     };
-    for (auto& [c, info] : plan.toRemap)
-      info->forEachField([&](const FieldInfo& f) {
-        if (f.remap) f.remap(*c, remap);
+    for (auto& entry : plan.toRemap) {
+      Component& c = *entry.first;  // not a structured binding: lambdas of clang 14 cannot take one
+      entry.second->forEachField([&](const FieldInfo& f) {
+        if (f.remap) f.remap(c, remap);
       });
+    }
   }
   copyScratch_ = std::move(plan);
   return copy;
