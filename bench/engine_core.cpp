@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <coroutine>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -153,6 +154,40 @@ void BM_CoroutineResume_1k(benchmark::State& state) {
   perItem(state, "ns_per_resume", 1000);
 }
 BENCHMARK(BM_CoroutineResume_1k);
+
+// The baseline for the resume above: 1,000 bare C++20 coroutines doing the same work (bump one
+// counter on each of the same components), resumed from a vector of handles with no scheduler.
+struct BareTask {
+  struct promise_type {
+    BareTask get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept {}
+  };
+  std::coroutine_handle<promise_type> handle;
+};
+
+BareTask bareLoop(Yielder* y) {
+  for (;;) {
+    ++y->resumes;
+    co_await std::suspend_always{};
+  }
+}
+
+void BM_BareCoroutineResume_1k(benchmark::State& state) {
+  World w;
+  std::vector<Yielder*> ys;
+  for (int i = 0; i < 1000; ++i) ys.push_back(&w.createObject("y").addComponent<Yielder>());
+  std::vector<std::coroutine_handle<>> handles;
+  for (Yielder* y : ys) handles.push_back(bareLoop(y).handle);
+  for (auto h : handles) h.resume();
+  for (auto _ : state)
+    for (auto h : handles) h.resume();
+  for (auto h : handles) h.destroy();
+  perItem(state, "ns_per_resume", 1000);
+}
+BENCHMARK(BM_BareCoroutineResume_1k);
 
 // Tearing down a world of n components that each run one sequence (or none, the baseline):
 // every destroyed component stops only its own sequences, so teardown grows linearly with n.

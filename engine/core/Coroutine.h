@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace engine {
@@ -78,24 +79,32 @@ struct CoroutineId {
   bool operator==(const CoroutineId&) const = default;
 };
 
-enum class WaitKind : std::uint8_t { None, NextFrame, Seconds, SecondsRealtime, EndOfFrame, Until };
+enum class WaitKind : std::uint8_t { NextFrame, Seconds, SecondsRealtime, EndOfFrame, Until };
 
-/// Scheduler record of one started sequence; owned by the world. What the resume pass reads
-/// every frame comes first, so one cache line serves it.
+/// What a started sequence keeps beside its frames; owned by the world. Only starting and
+/// stopping, the slower waits and failures read it: the per-frame pass reads its RoutineSlot.
 struct Routine {
-  std::coroutine_handle<> leaf;  // innermost running frame, resumed on wake-up
   Coroutine::Handle root;
   Component* owner = nullptr;
-  std::uint64_t waitFrame = 0;  // frame in which it last ran, so in which any wait began
-  WaitKind wait = WaitKind::None;
-  bool finished = false;
-  bool stopped = false;
-  double wakeAt = 0;
   World* world = nullptr;  // kept here so a wait does not have to go through the owner
+  std::uint32_t slot = 0;  // index of its RoutineSlot in the world's list, kept current
+  double wakeAt = 0;
   CoroutineId id;
   std::function<bool()> until;
   Routine* prevOfOwner = nullptr;  // the owner's list of running sequences
   Routine* nextOfOwner = nullptr;
+};
+
+/// What the resume pass reads and writes for one started sequence. The world keeps these side by
+/// side in start order, so deciding who wakes is a walk along one array, two to a cache line.
+struct RoutineSlot {
+  std::coroutine_handle<> leaf;  // innermost running frame, resumed on wake-up
+  std::uint64_t waitFrame = 0;   // frame in which it last ran, so in which any wait began
+  std::unique_ptr<Routine> record;
+  // The world sets NextFrame before each resume, so the commonest wait has nothing to record.
+  WaitKind wait = WaitKind::NextFrame;
+  bool finished = false;
+  bool stopped = false;
 };
 
 namespace detail {
@@ -103,15 +112,10 @@ struct WaitAwaiter {
   WaitKind kind;
   float seconds = 0;
   bool await_ready() const noexcept { return false; }
-  // Waiting for the next frame is what most sequences do every frame: keep it inline.
+  // Waiting for the next frame is what most sequences do every frame: the world expects it
+  // (and stamped the frame) when it resumed the sequence, so only the other waits record anything.
   void await_suspend(Coroutine::Handle h) noexcept {
-    Routine* r = h.promise().routine;
-    if (kind == WaitKind::NextFrame && r) {
-      r->wait = kind;  // the world stamped waitFrame when it resumed the sequence
-      r->leaf = h;
-      return;
-    }
-    suspendSlow(h);
+    if (kind != WaitKind::NextFrame) suspendSlow(h);
   }
   void await_resume() const noexcept {}
   void suspendSlow(Coroutine::Handle h) noexcept;

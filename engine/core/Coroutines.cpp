@@ -23,16 +23,20 @@ CoroutineId World::startCoroutine(Component& owner, Coroutine routine) {
   if (owner.routines_) owner.routines_->prevOfOwner = r.get();
   owner.routines_ = r.get();
   r->world = this;
-  r->waitFrame = time_.frameCount();
+  r->slot = static_cast<std::uint32_t>(routines_.size());
   r->root = routine.release();
   r->root.promise().routine = r.get();
-  r->leaf = r->root;
-  Routine* raw = r.get();
-  routines_.push_back(std::move(r));
-  // Runs at once up to its first wait.
-  raw->leaf.resume();
-  CoroutineId id = raw->id;
-  if (raw->finished || raw->root.done()) finish(*raw);
+  const std::size_t at = routines_.size();
+  const CoroutineId id = r->id;
+  RoutineSlot& slot = routines_.emplace_back();
+  slot.leaf = r->root;
+  slot.waitFrame = time_.frameCount();
+  slot.record = std::move(r);
+  // Runs at once up to its first wait (which may start more sequences and move the list).
+  const std::coroutine_handle<> first = slot.leaf;
+  first.resume();
+  RoutineSlot& started = routines_[at];
+  if (started.finished || started.record->root.done()) finish(started);
   return id;
 }
 
@@ -48,7 +52,7 @@ void World::unlinkRoutine(Routine& r) {
 void World::stopCoroutine(Component& owner, CoroutineId id) {
   for (Routine* r = owner.routines_; r; r = r->nextOfOwner)
     if (r->id == id) {
-      r->stopped = true;
+      routines_[r->slot].stopped = true;
       unlinkRoutine(*r);
       return;
     }
@@ -58,25 +62,26 @@ void World::stopAllCoroutines(Component& owner) {
   // The list is cut loose whole: the owner may be freed before the resume pass drops them.
   for (Routine* r = owner.routines_; r;) {
     Routine* next = r->nextOfOwner;
-    r->stopped = true;
+    routines_[r->slot].stopped = true;
     r->prevOfOwner = r->nextOfOwner = nullptr;
     r = next;
   }
   owner.routines_ = nullptr;
 }
 
-bool World::wakes(Routine& r, bool endOfFrame, std::uint64_t frame) {
-  switch (r.wait) {
+bool World::wakes(RoutineSlot& s, bool endOfFrame, std::uint64_t frame) {
+  Routine& r = *s.record;
+  switch (s.wait) {
     case WaitKind::EndOfFrame:
       return endOfFrame;
     case WaitKind::NextFrame:
-      return !endOfFrame && r.waitFrame < frame;
+      return !endOfFrame && s.waitFrame < frame;
     case WaitKind::Seconds:
-      return !endOfFrame && r.waitFrame < frame && time_.timeAsDouble() >= r.wakeAt - 1e-9;
+      return !endOfFrame && s.waitFrame < frame && time_.timeAsDouble() >= r.wakeAt - 1e-9;
     case WaitKind::SecondsRealtime:
-      return !endOfFrame && r.waitFrame < frame && time_.unscaledTimeAsDouble() >= r.wakeAt - 1e-9;
+      return !endOfFrame && s.waitFrame < frame && time_.unscaledTimeAsDouble() >= r.wakeAt - 1e-9;
     case WaitKind::Until:
-      if (endOfFrame || r.waitFrame >= frame) return false;
+      if (endOfFrame || s.waitFrame >= frame) return false;
       try {
         return r.until();
       } catch (const std::exception& e) {
@@ -84,19 +89,18 @@ bool World::wakes(Routine& r, bool endOfFrame, std::uint64_t frame) {
       } catch (...) {
         logHookFailure(*r.owner, "a coroutine", "unknown error");
       }
-      r.stopped = true;  // a condition that cannot be decided ends its sequence
+      s.stopped = true;  // a condition that cannot be decided ends its sequence
       unlinkRoutine(r);
       return false;
-    case WaitKind::None:
-      break;
   }
   return false;
 }
 
-void World::finish(Routine& r) {
-  r.finished = true;
+void World::finish(RoutineSlot& s) {
+  s.finished = true;
+  Routine& r = *s.record;
   // A stopped sequence is off its owner's list already, and its owner may be gone.
-  const bool ownerKnown = !r.stopped;
+  const bool ownerKnown = !s.stopped;
   if (ownerKnown) unlinkRoutine(r);
   if (auto err = r.root.promise().error) {
     std::string what = "unknown error";
@@ -121,67 +125,81 @@ void World::resumeRoutines(bool endOfFrame) {
   }
   const std::uint64_t frame = time_.frameCount();
   const std::size_t n = routines_.size();
-  std::size_t ended = 0;
+  bool ended = false;
   for (std::size_t i = 0; i < n; ++i) {
     // A resume jumps into a frame: fetch a later sequence's frame now, since the processor cannot
-    // run ahead through the jump on its own. (Fetching owners too measured slower.)
-    if (i + 8 < n) __builtin_prefetch(routines_[i + 8]->leaf.address());
-    Routine* r = routines_[i].get();
-    if (r->stopped || r->finished) {
-      ++ended;
+    // run ahead through the jump on its own.
+    if (i + 8 < n) __builtin_prefetch(routines_[i + 8].leaf.address());
+    RoutineSlot& s = routines_[i];
+    if (s.stopped || s.finished) {
+      ended = true;
       continue;
     }
     // Most sequences wait for the next frame; the other waits are decided out of line.
     const bool wake =
-        r->wait == WaitKind::NextFrame ? !endOfFrame && r->waitFrame < frame : wakes(*r, endOfFrame, frame);
+        s.wait == WaitKind::NextFrame ? !endOfFrame && s.waitFrame < frame : wakes(s, endOfFrame, frame);
     if (!wake) continue;
-    r->wait = WaitKind::None;
-    r->waitFrame = frame;
-    r->leaf.resume();
-    if (r->finished) [[unlikely]] {  // set by the root frame's final suspend
-      finish(*r);
-      ++ended;
+    s.wait = WaitKind::NextFrame;
+    s.waitFrame = frame;
+    const std::coroutine_handle<> leaf = s.leaf;
+    leaf.resume();
+    // The sequence may have started others, so the list may have moved.
+    RoutineSlot& after = routines_[i];
+    if (after.finished) [[unlikely]] {  // set by the root frame's final suspend
+      finish(after);
+      ended = true;
     }
   }
-  // Drop finished and stopped sequences (destroying a frame also destroys its nested frames).
-  if (ended > 0) {
-    std::erase_if(routines_, [](const std::unique_ptr<Routine>& r) {
-      if (!(r->finished || r->stopped)) return false;
-      if (r->root) r->root.destroy();
-      return true;
-    });
+  if (ended) dropEndedRoutines();
+}
+
+void World::dropEndedRoutines() {
+  // The rest close up in start order. The ended frames go after that: destroying one runs its
+  // locals' destructors, which may start or stop sequences and so must find the list whole.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < routines_.size(); ++i) {
+    RoutineSlot& s = routines_[i];
+    if (s.finished || s.stopped) {
+      endedRoutines_.push_back(std::move(s.record));
+      continue;
+    }
+    if (kept != i) {
+      routines_[kept] = std::move(s);
+      routines_[kept].record->slot = static_cast<std::uint32_t>(kept);
+    }
+    ++kept;
   }
+  routines_.resize(kept);
+  // Destroying a root frame also destroys its nested frames.
+  for (auto& r : endedRoutines_)
+    if (r->root) r->root.destroy();
+  endedRoutines_.clear();
 }
 
 void detail::WaitAwaiter::suspendSlow(Coroutine::Handle h) noexcept {
   Routine* r = h.promise().routine;
-  World* w = r ? r->world : nullptr;
-  if (!w) return;
-  r->wait = kind;
-  r->waitFrame = w->time().frameCount();
-  if (kind == WaitKind::EndOfFrame) WorldAccess::noteEndOfFrameWait(*w);
+  if (!r) return;
+  World& w = *r->world;
+  detail::WorldAccess::slotOf(*r).wait = kind;
+  if (kind == WaitKind::EndOfFrame) WorldAccess::noteEndOfFrameWait(w);
   if (kind == WaitKind::Seconds || kind == WaitKind::SecondsRealtime)
-    r->wakeAt = WorldAccess::now(*w, kind == WaitKind::SecondsRealtime) + seconds;
-  r->leaf = h;
+    r->wakeAt = WorldAccess::now(w, kind == WaitKind::SecondsRealtime) + seconds;
 }
 
 void detail::UntilAwaiter::await_suspend(Coroutine::Handle h) noexcept {
   Routine* r = h.promise().routine;
-  World* w = r ? r->world : nullptr;
-  if (!w) return;
-  r->wait = WaitKind::Until;
-  r->waitFrame = w->time().frameCount();
+  if (!r) return;
+  detail::WorldAccess::slotOf(*r).wait = WaitKind::Until;
   r->until = std::move(until);
-  r->leaf = h;
 }
 
 std::coroutine_handle<> Coroutine::FinalAwaiter::await_suspend(Handle h) noexcept {
   auto& p = h.promise();
   if (p.continuation) {
-    if (p.routine) p.routine->leaf = p.continuation;
+    if (p.routine) detail::WorldAccess::slotOf(*p.routine).leaf = p.continuation;
     return p.continuation;
   }
-  if (p.routine) p.routine->finished = true;
+  if (p.routine) detail::WorldAccess::slotOf(*p.routine).finished = true;
   return std::noop_coroutine();
 }
 
@@ -189,7 +207,7 @@ std::coroutine_handle<> Coroutine::await_suspend(Handle parent) noexcept {
   auto& child = handle_.promise();
   child.routine = parent.promise().routine;
   child.continuation = parent;
-  if (child.routine) child.routine->leaf = handle_;
+  if (child.routine) detail::WorldAccess::slotOf(*child.routine).leaf = handle_;
   return handle_;
 }
 

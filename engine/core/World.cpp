@@ -45,8 +45,8 @@ World::~World() {
   for (auto& s : scenes_) tearDown(*s);
   tearDown(*persistent_);
   // Sequences still waiting end with the world: their frames (and nested ones) are released.
-  for (auto& r : routines_)
-    if (r->root) r->root.destroy();
+  for (RoutineSlot& s : routines_)
+    if (s.record->root) s.record->root.destroy();
   routines_.clear();
   assets_.reset();
   systems_.clear();

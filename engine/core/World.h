@@ -203,8 +203,9 @@ class World {
   [[gnu::cold, gnu::noinline]] void logPassFailure(const Component* c, std::string_view hook,
                                                    std::string_view what);
   void resumeRoutines(bool endOfFrame);
-  bool wakes(Routine& r, bool endOfFrame, std::uint64_t frame);
-  void finish(Routine& r);
+  bool wakes(RoutineSlot& s, bool endOfFrame, std::uint64_t frame);
+  void finish(RoutineSlot& s);
+  void dropEndedRoutines();
   void unlinkRoutine(Routine& r);
   void runInvokes();
   void runDeferredDestruction();
@@ -243,8 +244,9 @@ class World {
 
   OrderedList updates_, lateUpdates_;
   std::vector<Component*> pendingStarts_;
-  std::vector<std::unique_ptr<Routine>> routines_;
-  std::size_t endOfFrameWaits_ = 0;  // sequences waiting for the end of this frame
+  std::vector<RoutineSlot> routines_;                    // started sequences in start order
+  std::vector<std::unique_ptr<Routine>> endedRoutines_;  // kept so dropping them allocates nothing
+  std::size_t endOfFrameWaits_ = 0;                      // sequences waiting for the end of this frame
   std::vector<Invoke> invokes_;
   std::vector<ObjectHandle> pendingDestroy_;
   // Objects freed while a per-frame pass runs, so a failing hook that freed itself is not read;

@@ -244,3 +244,40 @@ TEST(Coroutine, ShortWaitsResumeNoEarlierThanTheNextFrame) {
 }
 
 }  // namespace
+
+// A sequence may start many others (so the world's list of sequences grows under it) and stop
+// itself while it runs; the started ones run from their next frame and a stopped one never
+// resumes, whatever it waits on next.
+TEST(Coroutine, ASequenceMayStartOthersAndStopItselfWhileItRuns) {
+  struct Spawner : Component {
+    int children = 0, childResumes = 0, selfResumes = 0;
+    CoroutineId self;
+    Coroutine child() {
+      ++children;
+      for (;;) {
+        co_await nextFrame();
+        ++childResumes;
+      }
+    }
+    Coroutine spawn() {
+      for (int i = 0; i < 100; ++i) startCoroutine(child());
+      co_await nextFrame();
+      ++selfResumes;
+      for (int i = 0; i < 400; ++i) startCoroutine(child());
+      stopCoroutine(self);
+      co_await waitSeconds(0);
+      ++selfResumes;
+    }
+  };
+  World world;
+  auto& s = world.createObject("S").addComponent<Spawner>();
+  s.self = s.startCoroutine(s.spawn());
+  EXPECT_EQ(s.children, 100);
+  world.step(0.1);
+  EXPECT_EQ(s.children, 500);
+  EXPECT_EQ(s.childResumes, 100);  // the 400 started in this frame's pass wait for the next
+  world.step(0.1);
+  world.step(0.1);
+  EXPECT_EQ(s.selfResumes, 1);
+  EXPECT_EQ(s.childResumes, 100 + 2 * 500);
+}
