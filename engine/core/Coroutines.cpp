@@ -33,7 +33,7 @@ CoroutineId World::startCoroutine(Component& owner, Coroutine routine) {
   slot.waitFrame = time_.frameCount();
   slot.record = std::move(r);
   // Runs at once up to its first wait (which may start more sequences and move the list).
-  const std::coroutine_handle<> first = slot.leaf;
+  std::coroutine_handle<> first = slot.leaf;  // not const: the browser's library has no const resume
   first.resume();
   RoutineSlot& started = routines_[at];
   if (started.finished || started.record->root.done()) finish(started);
@@ -141,7 +141,7 @@ void World::resumeRoutines(bool endOfFrame) {
     if (!wake) continue;
     s.wait = WaitKind::NextFrame;
     s.waitFrame = frame;
-    const std::coroutine_handle<> leaf = s.leaf;
+    std::coroutine_handle<> leaf = s.leaf;
     leaf.resume();
     // The sequence may have started others, so the list may have moved.
     RoutineSlot& after = routines_[i];
