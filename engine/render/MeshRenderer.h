@@ -44,12 +44,16 @@ class MeshRenderer final : public Component {
   bool reportedDrawError = false;
 
  private:
+  friend class RenderSystem;
+  static constexpr std::size_t kNotListed = ~std::size_t{0};
+
   Material& instanceAt(std::size_t i);
   bool ownsInstance(const Material* m) const;
 
   std::vector<Ref<Material>> materials_;
   std::vector<Material*> instanceList_;
   std::vector<std::unique_ptr<Material>> instances_;
+  std::size_t renderIndex_ = kNotListed;  // place in the RenderSystem's list while enabled
 };
 
 }  // namespace engine
