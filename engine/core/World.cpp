@@ -66,8 +66,8 @@ Assets& World::assets() {
   return *assets_;
 }
 
-System& World::addSystem(std::type_index type, std::unique_ptr<System> s) {
-  systems_.emplace_back(type, std::move(s));
+System& World::addSystem(SystemKey key, std::unique_ptr<System> s) {
+  systems_.emplace_back(key, std::move(s));
   return *systems_.back().second;
 }
 

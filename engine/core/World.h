@@ -226,7 +226,12 @@ class World {
   SceneObject& prepareCopy(const SceneObject& original, Transform* parent, bool worldPositionStays);
   Ref<Component> instantiateComponent(const Component& component, Transform* parent, bool worldPositionStays);
   void attachCopy(SceneObject& copy, Transform* parent);
-  System& addSystem(std::type_index type, std::unique_ptr<System> s);
+  /// Names a system type by the address of a per-type tag: finding one is a pointer compare, not
+  /// the name compare a type_index may fall back to (components look theirs up on every enable).
+  using SystemKey = const void*;
+  template <class S>
+  static constexpr char systemTag = 0;
+  System& addSystem(SystemKey key, std::unique_ptr<System> s);
   void beginInputFrame();
 
   Time time_;
@@ -262,7 +267,7 @@ class World {
   std::vector<SceneObject*> activatingObjects_;
   std::vector<Ref<Component>> activatingComponents_;
 
-  std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;
+  std::vector<std::pair<SystemKey, std::unique_ptr<System>>> systems_;
   std::unique_ptr<Assets> assets_;
   Input input_;
   InputSource* inputSource_ = nullptr;
@@ -272,13 +277,13 @@ class World {
 template <class S>
 S& World::system() {
   if (S* s = findSystem<S>()) return *s;
-  return static_cast<S&>(addSystem(typeid(S), std::make_unique<S>()));
+  return static_cast<S&>(addSystem(&systemTag<S>, std::make_unique<S>()));
 }
 
 template <class S>
 S* World::findSystem() const {
-  for (auto& [type, s] : systems_)
-    if (type == typeid(S)) return static_cast<S*>(s.get());
+  for (auto& [key, s] : systems_)
+    if (key == &systemTag<S>) return static_cast<S*>(s.get());
   return nullptr;
 }
 
