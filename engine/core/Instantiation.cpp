@@ -21,8 +21,6 @@ SceneObject& World::copyTree(const SceneObject& src, Transform* parent, CopyPlan
   o.tag_ = src.tag_;
   o.activeSelf_ = src.activeSelf_;
   o.transform_->children_.reserve(src.transform_->children_.size());
-  plan.copies.emplace_back(&src, &o);
-  plan.copies.emplace_back(src.transform_, o.transform_);
   for (std::size_t i = 1; i < src.components_.size(); ++i) {
     const Component& sc = *src.components_[i];
     const TypeInfo* info = sc.typeInfo();
@@ -37,12 +35,22 @@ SceneObject& World::copyTree(const SceneObject& src, Transform* parent, CopyPlan
     c.typeInfo_ = info;  // a registered copy has the original's type
     c.typeLooked_ = true;
     o.components_.push_back(&c);
-    plan.copies.emplace_back(&sc, &c);
     if (info->holdsReferences()) plan.toRemap.emplace_back(&c, info);
   }
   for (Transform* child : src.transform_->children_)
     copyTree(child->sceneObject(), o.transform_, plan, asTemplate);
   return o;
+}
+
+void World::pairCopies(const SceneObject& src, SceneObject& copy, CopyPlan& plan) {
+  // copyTree makes the copy node for node and component for component in the original's order.
+  plan.copies.emplace_back(&src, &copy);
+  for (std::size_t i = 0; i < src.components_.size(); ++i)
+    plan.copies.emplace_back(src.components_[i], copy.components_[i]);
+  const auto& from = src.transform_->children_;
+  const auto& to = copy.transform_->children_;
+  for (std::size_t i = 0; i < from.size(); ++i)
+    pairCopies(from[i]->sceneObject(), to[i]->sceneObject(), plan);
 }
 
 void World::activateAfterInstantiate(SceneObject& copy) {
@@ -59,7 +67,9 @@ SceneObject& World::cloneTree(const SceneObject& original, bool asTemplate) {
   SceneObject& copy = copyTree(original, nullptr, plan, asTemplate);
   copy.setName(original.name() + " (Clone)");
   if (!plan.toRemap.empty()) {
-    // References that point into the original tree now point into the copy.
+    // References that point into the original tree now point into the copy. Most templates hold
+    // none, so the table of originals and their copies is only made here, when one does.
+    pairCopies(original, copy, plan);
     auto& copies = plan.copies;
     std::sort(copies.begin(), copies.end(),
               [](const auto& a, const auto& b) { return std::less<>{}(a.first, b.first); });

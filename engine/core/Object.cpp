@@ -105,6 +105,8 @@ void Object::operator delete(void* p, std::size_t size) noexcept {
 
 Object::Object() : handle_(detail::allocate(this)) {}
 
+Object::Object(std::string name) : handle_(detail::allocate(this)), name_(std::move(name)) {}
+
 Object::Object(const Object& other) : handle_(detail::allocate(this)), name_(other.name_) {}
 
 Object::~Object() {

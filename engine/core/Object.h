@@ -22,6 +22,7 @@ struct ObjectHandle {
 class Object {
  public:
   Object();
+  explicit Object(std::string name);
   Object(const Object& other);  // a copy is a new object with the same name
   Object& operator=(const Object&) = delete;
   virtual ~Object();

@@ -10,7 +10,7 @@ namespace engine {
 
 SceneObject& World::makeObject(std::string name, const Transform* placement, bool asTemplate,
                                std::size_t components) {
-  SceneObject& o = own(std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name))));
+  SceneObject& o = own(std::unique_ptr<SceneObject>(new SceneObject(std::move(name))));
   Transform& t = own(placement ? std::make_unique<Transform>(*placement) : std::make_unique<Transform>());
   t.owner_ = &o;
   t.order_ = nextOrder_++;
@@ -49,11 +49,6 @@ SceneObject& World::createTemplateObject(std::string name, Transform* parent) {
   else
     templates_->roots_.push_back(Ref<SceneObject>(o));
   return o;
-}
-
-SceneObject::SceneObject(World& world, std::string name) {
-  setName(std::move(name));
-  (void)world;
 }
 
 SceneObject::~SceneObject() = default;

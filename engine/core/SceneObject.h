@@ -69,7 +69,7 @@ class SceneObject final : public Object {
  private:
   friend class World;
   friend class Transform;
-  SceneObject(World& world, std::string name);
+  explicit SceneObject(std::string&& name) : Object(std::move(name)) {}
   Component& attach(std::unique_ptr<Component> c);
 
   Transform* transform_ = nullptr;

@@ -212,13 +212,15 @@ class World {
   void destroyComponentNow(Component& c);
   void addRoot(Scene& scene, SceneObject& o);
   void removeRoot(SceneObject& o);
-  /// What copying a tree records: each original with its copy (looked up only when a copied
-  /// component holds references to remap) and the copies that hold them.
+  /// What copying a tree records: the copied components that hold references to remap and, only
+  /// when there are any, each original with its copy.
   struct CopyPlan {
     std::vector<std::pair<const Object*, Object*>> copies;
     std::vector<std::pair<Component*, const TypeInfo*>> toRemap;
   };
   SceneObject& copyTree(const SceneObject& src, Transform* parent, CopyPlan& plan, bool asTemplate);
+  /// Fills plan.copies by walking the original and its finished copy side by side.
+  static void pairCopies(const SceneObject& src, SceneObject& copy, CopyPlan& plan);
   void setSceneRecursive(SceneObject& o, Scene* scene);
   void activateAfterInstantiate(SceneObject& copy);
   SceneObject& cloneTree(const SceneObject& original, bool asTemplate);
