@@ -250,6 +250,8 @@ class World {
 
   OrderedList updates_, lateUpdates_;
   std::vector<Component*> pendingStarts_;
+  std::vector<Component*> startBatch_;     // the batch runPendingStarts works from, kept for its capacity
+  std::vector<Ref<Component>> startRefs_;  // the same
   std::vector<std::unique_ptr<Routine>> routines_;
   std::size_t endOfFrameWaits_ = 0;  // sequences waiting for the end of this frame
   std::vector<Invoke> invokes_;
