@@ -269,6 +269,7 @@ class World {
   // Storage reused by instantiation and activation; a nested call (from a hook) takes a fresh one.
   CopyPlan copyScratch_;
   std::vector<SceneObject*> activatingObjects_;
+  std::vector<SceneObject*> destroyingTree_;
   std::vector<Ref<Component>> activatingComponents_;
 
   std::vector<std::pair<SystemKey, std::unique_ptr<System>>> systems_;
