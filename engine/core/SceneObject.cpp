@@ -14,7 +14,11 @@ SceneObject& World::makeObject(std::string name, const Transform* placement, boo
   Transform& t = own(placement ? std::make_unique<Transform>(*placement) : std::make_unique<Transform>());
   t.owner_ = &o;
   t.order_ = nextOrder_++;
-  t.created_ = !asTemplate;  // a Transform has no hooks of its own to run
+  // A Transform has no hooks of its own: nothing to create, start or call each frame, so it never
+  // waits in the start queue or sits in the per-frame lists.
+  t.created_ = !asTemplate;
+  t.started_ = true;
+  t.hookFlags_ = Component::kNoUpdate | Component::kNoLateUpdate;
   o.transform_ = &t;
   o.components_.reserve(components);
   o.components_.push_back(&t);
