@@ -40,7 +40,7 @@ void World::OrderedList::insert(Component* c) {
     if (items[i]) items[i]->listIndex_[list] = static_cast<std::uint32_t>(i);
 }
 
-void World::OrderedList::remove(Component* c) {
+void World::OrderedList::removeListed(Component* c) {
   if (!deferred.empty()) std::erase(deferred, c);
   const std::uint32_t idx = c->listIndex_[list];
   if (idx == Component::kNotListed) return;

@@ -81,6 +81,7 @@ void World::free(Object& o) {
   }
   o.ownedAt_ = Object::kNotOwned;
   owned_.pop_back();
+  ++frees_;
 }
 
 std::size_t World::liveObjectCount() const {
@@ -105,7 +106,7 @@ Component& World::attachComponent(SceneObject& o, std::unique_ptr<Component> c) 
   comp.order_ = nextOrder_++;
   o.components_.push_back(&comp);
   if (!o.isTemplate() && o.activeInHierarchy_) {
-    const Ref<Component> added[] = {Ref<Component>(comp)};
+    const Activating added[] = {{&comp, comp.handle()}};
     createThenEnable(added);
   }
   return comp;
@@ -166,25 +167,31 @@ void World::activateTrees(std::span<SceneObject* const> roots) {
     root->activeInHierarchy_ = false;
     collectNewlyActive(*root, objs);
   }
-  std::vector<Ref<Component>> comps = std::move(activatingComponents_);
+  std::vector<Activating> comps = std::move(activatingComponents_);
   comps.clear();
   for (SceneObject* o : objs)
-    for (Component* c : o->components_) comps.emplace_back(c);
+    for (Component* c : o->components_) comps.push_back({c, c->handle()});
   activatingObjects_ = std::move(objs);
   createThenEnable(comps);  // hooks may activate more trees: they use storage of their own
   comps.clear();
   activatingComponents_ = std::move(comps);
 }
 
-void World::createThenEnable(std::span<const Ref<Component>> comps) {
+void World::createThenEnable(std::span<const Activating> comps) {
   // Every onCreate first, then every onEnable; any hook may destroy or deactivate what follows.
-  for (auto& r : comps)
-    if (Component* c = r.get(); c && !c->created_ && c->owner_->activeInHierarchy_) {
+  // Only freeing ends a component, so while nothing was freed every pointer is still good and
+  // the handles need no look-up.
+  const std::uint64_t frees = frees_;
+  const auto alive = [&](const Activating& a) {
+    return frees_ == frees || Object::isAlive(a.handle) ? a.component : nullptr;
+  };
+  for (const Activating& a : comps)
+    if (Component* c = alive(a); c && !c->created_ && c->owner_->activeInHierarchy_) {
       c->created_ = true;
       PELMORA_GUARD(*c, "onCreate", c->onCreate());
     }
-  for (auto& r : comps)
-    if (Component* c = r.get(); c && c->enabled_ && !c->live_ && c->owner_->activeInHierarchy_) goLive(*c);
+  for (const Activating& a : comps)
+    if (Component* c = alive(a); c && c->enabled_ && !c->live_ && c->owner_->activeInHierarchy_) goLive(*c);
 }
 
 void World::deactivateTree(SceneObject& o) {

@@ -143,7 +143,11 @@ class World {
   void onParentChanged(SceneObject& object, bool wasActiveInHierarchy);
   CoroutineId startCoroutine(Component& owner, Coroutine routine);
   void stopCoroutine(Component& owner, CoroutineId id);
-  void stopAllCoroutines(Component& owner);
+  /// Inline, because most components own no sequence and every deactivation asks.
+  void stopAllCoroutines(Component& owner) {
+    if (owner.routines_) stopRoutinesOf(owner);
+  }
+  void stopRoutinesOf(Component& owner);
   void addInvoke(Component& owner, std::string method, double delay, double interval, bool repeating);
   void cancelInvoke(const Component& owner, std::string_view method);
   bool isInvoking(const Component& owner, std::string_view method) const;
@@ -160,7 +164,11 @@ class World {
     bool iterating = false;
     std::uint8_t list = 0;  // which of Component::listIndex_ holds a component's position here
     void insert(Component* c);
-    void remove(Component* c);
+    /// Inline, because most components are in no list and every deactivation asks.
+    void remove(Component* c) {
+      if (c->listIndex_[list] != Component::kNotListed || !deferred.empty()) removeListed(c);
+    }
+    void removeListed(Component* c);
     void beginPass();
     void endPass();
   };
@@ -188,8 +196,14 @@ class World {
   void activateTree(SceneObject& root);
   /// Marks the active part of each tree live, then runs the create-then-enable pass over it.
   void activateTrees(std::span<SceneObject* const> roots);
+  /// A component due for activation: its pointer, and its handle for when something was freed
+  /// while the activation ran.
+  struct Activating {
+    Component* component;
+    ObjectHandle handle;
+  };
   /// Every onCreate due, then every onEnable due; what a hook destroys or deactivates is skipped.
-  void createThenEnable(std::span<const Ref<Component>> comps);
+  void createThenEnable(std::span<const Activating> comps);
   void collectNewlyActive(SceneObject& o, std::vector<SceneObject*>& out);
   void goLive(Component& c);
   void goDormant(Component& c);
@@ -243,6 +257,7 @@ class World {
   std::uint64_t nextRoutineId_ = 1;
 
   std::vector<std::unique_ptr<Object>> owned_;  // each object knows its place (Object::ownedAt_)
+  std::uint64_t frees_ = 0;                     // objects freed so far (see createThenEnable)
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::size_t activeScene_ = 0;
   std::unique_ptr<Scene> persistent_;
@@ -270,7 +285,7 @@ class World {
   CopyPlan copyScratch_;
   std::vector<SceneObject*> activatingObjects_;
   std::vector<SceneObject*> destroyingTree_;
-  std::vector<Ref<Component>> activatingComponents_;
+  std::vector<Activating> activatingComponents_;
 
   std::vector<std::pair<SystemKey, std::unique_ptr<System>>> systems_;
   std::unique_ptr<Assets> assets_;
