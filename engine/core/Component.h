@@ -26,7 +26,8 @@ struct MethodArg;
 class Component : public Object {
  public:
   Component() = default;
-  Component(const Component& other);  // copies settings, not the attachment or lifecycle state
+  /// Copies settings, not the attachment or lifecycle state (those start at their defaults).
+  Component(const Component& other) : Object(other) {}
   ~Component() override;
 
   SceneObject& sceneObject() const { return *owner_; }
@@ -42,7 +43,7 @@ class Component : public Object {
   /// The registered type name ("GameManager"), or the C++ type name when unregistered. The view
   /// stays valid for the whole run.
   std::string_view typeName() const;
-  const TypeInfo* typeInfo() const;
+  const TypeInfo* typeInfo() const { return typeLooked_ ? typeInfo_ : lookUpType(); }
 
   // Timed sequences --------------------------------------------------------------------------
   /// Runs the coroutine at once up to its first wait; the world resumes it from then on.
@@ -94,6 +95,7 @@ class Component : public Object {
   std::uint32_t listIndex_[2] = {kNotListed, kNotListed};  // position in the update, late lists
   mutable const TypeInfo* typeInfo_ = nullptr;             // found once per object
   mutable bool typeLooked_ = false;
+  const TypeInfo* lookUpType() const;
   Routine* routines_ = nullptr;  // its running sequences (linked through Routine), so stopping
                                  // them costs what it owns, not every sequence of the world
 };

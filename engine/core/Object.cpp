@@ -107,7 +107,10 @@ Object::Object() : handle_(detail::allocate(this)) {}
 
 Object::Object(std::string name) : handle_(detail::allocate(this)), name_(std::move(name)) {}
 
-Object::Object(const Object& other) : handle_(detail::allocate(this)), name_(other.name_) {}
+Object::Object(const Object& other) : handle_(detail::allocate(this)) {
+  // Components are mostly unnamed; copying an empty string still costs a call.
+  if (!other.name_.empty()) name_ = other.name_;
+}
 
 Object::~Object() {
   if (!released_) detail::release(handle_);

@@ -11,6 +11,7 @@
 namespace engine {
 
 MeshRenderer::MeshRenderer(const MeshRenderer& other) : Component(other), materials_(other.materials_) {
+  if (other.instances_.empty()) return;  // the usual case: shared materials only
   for (auto& ref : materials_) {
     if (other.ownsInstance(ref.get())) {
       instances_.push_back(std::make_unique<Material>(*ref.get()));
