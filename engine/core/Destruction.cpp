@@ -1,5 +1,6 @@
 // Deferred, timed and immediate destruction of objects and components.
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/core/Errors.h"
 #include "engine/core/World.h"
@@ -12,7 +13,8 @@ namespace engine {
 void World::destroy(Object& object, float delay) {
   if (!Object::isAlive(object.handle())) return;
   // Refused to the caller: once queued, it would throw from the end of every later frame.
-  if (dynamic_cast<Transform*>(&object))
+  // Transform is final, so its exact type says it (cheaper than a cast, on every destroy).
+  if (typeid(object) == typeid(Transform))
     throw ArgumentError("A Transform cannot be destroyed on its own; destroy its object.");
   if (!playing_) {
     destroyImmediate(object);

@@ -125,9 +125,8 @@ void Object::release() {
   onRelease();
 }
 
-World& Object::world() const {
-  if (!world_) throw MissingReferenceError("The object '" + name_ + "' does not belong to a world.");
-  return *world_;
+void Object::throwNoWorld() const {
+  throw MissingReferenceError("The object '" + name_ + "' does not belong to a world.");
 }
 
 }  // namespace engine
