@@ -11,8 +11,10 @@ namespace engine {
 
 // ---- Instantiation ----------------------------------------------------------------------------
 
-SceneObject& World::copyTree(const SceneObject& src, Transform* parent, CopyPlan& plan, bool asTemplate) {
+SceneObject& World::copyTree(const SceneObject& src, Transform* parent, CopyPlan& plan, bool asTemplate,
+                             Scene* scene) {
   SceneObject& o = makeObject(src.name(), src.transform_, asTemplate, src.components_.size());
+  o.scene_ = scene;  // set here, so attaching the copy needs no second walk of it
   if (parent)
     linkChild(o, *parent);
   else if (asTemplate)
@@ -38,7 +40,7 @@ SceneObject& World::copyTree(const SceneObject& src, Transform* parent, CopyPlan
     if (info->holdsReferences()) plan.toRemap.emplace_back(&c, info);
   }
   for (Transform* child : src.transform_->children_)
-    copyTree(child->sceneObject(), o.transform_, plan, asTemplate);
+    copyTree(child->sceneObject(), o.transform_, plan, asTemplate, scene);
   return o;
 }
 
@@ -60,11 +62,11 @@ void World::activateAfterInstantiate(SceneObject& copy) {
   onActiveChanged(copy, wasSelf);
 }
 
-SceneObject& World::cloneTree(const SceneObject& original, bool asTemplate) {
+SceneObject& World::cloneTree(const SceneObject& original, bool asTemplate, Scene* scene) {
   CopyPlan plan = std::move(copyScratch_);
   plan.copies.clear();
   plan.toRemap.clear();
-  SceneObject& copy = copyTree(original, nullptr, plan, asTemplate);
+  SceneObject& copy = copyTree(original, nullptr, plan, asTemplate, scene);
   copy.setName(original.name() + " (Clone)");
   if (!plan.toRemap.empty()) {
     // References that point into the original tree now point into the copy. Most templates hold
@@ -90,16 +92,15 @@ SceneObject& World::cloneTree(const SceneObject& original, bool asTemplate) {
   return copy;
 }
 
+Scene* World::sceneFor(Transform* parent) { return parent ? parent->sceneObject().scene_ : &activeScene(); }
+
 void World::attachCopy(SceneObject& copy, Transform* parent) {
   if (parent) {
-    copy.scene_ = parent->sceneObject().scene_;
     copy.transform_->parent_ = parent;
     parent->children_.push_back(copy.transform_);
   } else {
-    copy.scene_ = &activeScene();
     addRoot(activeScene(), copy);
   }
-  setSceneRecursive(copy, copy.scene_);
 }
 
 SceneObject& World::prepareCopy(const SceneObject& original, Transform* parent, bool worldPositionStays) {
@@ -110,7 +111,7 @@ SceneObject& World::prepareCopy(const SceneObject& original, Transform* parent, 
     worldPos = original.transform_->position();
     worldRot = original.transform_->rotation();
   }
-  SceneObject& copy = cloneTree(original, false);
+  SceneObject& copy = cloneTree(original, false, sceneFor(parent));
   attachCopy(copy, parent);
   if (keepPlacement) {
     copy.transform_->setPosition(worldPos);
@@ -122,7 +123,7 @@ SceneObject& World::prepareCopy(const SceneObject& original, Transform* parent, 
 Ref<SceneObject> World::instantiate(const SceneObject& original, Transform* parent, bool worldPositionStays) {
   if (parent && parent->sceneObject().isTemplate()) {
     // A copy into a template stays an inert template.
-    SceneObject& copy = cloneTree(original, true);
+    SceneObject& copy = cloneTree(original, true, nullptr);
     removeRoot(copy);
     copy.transform_->parent_ = parent;
     parent->children_.push_back(copy.transform_);
@@ -136,7 +137,7 @@ Ref<SceneObject> World::instantiate(const SceneObject& original, Transform* pare
 
 Ref<SceneObject> World::instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
                                     Transform* parent) {
-  SceneObject& copy = cloneTree(original, false);
+  SceneObject& copy = cloneTree(original, false, sceneFor(parent));
   attachCopy(copy, parent);
   // Placed before activation so onCreate / onEnable already see the final placement.
   copy.transform_->setPosition(position);

@@ -232,15 +232,20 @@ class World {
     std::vector<std::pair<const Object*, Object*>> copies;
     std::vector<std::pair<Component*, const TypeInfo*>> toRemap;
   };
-  SceneObject& copyTree(const SceneObject& src, Transform* parent, CopyPlan& plan, bool asTemplate);
+  /// Copies `src` under `parent`, every object of the copy in `scene` (nullptr for templates).
+  SceneObject& copyTree(const SceneObject& src, Transform* parent, CopyPlan& plan, bool asTemplate,
+                        Scene* scene);
   /// Fills plan.copies by walking the original and its finished copy side by side.
   static void pairCopies(const SceneObject& src, SceneObject& copy, CopyPlan& plan);
   void setSceneRecursive(SceneObject& o, Scene* scene);
   void activateAfterInstantiate(SceneObject& copy);
-  SceneObject& cloneTree(const SceneObject& original, bool asTemplate);
+  SceneObject& cloneTree(const SceneObject& original, bool asTemplate, Scene* scene);
+  /// The scene a copy made under `parent` belongs to (none under a template).
+  Scene* sceneFor(Transform* parent);
   /// The copy of `original` before activation, placed and attached; activation is the caller's.
   SceneObject& prepareCopy(const SceneObject& original, Transform* parent, bool worldPositionStays);
   Ref<Component> instantiateComponent(const Component& component, Transform* parent, bool worldPositionStays);
+  /// Links a copy made in sceneFor(parent) under `parent` (or as a root of the active scene).
   void attachCopy(SceneObject& copy, Transform* parent);
   /// Names a system type by the address of a per-type tag: finding one is a pointer compare, not
   /// the name compare a type_index may fall back to (components look theirs up on every enable).
