@@ -89,7 +89,7 @@ void World::destroyNow(SceneObject& o) {
     // Only a component still waiting for onStart is in the queue: no scan for the others.
     for (Component* c : s->components_)
       if (c->startQueued_) std::erase(pendingStarts_, c);
-    std::vector<Component*> comps;
+    PooledVector<Component*> comps;
     comps.swap(s->components_);  // the object's list is empty while its components go
     for (Component* c : comps) free(*c);
     free(*s);

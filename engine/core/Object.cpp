@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/core/Errors.h"
+#include "engine/core/PooledVector.h"
 
 namespace engine {
 
@@ -81,7 +82,7 @@ Recycler::~Recycler() {
 std::size_t sizeClass(std::size_t size) { return (size + kGranule - 1) / kGranule; }
 }  // namespace
 
-void* Object::operator new(std::size_t size) {
+void* detail::allocateRecycled(std::size_t size) {
   const std::size_t c = sizeClass(size);
   if (!kRecycle || c >= kClasses || tRecyclerGone) return ::operator new(c* kGranule);
   if (FreeBlock* b = tRecycler.lists[c]) {
@@ -91,7 +92,7 @@ void* Object::operator new(std::size_t size) {
   return ::operator new(c* kGranule);
 }
 
-void Object::operator delete(void* p, std::size_t size) noexcept {
+void detail::freeRecycled(void* p, std::size_t size) noexcept {
   if (!p) return;
   const std::size_t c = sizeClass(size);
   if (!kRecycle || c >= kClasses || tRecyclerGone) {
@@ -102,6 +103,10 @@ void Object::operator delete(void* p, std::size_t size) noexcept {
   b->next = tRecycler.lists[c];
   tRecycler.lists[c] = b;
 }
+
+void* Object::operator new(std::size_t size) { return detail::allocateRecycled(size); }
+
+void Object::operator delete(void* p, std::size_t size) noexcept { detail::freeRecycled(p, size); }
 
 Object::Object() : handle_(detail::allocate(this)) {}
 

@@ -30,7 +30,7 @@ bool MeshRenderer::ownsInstance(const Material* m) const {
 }
 
 void MeshRenderer::setSharedMaterials(std::vector<Ref<Material>> materials) {
-  materials_ = std::move(materials);
+  materials_.assign(materials.begin(), materials.end());
   // Instances no longer in use go away with the old list.
   std::erase_if(instances_, [this](const std::unique_ptr<Material>& i) {
     for (const auto& r : materials_) {
@@ -41,7 +41,7 @@ void MeshRenderer::setSharedMaterials(std::vector<Ref<Material>> materials) {
 }
 
 void MeshRenderer::setSharedMaterial(Ref<Material> material) {
-  std::vector<Ref<Material>> list = materials_;
+  std::vector<Ref<Material>> list(materials_.begin(), materials_.end());
   if (list.empty()) {
     list.push_back(material);
   } else {
