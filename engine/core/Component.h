@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/Coroutine.h"
 #include "engine/core/Object.h"
@@ -78,10 +79,18 @@ class Component : public Object {
   virtual void onCollisionEnter(const Collision& collision) { (void)collision; }
   virtual void onPreCull(Camera& camera) { (void)camera; }
 
+  /// The lifecycle hooks type T leaves at the defaults above, as bits the world keeps per
+  /// component: it need not call those. Worked out from the declarations, so an override
+  /// anywhere between Component and T (or one this class cannot see) counts as a hook of its own.
+  template <class T>
+  static constexpr std::uint8_t defaultHooksOf();
+
  private:
   friend class World;
   friend class SceneObject;
-  static constexpr std::uint8_t kNoUpdate = 1, kNoLateUpdate = 2;
+  static constexpr std::uint8_t kNoUpdate = 1, kNoLateUpdate = 2, kNoCreate = 4, kNoEnable = 8,
+                                kNoDisable = 16, kNoStart = 32;
+  static constexpr std::uint8_t kNoFrameHooks = kNoStart | kNoUpdate | kNoLateUpdate;
   void skipHook(std::uint8_t hook);  // what the default per-frame hooks do (see Hooks)
 
   SceneObject* owner_ = nullptr;
@@ -99,5 +108,19 @@ class Component : public Object {
   Routine* routines_ = nullptr;  // its running sequences (linked through Routine), so stopping
                                  // them costs what it owns, not every sequence of the world
 };
+
+template <class T>
+constexpr std::uint8_t Component::defaultHooksOf() {
+  using Hook = void (Component::*)();
+  std::uint8_t bits = 0;
+  if constexpr (requires { requires std::is_same_v<decltype(&T::onCreate), Hook>; }) bits |= kNoCreate;
+  if constexpr (requires { requires std::is_same_v<decltype(&T::onEnable), Hook>; }) bits |= kNoEnable;
+  if constexpr (requires { requires std::is_same_v<decltype(&T::onDisable), Hook>; }) bits |= kNoDisable;
+  if constexpr (requires { requires std::is_same_v<decltype(&T::onStart), Hook>; }) bits |= kNoStart;
+  if constexpr (requires { requires std::is_same_v<decltype(&T::onUpdate), Hook>; }) bits |= kNoUpdate;
+  if constexpr (requires { requires std::is_same_v<decltype(&T::onLateUpdate), Hook>; })
+    bits |= kNoLateUpdate;
+  return bits;
+}
 
 }  // namespace engine

@@ -36,6 +36,7 @@ SceneObject& World::copyTree(const SceneObject& src, Transform* parent, CopyPlan
     c.enabled_ = sc.enabled_;
     c.typeInfo_ = info;  // a registered copy has the original's type
     c.typeLooked_ = true;
+    c.hookFlags_ = info->defaultHooks;  // the hooks its type leaves alone are not called
     o.components_.push_back(&c);
     if (info->holdsReferences()) plan.toRemap.emplace_back(&c, info);
   }

@@ -96,6 +96,7 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> create;
   // A plain function (not a std::function): instantiating calls it once per copied component.
   std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
+  std::uint8_t defaultHooks = 0;  // Component::defaultHooksOf the type: given to its copies
   std::vector<FieldInfo> fields;
   std::map<std::string, MethodFn, std::less<>> methods;
 
@@ -478,6 +479,7 @@ struct TypeRegistrar {
       info.clone = [](const Component& c) -> std::unique_ptr<Component> {
         return std::make_unique<T>(static_cast<const T&>(c));
       };
+    info.defaultHooks = Component::defaultHooksOf<T>();
     TypeBuilder<T> b(info);
     describe(b);
     TypeRegistry::instance().add(std::move(info));

@@ -18,7 +18,7 @@ SceneObject& World::makeObject(std::string name, const Transform* placement, boo
   // waits in the start queue or sits in the per-frame lists.
   t.created_ = !asTemplate;
   t.started_ = true;
-  t.hookFlags_ = Component::kNoUpdate | Component::kNoLateUpdate;
+  t.hookFlags_ = Component::defaultHooksOf<Transform>();
   o.transform_ = &t;
   o.components_.reserve(components);
   o.components_.push_back(&t);

@@ -114,8 +114,12 @@ Component& World::attachComponent(SceneObject& o, std::unique_ptr<Component> c) 
 
 void World::goLive(Component& c) {
   c.live_ = true;
-  PELMORA_GUARD(c, "onEnable", c.onEnable());
-  if (!c.live_) return;  // disabled itself in onEnable
+  if (!(c.hookFlags_ & Component::kNoEnable)) {
+    PELMORA_GUARD(c, "onEnable", c.onEnable());
+    if (!c.live_) return;  // disabled itself in onEnable
+  }
+  // Nothing to start and no per-frame hook: the start queue has nothing to do for it.
+  if ((c.hookFlags_ & Component::kNoFrameHooks) == Component::kNoFrameHooks) c.started_ = true;
   if (!c.started_) {
     if (!c.startQueued_) {
       c.startQueued_ = true;
@@ -132,7 +136,7 @@ void World::goDormant(Component& c) {
   c.live_ = false;
   updates_.remove(&c);
   lateUpdates_.remove(&c);
-  PELMORA_GUARD(c, "onDisable", c.onDisable());
+  if (!(c.hookFlags_ & Component::kNoDisable)) PELMORA_GUARD(c, "onDisable", c.onDisable());
 }
 
 void World::onEnabledChanged(Component& c, bool value) {
@@ -188,7 +192,7 @@ void World::createThenEnable(std::span<const Activating> comps) {
   for (const Activating& a : comps)
     if (Component* c = alive(a); c && !c->created_ && c->owner_->activeInHierarchy_) {
       c->created_ = true;
-      PELMORA_GUARD(*c, "onCreate", c->onCreate());
+      if (!(c->hookFlags_ & Component::kNoCreate)) PELMORA_GUARD(*c, "onCreate", c->onCreate());
     }
   for (const Activating& a : comps)
     if (Component* c = alive(a); c && c->enabled_ && !c->live_ && c->owner_->activeInHierarchy_) goLive(*c);
