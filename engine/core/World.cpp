@@ -201,6 +201,8 @@ void World::createThenEnable(std::span<const Activating> comps) {
 void World::deactivateTree(SceneObject& o) {
   if (!o.activeInHierarchy_) return;
   o.activeInHierarchy_ = false;
+  for (Component* c : o.components_) detail::prefetchObject(c);
+  for (Transform* child : o.transform_->children_) detail::prefetchObject(child);
   for (Component* c : o.components_) {
     stopAllCoroutines(*c);
     goDormant(*c);
