@@ -150,10 +150,10 @@ void World::onEnabledChanged(Component& c, bool value) {
     goDormant(c);
 }
 
-void World::collectNewlyActive(SceneObject& o, std::vector<SceneObject*>& out) {
+void World::collectNewlyActive(SceneObject& o, std::vector<Activating>& out) {
   if (!o.activeSelf_ || o.activeInHierarchy_) return;
   o.activeInHierarchy_ = true;
-  out.push_back(&o);
+  for (Component* c : o.components_) out.push_back({c, c->handle()});
   for (Transform* child : o.transform_->children_) collectNewlyActive(child->sceneObject(), out);
 }
 
@@ -165,17 +165,12 @@ void World::activateTree(SceneObject& root) {
 }
 
 void World::activateTrees(std::span<SceneObject* const> roots) {
-  std::vector<SceneObject*> objs = std::move(activatingObjects_);
-  objs.clear();
-  for (SceneObject* root : roots) {
-    root->activeInHierarchy_ = false;
-    collectNewlyActive(*root, objs);
-  }
   std::vector<Activating> comps = std::move(activatingComponents_);
   comps.clear();
-  for (SceneObject* o : objs)
-    for (Component* c : o->components_) comps.push_back({c, c->handle()});
-  activatingObjects_ = std::move(objs);
+  for (SceneObject* root : roots) {
+    root->activeInHierarchy_ = false;
+    collectNewlyActive(*root, comps);
+  }
   createThenEnable(comps);  // hooks may activate more trees: they use storage of their own
   comps.clear();
   activatingComponents_ = std::move(comps);

@@ -204,7 +204,9 @@ class World {
   };
   /// Every onCreate due, then every onEnable due; what a hook destroys or deactivates is skipped.
   void createThenEnable(std::span<const Activating> comps);
-  void collectNewlyActive(SceneObject& o, std::vector<SceneObject*>& out);
+  /// Marks the newly active part of `o`'s tree active and lists its components, depth first.
+  void collectNewlyActive(SceneObject& o, std::vector<Activating>& out);
+
   void goLive(Component& c);
   void goDormant(Component& c);
   void deactivateTree(SceneObject& o);
@@ -288,7 +290,6 @@ class World {
   void sendToComponents(SceneObject& o, F&& send);
   // Storage reused by instantiation and activation; a nested call (from a hook) takes a fresh one.
   CopyPlan copyScratch_;
-  std::vector<SceneObject*> activatingObjects_;
   std::vector<SceneObject*> destroyingTree_;
   std::vector<Activating> activatingComponents_;
 

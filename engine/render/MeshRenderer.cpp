@@ -86,8 +86,14 @@ Bounds MeshRenderer::bounds() const {
   return out;
 }
 
-void MeshRenderer::onEnable() { world().system<RenderSystem>().add(*this); }
-void MeshRenderer::onDisable() { world().system<RenderSystem>().remove(*this); }
+void MeshRenderer::onEnable() {
+  system_ = &world().system<RenderSystem>();
+  system_->add(*this);
+}
+// The system it joined: a world keeps its systems for its whole life.
+void MeshRenderer::onDisable() {
+  if (system_) system_->remove(*this);
+}
 
 PELMORA_COMPONENT(MeshRenderer, "MeshRenderer") {
   t.field("materials", [](MeshRenderer& r, const nlohmann::json& j, LoadContext& ctx) {

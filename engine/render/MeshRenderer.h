@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class RenderSystem;
+
 class MeshRenderer final : public Component {
  public:
   MeshRenderer() = default;
@@ -55,6 +57,7 @@ class MeshRenderer final : public Component {
   std::vector<Material*> instanceList_;
   std::vector<std::unique_ptr<Material>> instances_;
   std::size_t renderIndex_ = kNotListed;  // place in the RenderSystem's list while enabled
+  RenderSystem* system_ = nullptr;        // the one it joined when first enabled
 };
 
 }  // namespace engine
