@@ -87,6 +87,9 @@ void* detail::allocateRecycled(std::size_t size) {
   if (!kRecycle || c >= kClasses || tRecyclerGone) return ::operator new(c* kGranule);
   if (FreeBlock* b = tRecycler.lists[c]) {
     tRecycler.lists[c] = b->next;
+    // Objects of a size are usually made in runs (a whole copy of a template): asking for the
+    // next block now means the next allocation does not wait for it.
+    if (b->next) __builtin_prefetch(b->next, 1);
     return b;
   }
   return ::operator new(c* kGranule);
