@@ -112,7 +112,7 @@ Component& World::attachComponent(SceneObject& o, std::unique_ptr<Component> c) 
   return comp;
 }
 
-void World::goLive(Component& c) {
+void World::goLiveWithHooks(Component& c) {
   c.live_ = true;
   if (!(c.hookFlags_ & Component::kNoEnable)) {
     PELMORA_GUARD(c, "onEnable", c.onEnable());

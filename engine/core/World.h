@@ -207,7 +207,17 @@ class World {
   /// Marks the newly active part of `o`'s tree active and lists its components, depth first.
   void collectNewlyActive(SceneObject& o, std::vector<Activating>& out);
 
-  void goLive(Component& c);
+  void goLive(Component& c) {
+    // Most of a copy (its Transforms, mesh filters) has no hook to call and no list to join.
+    constexpr std::uint8_t kNothingToDo = Component::kNoEnable | Component::kNoFrameHooks;
+    if ((c.hookFlags_ & kNothingToDo) == kNothingToDo) {
+      c.live_ = true;
+      c.started_ = true;
+      return;
+    }
+    goLiveWithHooks(c);
+  }
+  void goLiveWithHooks(Component& c);
   void goDormant(Component& c);
   void deactivateTree(SceneObject& o);
   void runPendingStarts();
