@@ -17,7 +17,9 @@ void AnimationSystem::remove(Animator& animator) {
   animator.slot_ = Animator::kNoSlot;
   members_[slot] = nullptr;
   ++holes_;
-  if (!iterating_) compact();
+  // Closing the gap at once would cost a walk of every member per removal, and whole stages of
+  // animators leave together; the pass skips gaps, and they are closed once they pile up.
+  if (!iterating_ && holes_ > 32 && holes_ * 2 > members_.size()) compact();
 }
 
 void AnimationSystem::compact() {

@@ -24,7 +24,7 @@ class AnimationSystem final : public System {
  private:
   void compact();
 
-  std::vector<Animator*> members_;  // nullptr = left during a pass, compacted after it
+  std::vector<Animator*> members_;  // nullptr = left; gaps are closed after a pass or when many
   std::size_t holes_ = 0;
   bool iterating_ = false;
 };

@@ -16,8 +16,6 @@
 
 namespace engine {
 
-Component::Component(const Component& other) : Object(other) {}
-
 Component::~Component() = default;
 
 Transform& Component::transform() const { return owner_->transform(); }
@@ -35,12 +33,10 @@ void Component::setEnabled(bool value) {
   world().onEnabledChanged(*this, value);
 }
 
-const TypeInfo* Component::typeInfo() const {
+const TypeInfo* Component::lookUpType() const {
   // Registration is finished before main, so what the registry says about a type never changes.
-  if (!typeLooked_) {
-    typeInfo_ = TypeRegistry::instance().find(std::type_index(typeid(*this)));
-    typeLooked_ = true;
-  }
+  typeInfo_ = TypeRegistry::instance().find(std::type_index(typeid(*this)));
+  typeLooked_ = true;
   return typeInfo_;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/Coroutine.h"
 #include "engine/core/Object.h"
@@ -26,7 +27,8 @@ struct MethodArg;
 class Component : public Object {
  public:
   Component() = default;
-  Component(const Component& other);  // copies settings, not the attachment or lifecycle state
+  /// Copies settings, not the attachment or lifecycle state (those start at their defaults).
+  Component(const Component& other) : Object(other) {}
   ~Component() override;
 
   SceneObject& sceneObject() const { return *owner_; }
@@ -42,7 +44,7 @@ class Component : public Object {
   /// The registered type name ("GameManager"), or the C++ type name when unregistered. The view
   /// stays valid for the whole run.
   std::string_view typeName() const;
-  const TypeInfo* typeInfo() const;
+  const TypeInfo* typeInfo() const { return typeLooked_ ? typeInfo_ : lookUpType(); }
 
   // Timed sequences --------------------------------------------------------------------------
   /// Runs the coroutine at once up to its first wait; the world resumes it from then on.
@@ -77,10 +79,18 @@ class Component : public Object {
   virtual void onCollisionEnter(const Collision& collision) { (void)collision; }
   virtual void onPreCull(Camera& camera) { (void)camera; }
 
+  /// The lifecycle hooks type T leaves at the defaults above, as bits the world keeps per
+  /// component: it need not call those. Worked out from the declarations, so an override
+  /// anywhere between Component and T (or one this class cannot see) counts as a hook of its own.
+  template <class T>
+  static constexpr std::uint8_t defaultHooksOf();
+
  private:
   friend class World;
   friend class SceneObject;
-  static constexpr std::uint8_t kNoUpdate = 1, kNoLateUpdate = 2;
+  static constexpr std::uint8_t kNoUpdate = 1, kNoLateUpdate = 2, kNoCreate = 4, kNoEnable = 8,
+                                kNoDisable = 16, kNoStart = 32;
+  static constexpr std::uint8_t kNoFrameHooks = kNoStart | kNoUpdate | kNoLateUpdate;
   void skipHook(std::uint8_t hook);  // what the default per-frame hooks do (see Hooks)
 
   SceneObject* owner_ = nullptr;
@@ -94,8 +104,23 @@ class Component : public Object {
   std::uint32_t listIndex_[2] = {kNotListed, kNotListed};  // position in the update, late lists
   mutable const TypeInfo* typeInfo_ = nullptr;             // found once per object
   mutable bool typeLooked_ = false;
+  const TypeInfo* lookUpType() const;
   Routine* routines_ = nullptr;  // its running sequences (linked through Routine), so stopping
                                  // them costs what it owns, not every sequence of the world
 };
+
+template <class T>
+constexpr std::uint8_t Component::defaultHooksOf() {
+  using Hook = void (Component::*)();
+  std::uint8_t bits = 0;
+  if constexpr (requires { requires std::is_same_v<decltype(&T::onCreate), Hook>; }) bits |= kNoCreate;
+  if constexpr (requires { requires std::is_same_v<decltype(&T::onEnable), Hook>; }) bits |= kNoEnable;
+  if constexpr (requires { requires std::is_same_v<decltype(&T::onDisable), Hook>; }) bits |= kNoDisable;
+  if constexpr (requires { requires std::is_same_v<decltype(&T::onStart), Hook>; }) bits |= kNoStart;
+  if constexpr (requires { requires std::is_same_v<decltype(&T::onUpdate), Hook>; }) bits |= kNoUpdate;
+  if constexpr (requires { requires std::is_same_v<decltype(&T::onLateUpdate), Hook>; })
+    bits |= kNoLateUpdate;
+  return bits;
+}
 
 }  // namespace engine

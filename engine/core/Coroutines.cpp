@@ -58,7 +58,7 @@ void World::stopCoroutine(Component& owner, CoroutineId id) {
     }
 }
 
-void World::stopAllCoroutines(Component& owner) {
+void World::stopRoutinesOf(Component& owner) {
   // The list is cut loose whole: the owner may be freed before the resume pass drops them.
   for (Routine* r = owner.routines_; r;) {
     Routine* next = r->nextOfOwner;

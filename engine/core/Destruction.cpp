@@ -1,5 +1,6 @@
 // Deferred, timed and immediate destruction of objects and components.
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/core/Errors.h"
 #include "engine/core/World.h"
@@ -12,7 +13,8 @@ namespace engine {
 void World::destroy(Object& object, float delay) {
   if (!Object::isAlive(object.handle())) return;
   // Refused to the caller: once queued, it would throw from the end of every later frame.
-  if (dynamic_cast<Transform*>(&object))
+  // Transform is final, so its exact type says it (cheaper than a cast, on every destroy).
+  if (typeid(object) == typeid(Transform))
     throw ArgumentError("A Transform cannot be destroyed on its own; destroy its object.");
   if (!playing_) {
     destroyImmediate(object);
@@ -47,19 +49,24 @@ void World::destroyComponentNow(Component& c) {
   stopAllCoroutines(c);
   goDormant(c);
   if (c.created_) PELMORA_GUARD(c, "onDestroy", c.onDestroy());
-  std::erase(pendingStarts_, &c);
+  if (c.startQueued_) std::erase(pendingStarts_, &c);
   std::erase(o.components_, &c);
   free(c);
 }
 
+namespace {
+void collectTree(SceneObject& s, std::vector<SceneObject*>& tree) {
+  tree.push_back(&s);
+  for (Transform* child : s.transform().children()) collectTree(child->sceneObject(), tree);
+}
+}  // namespace
+
 void World::destroyNow(SceneObject& o) {
-  // onDisable for the whole tree first, then onDestroy, then release (children first).
-  std::vector<SceneObject*> tree;
-  std::function<void(SceneObject&)> collect = [&](SceneObject& s) {
-    tree.push_back(&s);
-    for (Transform* child : s.transform_->children_) collect(child->sceneObject());
-  };
-  collect(o);
+  // onDisable for the whole tree first, then onDestroy, then release (children first). The list
+  // is the world's, reused; a hook that destroys another tree meanwhile gets a fresh one.
+  std::vector<SceneObject*> tree = std::move(destroyingTree_);
+  tree.clear();
+  collectTree(o, tree);
   for (SceneObject* s : tree) {
     s->dying_ = true;
     for (Component* c : s->components_) c->dying_ = true;
@@ -79,12 +86,16 @@ void World::destroyNow(SceneObject& o) {
     removeRoot(o);
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     SceneObject* s = *it;
-    for (Component* c : s->components_) std::erase(pendingStarts_, c);
-    std::vector<Component*> comps = s->components_;
-    s->components_.clear();
+    // Only a component still waiting for onStart is in the queue: no scan for the others.
+    for (Component* c : s->components_)
+      if (c->startQueued_) std::erase(pendingStarts_, c);
+    PooledVector<Component*> comps;
+    comps.swap(s->components_);  // the object's list is empty while its components go
     for (Component* c : comps) free(*c);
     free(*s);
   }
+  tree.clear();
+  destroyingTree_ = std::move(tree);
 }
 
 void World::runDeferredDestruction() {

@@ -40,7 +40,7 @@ void World::OrderedList::insert(Component* c) {
     if (items[i]) items[i]->listIndex_[list] = static_cast<std::uint32_t>(i);
 }
 
-void World::OrderedList::remove(Component* c) {
+void World::OrderedList::removeListed(Component* c) {
   if (!deferred.empty()) std::erase(deferred, c);
   const std::uint32_t idx = c->listIndex_[list];
   if (idx == Component::kNotListed) return;
@@ -81,11 +81,16 @@ void World::OrderedList::endPass() {
 
 void World::runPendingStarts() {
   // Starts queued while running starts (objects made in onStart) run in this pass as well.
+  // The queue and the batch trade buffers, and both keep their capacity from frame to frame: a
+  // stage's worth of new components would otherwise regrow the queue from nothing every frame.
   while (!pendingStarts_.empty()) {
-    std::vector<Component*> batch;
+    std::vector<Component*> batch = std::move(startBatch_);
+    batch.clear();
     batch.swap(pendingStarts_);
     std::sort(batch.begin(), batch.end(), [](Component* a, Component* b) { return a->order_ < b->order_; });
-    std::vector<Ref<Component>> refs(batch.begin(), batch.end());
+    std::vector<Ref<Component>> refs = std::move(startRefs_);
+    refs.assign(batch.begin(), batch.end());
+    startBatch_ = std::move(batch);
     for (auto& r : refs) {
       Component* c = r.get();
       if (!c) continue;
@@ -98,6 +103,8 @@ void World::runPendingStarts() {
         if (!(c->hookFlags_ & Component::kNoLateUpdate)) lateUpdates_.insert(c);
       }
     }
+    refs.clear();
+    startRefs_ = std::move(refs);
   }
 }
 

@@ -11,8 +11,10 @@ namespace engine {
 
 // ---- Instantiation ----------------------------------------------------------------------------
 
-SceneObject& World::copyTree(const SceneObject& src, Transform* parent, CopyPlan& plan, bool asTemplate) {
+SceneObject& World::copyTree(const SceneObject& src, Transform* parent, CopyPlan& plan, bool asTemplate,
+                             Scene* scene) {
   SceneObject& o = makeObject(src.name(), src.transform_, asTemplate, src.components_.size());
+  o.scene_ = scene;  // set here, so attaching the copy needs no second walk of it
   if (parent)
     linkChild(o, *parent);
   else if (asTemplate)
@@ -21,8 +23,11 @@ SceneObject& World::copyTree(const SceneObject& src, Transform* parent, CopyPlan
   o.tag_ = src.tag_;
   o.activeSelf_ = src.activeSelf_;
   o.transform_->children_.reserve(src.transform_->children_.size());
-  plan.copies.emplace_back(&src, &o);
-  plan.copies.emplace_back(src.transform_, o.transform_);
+  // A template is read once per copy, so between copies it drops out of the nearest caches;
+  // asking for its components and children up front overlaps those misses instead of paying
+  // them one after another.
+  for (const Component* sc : src.components_) detail::prefetchObject(sc);
+  for (const Transform* child : src.transform_->children_) detail::prefetchObject(child);
   for (std::size_t i = 1; i < src.components_.size(); ++i) {
     const Component& sc = *src.components_[i];
     const TypeInfo* info = sc.typeInfo();
@@ -36,13 +41,24 @@ SceneObject& World::copyTree(const SceneObject& src, Transform* parent, CopyPlan
     c.enabled_ = sc.enabled_;
     c.typeInfo_ = info;  // a registered copy has the original's type
     c.typeLooked_ = true;
+    c.hookFlags_ = info->defaultHooks;  // the hooks its type leaves alone are not called
     o.components_.push_back(&c);
-    plan.copies.emplace_back(&sc, &c);
     if (info->holdsReferences()) plan.toRemap.emplace_back(&c, info);
   }
   for (Transform* child : src.transform_->children_)
-    copyTree(child->sceneObject(), o.transform_, plan, asTemplate);
+    copyTree(child->sceneObject(), o.transform_, plan, asTemplate, scene);
   return o;
+}
+
+void World::pairCopies(const SceneObject& src, SceneObject& copy, CopyPlan& plan) {
+  // copyTree makes the copy node for node and component for component in the original's order.
+  plan.copies.emplace_back(&src, &copy);
+  for (std::size_t i = 0; i < src.components_.size(); ++i)
+    plan.copies.emplace_back(src.components_[i], copy.components_[i]);
+  const auto& from = src.transform_->children_;
+  const auto& to = copy.transform_->children_;
+  for (std::size_t i = 0; i < from.size(); ++i)
+    pairCopies(from[i]->sceneObject(), to[i]->sceneObject(), plan);
 }
 
 void World::activateAfterInstantiate(SceneObject& copy) {
@@ -52,14 +68,16 @@ void World::activateAfterInstantiate(SceneObject& copy) {
   onActiveChanged(copy, wasSelf);
 }
 
-SceneObject& World::cloneTree(const SceneObject& original, bool asTemplate) {
+SceneObject& World::cloneTree(const SceneObject& original, bool asTemplate, Scene* scene) {
   CopyPlan plan = std::move(copyScratch_);
   plan.copies.clear();
   plan.toRemap.clear();
-  SceneObject& copy = copyTree(original, nullptr, plan, asTemplate);
+  SceneObject& copy = copyTree(original, nullptr, plan, asTemplate, scene);
   copy.setName(original.name() + " (Clone)");
   if (!plan.toRemap.empty()) {
-    // References that point into the original tree now point into the copy.
+    // References that point into the original tree now point into the copy. Most templates hold
+    // none, so the table of originals and their copies is only made here, when one does.
+    pairCopies(original, copy, plan);
     auto& copies = plan.copies;
     std::sort(copies.begin(), copies.end(),
               [](const auto& a, const auto& b) { return std::less<>{}(a.first, b.first); });
@@ -80,16 +98,15 @@ SceneObject& World::cloneTree(const SceneObject& original, bool asTemplate) {
   return copy;
 }
 
+Scene* World::sceneFor(Transform* parent) { return parent ? parent->sceneObject().scene_ : &activeScene(); }
+
 void World::attachCopy(SceneObject& copy, Transform* parent) {
   if (parent) {
-    copy.scene_ = parent->sceneObject().scene_;
     copy.transform_->parent_ = parent;
     parent->children_.push_back(copy.transform_);
   } else {
-    copy.scene_ = &activeScene();
     addRoot(activeScene(), copy);
   }
-  setSceneRecursive(copy, copy.scene_);
 }
 
 SceneObject& World::prepareCopy(const SceneObject& original, Transform* parent, bool worldPositionStays) {
@@ -100,7 +117,7 @@ SceneObject& World::prepareCopy(const SceneObject& original, Transform* parent, 
     worldPos = original.transform_->position();
     worldRot = original.transform_->rotation();
   }
-  SceneObject& copy = cloneTree(original, false);
+  SceneObject& copy = cloneTree(original, false, sceneFor(parent));
   attachCopy(copy, parent);
   if (keepPlacement) {
     copy.transform_->setPosition(worldPos);
@@ -112,7 +129,7 @@ SceneObject& World::prepareCopy(const SceneObject& original, Transform* parent, 
 Ref<SceneObject> World::instantiate(const SceneObject& original, Transform* parent, bool worldPositionStays) {
   if (parent && parent->sceneObject().isTemplate()) {
     // A copy into a template stays an inert template.
-    SceneObject& copy = cloneTree(original, true);
+    SceneObject& copy = cloneTree(original, true, nullptr);
     removeRoot(copy);
     copy.transform_->parent_ = parent;
     parent->children_.push_back(copy.transform_);
@@ -126,7 +143,7 @@ Ref<SceneObject> World::instantiate(const SceneObject& original, Transform* pare
 
 Ref<SceneObject> World::instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
                                     Transform* parent) {
-  SceneObject& copy = cloneTree(original, false);
+  SceneObject& copy = cloneTree(original, false, sceneFor(parent));
   attachCopy(copy, parent);
   // Placed before activation so onCreate / onEnable already see the final placement.
   copy.transform_->setPosition(position);

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/core/Errors.h"
+#include "engine/core/PooledVector.h"
 
 namespace engine {
 
@@ -81,17 +82,20 @@ Recycler::~Recycler() {
 std::size_t sizeClass(std::size_t size) { return (size + kGranule - 1) / kGranule; }
 }  // namespace
 
-void* Object::operator new(std::size_t size) {
+void* detail::allocateRecycled(std::size_t size) {
   const std::size_t c = sizeClass(size);
   if (!kRecycle || c >= kClasses || tRecyclerGone) return ::operator new(c* kGranule);
   if (FreeBlock* b = tRecycler.lists[c]) {
     tRecycler.lists[c] = b->next;
+    // Objects of a size are usually made in runs (a whole copy of a template): asking for the
+    // next block now means the next allocation does not wait for it.
+    if (b->next) __builtin_prefetch(b->next, 1);
     return b;
   }
   return ::operator new(c* kGranule);
 }
 
-void Object::operator delete(void* p, std::size_t size) noexcept {
+void detail::freeRecycled(void* p, std::size_t size) noexcept {
   if (!p) return;
   const std::size_t c = sizeClass(size);
   if (!kRecycle || c >= kClasses || tRecyclerGone) {
@@ -103,9 +107,18 @@ void Object::operator delete(void* p, std::size_t size) noexcept {
   tRecycler.lists[c] = b;
 }
 
+void* Object::operator new(std::size_t size) { return detail::allocateRecycled(size); }
+
+void Object::operator delete(void* p, std::size_t size) noexcept { detail::freeRecycled(p, size); }
+
 Object::Object() : handle_(detail::allocate(this)) {}
 
-Object::Object(const Object& other) : handle_(detail::allocate(this)), name_(other.name_) {}
+Object::Object(std::string name) : handle_(detail::allocate(this)), name_(std::move(name)) {}
+
+Object::Object(const Object& other) : handle_(detail::allocate(this)) {
+  // Components are mostly unnamed; copying an empty string still costs a call.
+  if (!other.name_.empty()) name_ = other.name_;
+}
 
 Object::~Object() {
   if (!released_) detail::release(handle_);
@@ -120,9 +133,8 @@ void Object::release() {
   onRelease();
 }
 
-World& Object::world() const {
-  if (!world_) throw MissingReferenceError("The object '" + name_ + "' does not belong to a world.");
-  return *world_;
+void Object::throwNoWorld() const {
+  throw MissingReferenceError("The object '" + name_ + "' does not belong to a world.");
 }
 
 }  // namespace engine

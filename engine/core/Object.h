@@ -22,6 +22,7 @@ struct ObjectHandle {
 class Object {
  public:
   Object();
+  explicit Object(std::string name);
   Object(const Object& other);  // a copy is a new object with the same name
   Object& operator=(const Object&) = delete;
   virtual ~Object();
@@ -36,7 +37,10 @@ class Object {
 
   /// The world that owns this object (assets loaded outside a world have none).
   World* worldPtr() const { return world_; }
-  World& world() const;
+  World& world() const {
+    if (!world_) throwNoWorld();
+    return *world_;
+  }
 
   ObjectHandle handle() const { return handle_; }
   /// True once destroy() was called on it, even while it still waits for the end of the frame.
@@ -62,6 +66,7 @@ class Object {
  private:
   friend class World;
   static constexpr std::size_t kNotOwned = ~std::size_t{0};
+  [[noreturn, gnu::cold]] void throwNoWorld() const;
   ObjectHandle handle_;
   bool destroyRequested_ = false;
   bool released_ = false;  // its slot is given back already

@@ -50,13 +50,11 @@ const FieldInfo* TypeInfo::findField(std::string_view field) const {
   return nullptr;
 }
 
-bool TypeInfo::holdsReferences() const {
-  if (holdsReferences_ < 0) {
-    bool any = false;
-    forEachField([&](const FieldInfo& f) { any = any || static_cast<bool>(f.remap); });
-    holdsReferences_ = any ? 1 : 0;
-  }
-  return holdsReferences_ == 1;
+bool TypeInfo::findReferences() const {
+  bool any = false;
+  forEachField([&](const FieldInfo& f) { any = any || static_cast<bool>(f.remap); });
+  holdsReferences_ = any ? 1 : 0;
+  return any;
 }
 
 const MethodFn* TypeInfo::findMethod(std::string_view method) const {

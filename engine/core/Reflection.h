@@ -94,18 +94,21 @@ struct TypeInfo {
   std::type_index type = typeid(void);
   std::optional<std::type_index> base;  // a registered base type whose fields and methods apply too
   std::function<std::unique_ptr<Component>()> create;
-  std::function<std::unique_ptr<Component>(const Component&)> clone;
+  // A plain function (not a std::function): instantiating calls it once per copied component.
+  std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
+  std::uint8_t defaultHooks = 0;  // Component::defaultHooksOf the type: given to its copies
   std::vector<FieldInfo> fields;
   std::map<std::string, MethodFn, std::less<>> methods;
 
  private:
   mutable signed char holdsReferences_ = -1;  // worked out on first use, once bases are registered
+  bool findReferences() const;
 
  public:
   /// Own and inherited lookups.
   const FieldInfo* findField(std::string_view field) const;
   /// True when a field (own or inherited) holds references that a copy must remap.
-  bool holdsReferences() const;
+  bool holdsReferences() const { return holdsReferences_ >= 0 ? holdsReferences_ == 1 : findReferences(); }
   const MethodFn* findMethod(std::string_view method) const;
   void forEachField(const std::function<void(const FieldInfo&)>& fn) const;
   const TypeInfo* baseInfo() const;
@@ -473,7 +476,10 @@ struct TypeRegistrar {
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
       info.create = [] { return std::make_unique<T>(); };
     if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>)
-      info.clone = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
+      info.clone = [](const Component& c) -> std::unique_ptr<Component> {
+        return std::make_unique<T>(static_cast<const T&>(c));
+      };
+    info.defaultHooks = Component::defaultHooksOf<T>();
     TypeBuilder<T> b(info);
     describe(b);
     TypeRegistry::instance().add(std::move(info));

@@ -10,11 +10,15 @@ namespace engine {
 
 SceneObject& World::makeObject(std::string name, const Transform* placement, bool asTemplate,
                                std::size_t components) {
-  SceneObject& o = own(std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name))));
+  SceneObject& o = own(std::unique_ptr<SceneObject>(new SceneObject(std::move(name))));
   Transform& t = own(placement ? std::make_unique<Transform>(*placement) : std::make_unique<Transform>());
   t.owner_ = &o;
   t.order_ = nextOrder_++;
-  t.created_ = !asTemplate;  // a Transform has no hooks of its own to run
+  // A Transform has no hooks of its own: nothing to create, start or call each frame, so it never
+  // waits in the start queue or sits in the per-frame lists.
+  t.created_ = !asTemplate;
+  t.started_ = true;
+  t.hookFlags_ = Component::defaultHooksOf<Transform>();
   o.transform_ = &t;
   o.components_.reserve(components);
   o.components_.push_back(&t);
@@ -49,11 +53,6 @@ SceneObject& World::createTemplateObject(std::string name, Transform* parent) {
   else
     templates_->roots_.push_back(Ref<SceneObject>(o));
   return o;
-}
-
-SceneObject::SceneObject(World& world, std::string name) {
-  setName(std::move(name));
-  (void)world;
 }
 
 SceneObject::~SceneObject() = default;

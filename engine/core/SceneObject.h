@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/PooledVector.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -36,7 +37,7 @@ class SceneObject final : public Object {
   Scene* scene() const { return scene_; }
   bool isTemplate() const { return scene_ == nullptr; }
 
-  const std::vector<Component*>& components() const { return components_; }
+  const PooledVector<Component*>& components() const { return components_; }
 
   /// Adds a component; in a scene and active, its onCreate and onEnable run inside this call.
   template <class T, class... A>
@@ -69,11 +70,11 @@ class SceneObject final : public Object {
  private:
   friend class World;
   friend class Transform;
-  SceneObject(World& world, std::string name);
+  explicit SceneObject(std::string&& name) : Object(std::move(name)) {}
   Component& attach(std::unique_ptr<Component> c);
 
   Transform* transform_ = nullptr;
-  std::vector<Component*> components_;  // owned by the world; [0] is the Transform
+  PooledVector<Component*> components_;  // owned by the world; [0] is the Transform
   Scene* scene_ = nullptr;
   std::string tag_ = "Untagged";
   int layer_ = 0;

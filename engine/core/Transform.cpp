@@ -77,7 +77,7 @@ void Transform::setAsLastSibling() {
 }
 
 void Transform::detachChildren() {
-  std::vector<Transform*> kids = children_;
+  std::vector<Transform*> kids(children_.begin(), children_.end());
   for (Transform* c : kids) c->setParent(nullptr, true);
 }
 

@@ -66,8 +66,8 @@ Assets& World::assets() {
   return *assets_;
 }
 
-System& World::addSystem(std::type_index type, std::unique_ptr<System> s) {
-  systems_.emplace_back(type, std::move(s));
+System& World::addSystem(SystemKey key, std::unique_ptr<System> s) {
+  systems_.emplace_back(key, std::move(s));
   return *systems_.back().second;
 }
 
@@ -81,6 +81,7 @@ void World::free(Object& o) {
   }
   o.ownedAt_ = Object::kNotOwned;
   owned_.pop_back();
+  ++frees_;
 }
 
 std::size_t World::liveObjectCount() const {
@@ -105,16 +106,20 @@ Component& World::attachComponent(SceneObject& o, std::unique_ptr<Component> c) 
   comp.order_ = nextOrder_++;
   o.components_.push_back(&comp);
   if (!o.isTemplate() && o.activeInHierarchy_) {
-    const Ref<Component> added[] = {Ref<Component>(comp)};
+    const Activating added[] = {{&comp, comp.handle()}};
     createThenEnable(added);
   }
   return comp;
 }
 
-void World::goLive(Component& c) {
+void World::goLiveWithHooks(Component& c) {
   c.live_ = true;
-  PELMORA_GUARD(c, "onEnable", c.onEnable());
-  if (!c.live_) return;  // disabled itself in onEnable
+  if (!(c.hookFlags_ & Component::kNoEnable)) {
+    PELMORA_GUARD(c, "onEnable", c.onEnable());
+    if (!c.live_) return;  // disabled itself in onEnable
+  }
+  // Nothing to start and no per-frame hook: the start queue has nothing to do for it.
+  if ((c.hookFlags_ & Component::kNoFrameHooks) == Component::kNoFrameHooks) c.started_ = true;
   if (!c.started_) {
     if (!c.startQueued_) {
       c.startQueued_ = true;
@@ -131,7 +136,7 @@ void World::goDormant(Component& c) {
   c.live_ = false;
   updates_.remove(&c);
   lateUpdates_.remove(&c);
-  PELMORA_GUARD(c, "onDisable", c.onDisable());
+  if (!(c.hookFlags_ & Component::kNoDisable)) PELMORA_GUARD(c, "onDisable", c.onDisable());
 }
 
 void World::onEnabledChanged(Component& c, bool value) {
@@ -145,10 +150,10 @@ void World::onEnabledChanged(Component& c, bool value) {
     goDormant(c);
 }
 
-void World::collectNewlyActive(SceneObject& o, std::vector<SceneObject*>& out) {
+void World::collectNewlyActive(SceneObject& o, std::vector<Activating>& out) {
   if (!o.activeSelf_ || o.activeInHierarchy_) return;
   o.activeInHierarchy_ = true;
-  out.push_back(&o);
+  for (Component* c : o.components_) out.push_back({c, c->handle()});
   for (Transform* child : o.transform_->children_) collectNewlyActive(child->sceneObject(), out);
 }
 
@@ -160,36 +165,39 @@ void World::activateTree(SceneObject& root) {
 }
 
 void World::activateTrees(std::span<SceneObject* const> roots) {
-  std::vector<SceneObject*> objs = std::move(activatingObjects_);
-  objs.clear();
+  std::vector<Activating> comps = std::move(activatingComponents_);
+  comps.clear();
   for (SceneObject* root : roots) {
     root->activeInHierarchy_ = false;
-    collectNewlyActive(*root, objs);
+    collectNewlyActive(*root, comps);
   }
-  std::vector<Ref<Component>> comps = std::move(activatingComponents_);
-  comps.clear();
-  for (SceneObject* o : objs)
-    for (Component* c : o->components_) comps.emplace_back(c);
-  activatingObjects_ = std::move(objs);
   createThenEnable(comps);  // hooks may activate more trees: they use storage of their own
   comps.clear();
   activatingComponents_ = std::move(comps);
 }
 
-void World::createThenEnable(std::span<const Ref<Component>> comps) {
+void World::createThenEnable(std::span<const Activating> comps) {
   // Every onCreate first, then every onEnable; any hook may destroy or deactivate what follows.
-  for (auto& r : comps)
-    if (Component* c = r.get(); c && !c->created_ && c->owner_->activeInHierarchy_) {
+  // Only freeing ends a component, so while nothing was freed every pointer is still good and
+  // the handles need no look-up.
+  const std::uint64_t frees = frees_;
+  const auto alive = [&](const Activating& a) {
+    return frees_ == frees || Object::isAlive(a.handle) ? a.component : nullptr;
+  };
+  for (const Activating& a : comps)
+    if (Component* c = alive(a); c && !c->created_ && c->owner_->activeInHierarchy_) {
       c->created_ = true;
-      PELMORA_GUARD(*c, "onCreate", c->onCreate());
+      if (!(c->hookFlags_ & Component::kNoCreate)) PELMORA_GUARD(*c, "onCreate", c->onCreate());
     }
-  for (auto& r : comps)
-    if (Component* c = r.get(); c && c->enabled_ && !c->live_ && c->owner_->activeInHierarchy_) goLive(*c);
+  for (const Activating& a : comps)
+    if (Component* c = alive(a); c && c->enabled_ && !c->live_ && c->owner_->activeInHierarchy_) goLive(*c);
 }
 
 void World::deactivateTree(SceneObject& o) {
   if (!o.activeInHierarchy_) return;
   o.activeInHierarchy_ = false;
+  for (Component* c : o.components_) detail::prefetchObject(c);
+  for (Transform* child : o.transform_->children_) detail::prefetchObject(child);
   for (Component* c : o.components_) {
     stopAllCoroutines(*c);
     goDormant(*c);

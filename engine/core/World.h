@@ -143,7 +143,11 @@ class World {
   void onParentChanged(SceneObject& object, bool wasActiveInHierarchy);
   CoroutineId startCoroutine(Component& owner, Coroutine routine);
   void stopCoroutine(Component& owner, CoroutineId id);
-  void stopAllCoroutines(Component& owner);
+  /// Inline, because most components own no sequence and every deactivation asks.
+  void stopAllCoroutines(Component& owner) {
+    if (owner.routines_) stopRoutinesOf(owner);
+  }
+  void stopRoutinesOf(Component& owner);
   void addInvoke(Component& owner, std::string method, double delay, double interval, bool repeating);
   void cancelInvoke(const Component& owner, std::string_view method);
   bool isInvoking(const Component& owner, std::string_view method) const;
@@ -160,7 +164,11 @@ class World {
     bool iterating = false;
     std::uint8_t list = 0;  // which of Component::listIndex_ holds a component's position here
     void insert(Component* c);
-    void remove(Component* c);
+    /// Inline, because most components are in no list and every deactivation asks.
+    void remove(Component* c) {
+      if (c->listIndex_[list] != Component::kNotListed || !deferred.empty()) removeListed(c);
+    }
+    void removeListed(Component* c);
     void beginPass();
     void endPass();
   };
@@ -188,10 +196,28 @@ class World {
   void activateTree(SceneObject& root);
   /// Marks the active part of each tree live, then runs the create-then-enable pass over it.
   void activateTrees(std::span<SceneObject* const> roots);
+  /// A component due for activation: its pointer, and its handle for when something was freed
+  /// while the activation ran.
+  struct Activating {
+    Component* component;
+    ObjectHandle handle;
+  };
   /// Every onCreate due, then every onEnable due; what a hook destroys or deactivates is skipped.
-  void createThenEnable(std::span<const Ref<Component>> comps);
-  void collectNewlyActive(SceneObject& o, std::vector<SceneObject*>& out);
-  void goLive(Component& c);
+  void createThenEnable(std::span<const Activating> comps);
+  /// Marks the newly active part of `o`'s tree active and lists its components, depth first.
+  void collectNewlyActive(SceneObject& o, std::vector<Activating>& out);
+
+  void goLive(Component& c) {
+    // Most of a copy (its Transforms, mesh filters) has no hook to call and no list to join.
+    constexpr std::uint8_t kNothingToDo = Component::kNoEnable | Component::kNoFrameHooks;
+    if ((c.hookFlags_ & kNothingToDo) == kNothingToDo) {
+      c.live_ = true;
+      c.started_ = true;
+      return;
+    }
+    goLiveWithHooks(c);
+  }
+  void goLiveWithHooks(Component& c);
   void goDormant(Component& c);
   void deactivateTree(SceneObject& o);
   void runPendingStarts();
@@ -213,21 +239,33 @@ class World {
   void destroyComponentNow(Component& c);
   void addRoot(Scene& scene, SceneObject& o);
   void removeRoot(SceneObject& o);
-  /// What copying a tree records: each original with its copy (looked up only when a copied
-  /// component holds references to remap) and the copies that hold them.
+  /// What copying a tree records: the copied components that hold references to remap and, only
+  /// when there are any, each original with its copy.
   struct CopyPlan {
     std::vector<std::pair<const Object*, Object*>> copies;
     std::vector<std::pair<Component*, const TypeInfo*>> toRemap;
   };
-  SceneObject& copyTree(const SceneObject& src, Transform* parent, CopyPlan& plan, bool asTemplate);
+  /// Copies `src` under `parent`, every object of the copy in `scene` (nullptr for templates).
+  SceneObject& copyTree(const SceneObject& src, Transform* parent, CopyPlan& plan, bool asTemplate,
+                        Scene* scene);
+  /// Fills plan.copies by walking the original and its finished copy side by side.
+  static void pairCopies(const SceneObject& src, SceneObject& copy, CopyPlan& plan);
   void setSceneRecursive(SceneObject& o, Scene* scene);
   void activateAfterInstantiate(SceneObject& copy);
-  SceneObject& cloneTree(const SceneObject& original, bool asTemplate);
+  SceneObject& cloneTree(const SceneObject& original, bool asTemplate, Scene* scene);
+  /// The scene a copy made under `parent` belongs to (none under a template).
+  Scene* sceneFor(Transform* parent);
   /// The copy of `original` before activation, placed and attached; activation is the caller's.
   SceneObject& prepareCopy(const SceneObject& original, Transform* parent, bool worldPositionStays);
   Ref<Component> instantiateComponent(const Component& component, Transform* parent, bool worldPositionStays);
+  /// Links a copy made in sceneFor(parent) under `parent` (or as a root of the active scene).
   void attachCopy(SceneObject& copy, Transform* parent);
-  System& addSystem(std::type_index type, std::unique_ptr<System> s);
+  /// Names a system type by the address of a per-type tag: finding one is a pointer compare, not
+  /// the name compare a type_index may fall back to (components look theirs up on every enable).
+  using SystemKey = const void*;
+  template <class S>
+  static constexpr char systemTag = 0;
+  System& addSystem(SystemKey key, std::unique_ptr<System> s);
   void beginInputFrame();
 
   Time time_;
@@ -237,6 +275,7 @@ class World {
   std::uint64_t nextRoutineId_ = 1;
 
   std::vector<std::unique_ptr<Object>> owned_;  // each object knows its place (Object::ownedAt_)
+  std::uint64_t frees_ = 0;                     // objects freed so far (see createThenEnable)
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::size_t activeScene_ = 0;
   std::unique_ptr<Scene> persistent_;
@@ -244,7 +283,9 @@ class World {
 
   OrderedList updates_, lateUpdates_;
   std::vector<Component*> pendingStarts_;
-  std::vector<RoutineSlot> routines_;                    // started sequences in start order
+  std::vector<Component*> startBatch_;     // the batch runPendingStarts works from, kept for its capacity
+  std::vector<Ref<Component>> startRefs_;  // the same
+  std::vector<RoutineSlot> routines_;      // started sequences in start order
   std::vector<std::unique_ptr<Routine>> endedRoutines_;  // kept so dropping them allocates nothing
   std::size_t endOfFrameWaits_ = 0;                      // sequences waiting for the end of this frame
   std::vector<Invoke> invokes_;
@@ -261,10 +302,10 @@ class World {
   void sendToComponents(SceneObject& o, F&& send);
   // Storage reused by instantiation and activation; a nested call (from a hook) takes a fresh one.
   CopyPlan copyScratch_;
-  std::vector<SceneObject*> activatingObjects_;
-  std::vector<Ref<Component>> activatingComponents_;
+  std::vector<SceneObject*> destroyingTree_;
+  std::vector<Activating> activatingComponents_;
 
-  std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;
+  std::vector<std::pair<SystemKey, std::unique_ptr<System>>> systems_;
   std::unique_ptr<Assets> assets_;
   Input input_;
   InputSource* inputSource_ = nullptr;
@@ -274,13 +315,13 @@ class World {
 template <class S>
 S& World::system() {
   if (S* s = findSystem<S>()) return *s;
-  return static_cast<S&>(addSystem(typeid(S), std::make_unique<S>()));
+  return static_cast<S&>(addSystem(&systemTag<S>, std::make_unique<S>()));
 }
 
 template <class S>
 S* World::findSystem() const {
-  for (auto& [type, s] : systems_)
-    if (type == typeid(S)) return static_cast<S*>(s.get());
+  for (auto& [key, s] : systems_)
+    if (key == &systemTag<S>) return static_cast<S*>(s.get());
   return nullptr;
 }
 

@@ -3,6 +3,7 @@
 // destroyed by an earlier hook simply reads as gone when its turn comes.
 #include "engine/physics/PhysicsWorld.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -48,11 +49,29 @@ Vector3 velocityOf(const Rigidbody* body) { return body ? body->velocity() : Vec
 void PhysicsWorld::addCollider(Collider& collider) {
   if (collider.physicsIndex_ >= 0) return;
   collider.physicsIndex_ = static_cast<int>(colliders_.size());
-  colliders_.push_back(
-      Entry{&collider, {}, Ref<Rigidbody>(collider.attachedRigidbody()), collider.isTrigger(), false});
-  // Joins the tracker at once, so a contact that exists from the start is reported by the
-  // next step like any other.
-  sync(colliders_.back());
+  const uint64_t ticket = nextTicket_++;
+  colliders_.push_back(Entry{&collider, {}, {}, collider.isTrigger(), false, ticket});
+  // Requests left behind by colliders that came and went without a step in between are dropped
+  // once they outnumber the colliders, so a world that is not stepped does not pile them up.
+  if (joining_.size() > 64 && joining_.size() > 2 * colliders_.size())
+    std::erase_if(joining_, [this](const Joining& j) {
+      return !Object::isAlive(j.handle) || j.collider->physicsIndex_ < 0 ||
+             colliders_[static_cast<std::size_t>(j.collider->physicsIndex_)].ticket != j.ticket;
+    });
+  joining_.push_back({&collider, collider.handle(), ticket});
+}
+
+void PhysicsWorld::joinTracker() {
+  // The next step still reports a contact that exists from the start, like any other.
+  for (const Joining& j : joining_) {
+    if (!Object::isAlive(j.handle) || j.collider->physicsIndex_ < 0) continue;
+    Entry& e = colliders_[static_cast<std::size_t>(j.collider->physicsIndex_)];
+    if (e.ticket != j.ticket) continue;  // left and was enabled again since: the later request counts
+    e.ticket = 0;
+    e.body = Ref<Rigidbody>(j.collider->attachedRigidbody());
+    sync(e);
+  }
+  joining_.clear();
 }
 
 void PhysicsWorld::removeCollider(Collider& collider) {
@@ -136,6 +155,7 @@ void PhysicsWorld::sync(Entry& e) {
 void PhysicsWorld::onPhysics(World& world) {
   integrate(world.time().deltaTime());
   if (attachmentsStale_) attachBodies();
+  joinTracker();
   for (Entry& e : colliders_) sync(e);
 
   const ContactEvents& events = tracker_.step();

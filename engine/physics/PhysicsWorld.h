@@ -1,6 +1,7 @@
-// The world's physics: keeps every enabled collider's shape in a ContactTracker, moves the
-// bodies, and after each step tells both objects of every new contact. Runs in the physics
-// phase of the frame (after pending onStarts, before onUpdate).
+// The world's physics: keeps every enabled collider's shape in a ContactTracker (joined at the
+// first step after it is enabled), moves the bodies, and after each step tells both objects of
+// every new contact. Runs in the physics phase of the frame (after pending onStarts, before
+// onUpdate).
 //
 // Per step: bodies that are not kinematic integrate gravity and velocity; every collider's
 // shape is taken from its transform; the tracker finds the contacts that started; then, with
@@ -51,11 +52,21 @@ class PhysicsWorld final : public System {
     ShapeId shape;
     Ref<Rigidbody> body;
     bool isTrigger;
-    bool warned;  // about an unusable shape, logged once
+    bool warned;          // about an unusable shape, logged once
+    uint64_t ticket = 0;  // its request in joining_ while it waits to join the tracker, else 0
+  };
+  /// A collider enabled since the last step. Colliders join the tracker at the next step, in the
+  /// order they were enabled: a stage's worth of copies is placed after enabling, so joining at
+  /// once would insert each one into the broad phase and then move it there.
+  struct Joining {
+    Collider* collider;
+    ObjectHandle handle;  // checked before `collider` is read: it may be destroyed meanwhile
+    uint64_t ticket;
   };
 
   void integrate(float dt);
   void attachBodies();
+  void joinTracker();
   void sync(Entry& e);
   /// Runs the contact hook for one side (colliders named by packed handles); a collision when
   /// `contact` is given, else a trigger.
@@ -64,6 +75,8 @@ class PhysicsWorld final : public System {
   Vector3 gravity_{0, -9.81f, 0};
   ContactTracker tracker_;
   std::vector<Entry> colliders_;
+  std::vector<Joining> joining_;
+  uint64_t nextTicket_ = 1;
   std::vector<Rigidbody*> bodies_;
   bool attachmentsStale_ = false;
   std::vector<ContactBeginEvent> starts_;  // copied out of the step before any hook runs

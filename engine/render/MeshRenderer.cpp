@@ -11,6 +11,7 @@
 namespace engine {
 
 MeshRenderer::MeshRenderer(const MeshRenderer& other) : Component(other), materials_(other.materials_) {
+  if (other.instances_.empty()) return;  // the usual case: shared materials only
   for (auto& ref : materials_) {
     if (other.ownsInstance(ref.get())) {
       instances_.push_back(std::make_unique<Material>(*ref.get()));
@@ -29,7 +30,7 @@ bool MeshRenderer::ownsInstance(const Material* m) const {
 }
 
 void MeshRenderer::setSharedMaterials(std::vector<Ref<Material>> materials) {
-  materials_ = std::move(materials);
+  materials_.assign(materials.begin(), materials.end());
   // Instances no longer in use go away with the old list.
   std::erase_if(instances_, [this](const std::unique_ptr<Material>& i) {
     for (const auto& r : materials_) {
@@ -40,7 +41,7 @@ void MeshRenderer::setSharedMaterials(std::vector<Ref<Material>> materials) {
 }
 
 void MeshRenderer::setSharedMaterial(Ref<Material> material) {
-  std::vector<Ref<Material>> list = materials_;
+  std::vector<Ref<Material>> list(materials_.begin(), materials_.end());
   if (list.empty()) {
     list.push_back(material);
   } else {
@@ -85,8 +86,14 @@ Bounds MeshRenderer::bounds() const {
   return out;
 }
 
-void MeshRenderer::onEnable() { world().system<RenderSystem>().add(*this); }
-void MeshRenderer::onDisable() { world().system<RenderSystem>().remove(*this); }
+void MeshRenderer::onEnable() {
+  system_ = &world().system<RenderSystem>();
+  system_->add(*this);
+}
+// The system it joined: a world keeps its systems for its whole life.
+void MeshRenderer::onDisable() {
+  if (system_) system_->remove(*this);
+}
 
 PELMORA_COMPONENT(MeshRenderer, "MeshRenderer") {
   t.field("materials", [](MeshRenderer& r, const nlohmann::json& j, LoadContext& ctx) {

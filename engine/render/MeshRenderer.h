@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/PooledVector.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Bounds.h"
 #include "engine/render/Material.h"
 
 namespace engine {
+
+class RenderSystem;
 
 class MeshRenderer final : public Component {
  public:
@@ -20,7 +23,7 @@ class MeshRenderer final : public Component {
   /// (names unchanged), so the copy owns its own.
   MeshRenderer(const MeshRenderer& other);
 
-  const std::vector<Ref<Material>>& sharedMaterials() const { return materials_; }
+  const PooledVector<Ref<Material>>& sharedMaterials() const { return materials_; }
   void setSharedMaterials(std::vector<Ref<Material>> materials);
   /// The first material; null when there is none or it was destroyed.
   Material* sharedMaterial() const { return materials_.empty() ? nullptr : materials_[0].get(); }
@@ -44,12 +47,17 @@ class MeshRenderer final : public Component {
   bool reportedDrawError = false;
 
  private:
+  friend class RenderSystem;
+  static constexpr std::size_t kNotListed = ~std::size_t{0};
+
   Material& instanceAt(std::size_t i);
   bool ownsInstance(const Material* m) const;
 
-  std::vector<Ref<Material>> materials_;
+  PooledVector<Ref<Material>> materials_;
   std::vector<Material*> instanceList_;
   std::vector<std::unique_ptr<Material>> instances_;
+  std::size_t renderIndex_ = kNotListed;  // place in the RenderSystem's list while enabled
+  RenderSystem* system_ = nullptr;        // the one it joined when first enabled
 };
 
 }  // namespace engine

@@ -57,8 +57,38 @@ void RenderSystem::remove(Camera& c) {
   removeFrom(frameCameras_, c);
   if (current_ == &c) current_ = nullptr;
 }
-void RenderSystem::add(MeshRenderer& r) { addOnce(renderers_, r); }
-void RenderSystem::remove(MeshRenderer& r) { removeFrom(renderers_, r); }
+void RenderSystem::add(MeshRenderer& r) {
+  if (r.renderIndex_ != MeshRenderer::kNotListed) return;
+  // Gaps are closed here too, so a world that never draws (a headless one) does not pile them up.
+  if (rendererGaps_ > 32 && rendererGaps_ * 2 > renderers_.size()) compactRenderers();
+  r.renderIndex_ = renderers_.size();
+  renderers_.push_back(&r);
+}
+
+void RenderSystem::remove(MeshRenderer& r) {
+  const std::size_t i = r.renderIndex_;
+  if (i >= renderers_.size() || renderers_[i] != &r) return;
+  renderers_[i] = nullptr;
+  r.renderIndex_ = MeshRenderer::kNotListed;
+  ++rendererGaps_;
+}
+
+void RenderSystem::compactRenderers() const {
+  if (rendererGaps_ == 0) return;
+  std::size_t out = 0;
+  for (MeshRenderer* r : renderers_) {
+    if (!r) continue;
+    r->renderIndex_ = out;
+    renderers_[out++] = r;
+  }
+  renderers_.resize(out);
+  rendererGaps_ = 0;
+}
+
+const std::vector<MeshRenderer*>& RenderSystem::meshRenderers() const {
+  compactRenderers();
+  return renderers_;
+}
 void RenderSystem::add(Light& l) { addOnce(lights_, l); }
 void RenderSystem::remove(Light& l) { removeFrom(lights_, l); }
 
@@ -147,6 +177,7 @@ void RenderSystem::drawScene(Camera& camera) {
   const Matrix4x4 projection = camera.projectionMatrix();
   const DirectionalLight light = currentLight();
   const auto mask = static_cast<unsigned>(camera.cullingMask);
+  compactRenderers();
   for (MeshRenderer* r : renderers_) {
     if (!r->isActiveAndEnabled()) continue;
     SceneObject& o = r->sceneObject();

@@ -72,19 +72,25 @@ class RenderSystem final : public System {
   void remove(Light& l);
   /// Enabled cameras in the order they were enabled.
   const std::vector<Camera*>& cameras() const { return cameras_; }
-  const std::vector<MeshRenderer*>& meshRenderers() const { return renderers_; }
+  /// Enabled mesh renderers in the order they were enabled.
+  const std::vector<MeshRenderer*>& meshRenderers() const;
 
   /// Viewport rectangle of the camera being drawn changed (Camera::setRect during its hooks).
   void cameraRectChanged(Camera& c);
 
  private:
   void drawScene(Camera& camera);
+  /// Closes the gaps removals left in the renderer list, keeping the order of the rest.
+  void compactRenderers() const;
 
   Renderer* renderer_ = nullptr;
   int screenW_ = 540, screenH_ = 960;
   Camera* current_ = nullptr;
   std::vector<Camera*> cameras_;
-  std::vector<MeshRenderer*> renderers_;
+  // Whole stages of renderers come and go at once: a renderer knows its place here, so leaving
+  // is O(1) (a gap, closed before the list is next read) instead of a search and a shift.
+  mutable std::vector<MeshRenderer*> renderers_;
+  mutable std::size_t rendererGaps_ = 0;
   std::vector<Light*> lights_;
   std::vector<Camera*> frameCameras_;  // reused each frame
   std::array<std::unique_ptr<Mesh>, 6> primitives_;

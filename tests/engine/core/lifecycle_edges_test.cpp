@@ -221,6 +221,44 @@ TEST_F(LifecycleEdgesScene, ObjectMadeUnderAnInactiveParentWaitsForItsActivation
   EXPECT_EQ(take(), (Lines{"made.start", "p.start", "made.update", "p.update", "made.late", "p.late"}));
 }
 
+// Copies skip the hooks their type leaves at the defaults; each hook a type declares still runs.
+struct OnlyUpdates : Component {
+  int updates = 0;
+  void onUpdate() override { ++updates; }
+};
+struct OnlyEnables : Component {
+  void onEnable() override { journal().push_back("enable"); }
+  void onDisable() override { journal().push_back("disable"); }
+};
+struct InheritsEnables : OnlyEnables {};
+struct HidesItsCreate : Component {
+ private:
+  void onCreate() override { journal().push_back("create"); }
+};
+PELMORA_COMPONENT(OnlyUpdates, "LifecycleEdges.OnlyUpdates") {}
+PELMORA_COMPONENT(InheritsEnables, "LifecycleEdges.InheritsEnables") {}
+PELMORA_COMPONENT(HidesItsCreate, "LifecycleEdges.HidesItsCreate") {}
+
+TEST(LifecycleEdges, CopiesRunEveryHookTheirTypeDeclaresOrInherits) {
+  EXPECT_EQ(Component::defaultHooksOf<InheritsEnables>(), Component::defaultHooksOf<OnlyEnables>());
+  EXPECT_NE(Component::defaultHooksOf<OnlyEnables>(), Component::defaultHooksOf<Component>());
+  EXPECT_NE(Component::defaultHooksOf<HidesItsCreate>(), Component::defaultHooksOf<Component>());
+
+  World world;
+  SceneObject& templ = world.createTemplateObject("T");
+  templ.addComponent<OnlyUpdates>();
+  templ.addComponent<InheritsEnables>();
+  templ.addComponent<HidesItsCreate>();
+  journal().clear();
+  Ref<SceneObject> copy = world.instantiate(templ);
+  EXPECT_EQ(take(), (Lines{"create", "enable"}));
+  world.step(0.1);
+  world.step(0.1);
+  EXPECT_EQ(copy->getComponent<OnlyUpdates>()->updates, 2);
+  copy->setActive(false);
+  EXPECT_EQ(take(), Lines{"disable"});
+}
+
 }  // namespace
 
 // Re-enabling older components puts them back between newer ones; the update pass must still run

@@ -136,6 +136,23 @@ TEST_F(Physics, DisabledOrDeactivatedColliderEndsItsContactsAndEntersAgainWhenBa
   EXPECT_EQ(log(c).triggers.size(), 3u);
 }
 
+// Copies are enabled first and placed after; what counts is where a collider is at the step.
+TEST_F(Physics, CollidersJoinAtTheNextStepWhereTheyAreThenInTheOrderTheyWereEnabled) {
+  SceneObject& s = swimmer({0, 0, 0});
+  SceneObject& a = coin({0, 0, 50}, "A");
+  coin({0, 0, 60}, "B").transform().setPosition({0, 0, 0.1f});
+  a.transform().setPosition({0, 0, 0.2f});
+  // A leaves and comes back before the step: it now counts as enabled after B.
+  a.getComponent<SphereCollider>()->setEnabled(false);
+  a.getComponent<SphereCollider>()->setEnabled(true);
+  // One that comes and goes before any step is never heard of.
+  world.destroyImmediate(coin({0, 0, 0}, "Gone"));
+  world.step(kDt);
+  EXPECT_EQ(log(s).triggers, (std::vector<std::string>{"B", "A"}));
+  EXPECT_EQ(physics().contactCount(), 2);
+  EXPECT_EQ(physics().colliderCount(), 3);
+}
+
 // The game's coin pickup: the swimmer's hook destroys the coin. Destroying it at once, too,
 // must not leave the coin's side with a dangling collider.
 struct Collector : Component {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "RenderTestSupport.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
@@ -255,6 +258,25 @@ TEST_F(RenderSystemPixels, BadRenderingDataInFilesIsAnAssetError) {
     EXPECT_NE(std::string(e.what()).find("texture \"Textures/Missing\" not found"), std::string::npos)
         << e.what();
   }
+}
+
+// Whole stages of renderers leave at once; the list keeps the order they were enabled in.
+TEST(RenderSystemList, RenderersStayInEnableOrderThroughManyLeavingAndComingBack) {
+  World world;
+  std::vector<MeshRenderer*> all;
+  for (int i = 0; i < 100; ++i)
+    all.push_back(&world.createObject("R" + std::to_string(i)).addComponent<MeshRenderer>());
+  for (int i = 0; i < 100; i += 2) all[i]->setEnabled(false);
+  world.destroyImmediate(all[1]->sceneObject());
+  all[10]->setEnabled(true);  // joins last; more than half the list are gaps by now
+  all[99]->sceneObject().setActive(false);
+  all[99]->sceneObject().setActive(true);
+
+  std::vector<MeshRenderer*> expected;
+  for (int i = 3; i < 99; i += 2) expected.push_back(all[i]);
+  expected.push_back(all[10]);
+  expected.push_back(all[99]);
+  EXPECT_EQ(world.system<RenderSystem>().meshRenderers(), expected);
 }
 
 }  // namespace
