@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/anim/Animator.h"
+#include "engine/core/GappedList.h"
 #include "engine/core/System.h"
 
 namespace engine {
-
-class Animator;
 
 class AnimationSystem final : public System {
  public:
@@ -19,13 +19,10 @@ class AnimationSystem final : public System {
   void add(Animator& animator);
   void remove(Animator& animator);
   /// Number of member Animators.
-  std::size_t size() const { return members_.size() - holes_; }
+  std::size_t size() const { return members_.size(); }
 
  private:
-  void compact();
-
-  std::vector<Animator*> members_;  // nullptr = left; gaps are closed after a pass or when many
-  std::size_t holes_ = 0;
+  GappedList<Animator, &Animator::slot_> members_;  // gaps are closed after a pass or when many
   bool iterating_ = false;
 };
 

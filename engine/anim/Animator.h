@@ -14,6 +14,7 @@
 
 #include "engine/anim/AnimatorEvaluator.h"
 #include "engine/core/Component.h"
+#include "engine/core/GappedList.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -74,7 +75,6 @@ class Animator final : public Component {
 
  private:
   friend class AnimationSystem;
-  static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
 
   struct Binding {
     std::string path;
@@ -93,7 +93,7 @@ class Animator final : public Component {
   AnimatorEvaluator evaluator_;
   std::vector<Binding> bindings_;  // one per pose value, matched by path
   std::set<std::string, std::less<>> warned_;
-  std::size_t slot_ = kNoSlot;  // index in the AnimationSystem's list while a member
+  std::size_t slot_ = kNotInList;  // index in the AnimationSystem's list while a member
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/GappedList.h"
 #include "engine/core/PooledVector.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Bounds.h"
@@ -48,7 +49,6 @@ class MeshRenderer final : public Component {
 
  private:
   friend class RenderSystem;
-  static constexpr std::size_t kNotListed = ~std::size_t{0};
 
   Material& instanceAt(std::size_t i);
   bool ownsInstance(const Material* m) const;
@@ -56,7 +56,7 @@ class MeshRenderer final : public Component {
   PooledVector<Ref<Material>> materials_;
   std::vector<Material*> instanceList_;
   std::vector<std::unique_ptr<Material>> instances_;
-  std::size_t renderIndex_ = kNotListed;  // place in the RenderSystem's list while enabled
+  std::size_t renderIndex_ = kNotInList;  // place in the RenderSystem's list while enabled
   RenderSystem* system_ = nullptr;        // the one it joined when first enabled
 };
 

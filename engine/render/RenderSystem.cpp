@@ -58,36 +58,16 @@ void RenderSystem::remove(Camera& c) {
   if (current_ == &c) current_ = nullptr;
 }
 void RenderSystem::add(MeshRenderer& r) {
-  if (r.renderIndex_ != MeshRenderer::kNotListed) return;
   // Gaps are closed here too, so a world that never draws (a headless one) does not pile them up.
-  if (rendererGaps_ > 32 && rendererGaps_ * 2 > renderers_.size()) compactRenderers();
-  r.renderIndex_ = renderers_.size();
-  renderers_.push_back(&r);
+  if (renderers_.gapsPiledUp()) renderers_.compact();
+  renderers_.add(r);
 }
 
-void RenderSystem::remove(MeshRenderer& r) {
-  const std::size_t i = r.renderIndex_;
-  if (i >= renderers_.size() || renderers_[i] != &r) return;
-  renderers_[i] = nullptr;
-  r.renderIndex_ = MeshRenderer::kNotListed;
-  ++rendererGaps_;
-}
-
-void RenderSystem::compactRenderers() const {
-  if (rendererGaps_ == 0) return;
-  std::size_t out = 0;
-  for (MeshRenderer* r : renderers_) {
-    if (!r) continue;
-    r->renderIndex_ = out;
-    renderers_[out++] = r;
-  }
-  renderers_.resize(out);
-  rendererGaps_ = 0;
-}
+void RenderSystem::remove(MeshRenderer& r) { renderers_.remove(r); }
 
 const std::vector<MeshRenderer*>& RenderSystem::meshRenderers() const {
-  compactRenderers();
-  return renderers_;
+  renderers_.compact();
+  return renderers_.items();
 }
 void RenderSystem::add(Light& l) { addOnce(lights_, l); }
 void RenderSystem::remove(Light& l) { removeFrom(lights_, l); }
@@ -177,8 +157,8 @@ void RenderSystem::drawScene(Camera& camera) {
   const Matrix4x4 projection = camera.projectionMatrix();
   const DirectionalLight light = currentLight();
   const auto mask = static_cast<unsigned>(camera.cullingMask);
-  compactRenderers();
-  for (MeshRenderer* r : renderers_) {
+  renderers_.compact();
+  for (MeshRenderer* r : renderers_.items()) {
     if (!r->isActiveAndEnabled()) continue;
     SceneObject& o = r->sceneObject();
     if (((mask >> o.layer()) & 1u) == 0) continue;

@@ -7,8 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/GappedList.h"
 #include "engine/core/System.h"
 #include "engine/math/Color.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
 
@@ -17,7 +19,6 @@ namespace engine {
 class Camera;
 class Light;
 class Mesh;
-class MeshRenderer;
 class Texture;
 class RenderTexture;
 
@@ -80,17 +81,13 @@ class RenderSystem final : public System {
 
  private:
   void drawScene(Camera& camera);
-  /// Closes the gaps removals left in the renderer list, keeping the order of the rest.
-  void compactRenderers() const;
 
   Renderer* renderer_ = nullptr;
   int screenW_ = 540, screenH_ = 960;
   Camera* current_ = nullptr;
   std::vector<Camera*> cameras_;
-  // Whole stages of renderers come and go at once: a renderer knows its place here, so leaving
-  // is O(1) (a gap, closed before the list is next read) instead of a search and a shift.
-  mutable std::vector<MeshRenderer*> renderers_;
-  mutable std::size_t rendererGaps_ = 0;
+  // Gaps renderers leave are closed before the list is next read.
+  mutable GappedList<MeshRenderer, &MeshRenderer::renderIndex_> renderers_;
   std::vector<Light*> lights_;
   std::vector<Camera*> frameCameras_;  // reused each frame
   std::array<std::unique_ptr<Mesh>, 6> primitives_;
