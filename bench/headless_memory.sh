@@ -9,16 +9,8 @@ cd "$(dirname "$0")/.."
 
 runs="${1:-10}"
 limit_mb="${2:-160}"
-if [ ! -x /usr/bin/time ]; then
-  echo "headless_memory: needs /usr/bin/time (Debian package time)" >&2
-  exit 1
-fi
-[ -f build/release/CMakeCache.txt ] || cmake --preset release >/dev/null
-cmake --build --preset release --target pelmora >/dev/null
-bin=build/release/pelmora
-
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
+name=headless_memory
+source bench/shared/release-pelmora.sh
 
 peaks=()
 for i in $(seq 1 "$runs"); do

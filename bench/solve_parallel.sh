@@ -10,16 +10,8 @@ cd "$(dirname "$0")/.."
 
 levels="${1:-0-999}"
 max_ratio="${2:-0.25}"
-if [ ! -x /usr/bin/time ]; then
-  echo "solve_parallel: needs /usr/bin/time (Debian package time)" >&2
-  exit 1
-fi
-[ -f build/release/CMakeCache.txt ] || cmake --preset release >/dev/null
-cmake --build --preset release --target pelmora >/dev/null
-bin=build/release/pelmora
-
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
+name=solve_parallel
+source bench/shared/release-pelmora.sh
 
 for jobs in 1 default; do
   args=(solve --levels "$levels")
