@@ -54,19 +54,23 @@ void PhysicsWorld::addCollider(Collider& collider) {
   // Requests left behind by colliders that came and went without a step in between are dropped
   // once they outnumber the colliders, so a world that is not stepped does not pile them up.
   if (joining_.size() > 64 && joining_.size() > 2 * colliders_.size())
-    std::erase_if(joining_, [this](const Joining& j) {
-      return !Object::isAlive(j.handle) || j.collider->physicsIndex_ < 0 ||
-             colliders_[static_cast<std::size_t>(j.collider->physicsIndex_)].ticket != j.ticket;
-    });
+    std::erase_if(joining_, [this](const Joining& j) { return !waitingEntry(j); });
   joining_.push_back({&collider, collider.handle(), ticket});
+}
+
+PhysicsWorld::Entry* PhysicsWorld::waitingEntry(const Joining& j) {
+  if (!Object::isAlive(j.handle) || j.collider->physicsIndex_ < 0) return nullptr;
+  Entry& e = colliders_[static_cast<std::size_t>(j.collider->physicsIndex_)];
+  // Left and was enabled again since: the later request counts.
+  return e.ticket == j.ticket ? &e : nullptr;
 }
 
 void PhysicsWorld::joinTracker() {
   // The next step still reports a contact that exists from the start, like any other.
   for (const Joining& j : joining_) {
-    if (!Object::isAlive(j.handle) || j.collider->physicsIndex_ < 0) continue;
-    Entry& e = colliders_[static_cast<std::size_t>(j.collider->physicsIndex_)];
-    if (e.ticket != j.ticket) continue;  // left and was enabled again since: the later request counts
+    Entry* waiting = waitingEntry(j);
+    if (!waiting) continue;
+    Entry& e = *waiting;
     e.ticket = 0;
     e.body = Ref<Rigidbody>(j.collider->attachedRigidbody());
     sync(e);

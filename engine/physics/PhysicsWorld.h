@@ -67,6 +67,8 @@ class PhysicsWorld final : public System {
   void integrate(float dt);
   void attachBodies();
   void joinTracker();
+  /// The entry a join request is still for; null when its collider is gone, left or rejoined.
+  Entry* waitingEntry(const Joining& j);
   void sync(Entry& e);
   /// Runs the contact hook for one side (colliders named by packed handles); a collision when
   /// `contact` is given, else a trigger.
