@@ -12,7 +12,7 @@ namespace engine {
 // ---- Instantiation ----------------------------------------------------------------------------
 
 SceneObject& World::copyTree(const SceneObject& src, Transform* parent, CopyPlan& plan, bool asTemplate,
-                             Scene* scene) {
+                             Scene* scene, bool live) {
   SceneObject& o = makeObject(src.name(), src.transform_, asTemplate, src.components_.size());
   o.scene_ = scene;  // set here, so attaching the copy needs no second walk of it
   if (parent)
@@ -45,8 +45,16 @@ SceneObject& World::copyTree(const SceneObject& src, Transform* parent, CopyPlan
     o.components_.push_back(&c);
     if (info->holdsReferences()) plan.toRemap.emplace_back(&c, info);
   }
+  // Recorded as the copy is made, so activating it needs no second walk of it.
+  live = live && o.activeSelf_;
+  if (live) {
+    plan.liveNodes.push_back(&o);
+    // The Transform (first) has no hook: it goes live with its node, not in the hook passes.
+    for (std::size_t i = 1; i < o.components_.size(); ++i)
+      plan.liveComponents.push_back({o.components_[i], o.components_[i]->handle()});
+  }
   for (Transform* child : src.transform_->children_)
-    copyTree(child->sceneObject(), o.transform_, plan, asTemplate, scene);
+    copyTree(child->sceneObject(), o.transform_, plan, asTemplate, scene, live);
   return o;
 }
 
@@ -62,17 +70,32 @@ void World::pairCopies(const SceneObject& src, SceneObject& copy, CopyPlan& plan
 }
 
 void World::activateAfterInstantiate(SceneObject& copy) {
-  copy.activeInHierarchy_ = false;
-  bool wasSelf = copy.activeSelf_;
-  copy.activeSelf_ = false;
-  onActiveChanged(copy, wasSelf);
+  // Taken out of the scratch plan: the hooks this runs may make copies of their own.
+  std::vector<SceneObject*> nodes = std::move(copyScratch_.liveNodes);
+  std::vector<Activating> comps = std::move(copyScratch_.liveComponents);
+  const Transform* parent = copy.transform_->parent_;
+  if (!parent || parent->sceneObject().activeInHierarchy_) {
+    for (SceneObject* o : nodes) {
+      o->activeInHierarchy_ = true;
+      Transform& t = *o->transform_;
+      if (t.enabled_) t.live_ = true;
+    }
+    createThenEnable(comps);
+  }
+  nodes.clear();
+  comps.clear();
+  if (copyScratch_.liveNodes.capacity() < nodes.capacity()) copyScratch_.liveNodes = std::move(nodes);
+  if (copyScratch_.liveComponents.capacity() < comps.capacity())
+    copyScratch_.liveComponents = std::move(comps);
 }
 
 SceneObject& World::cloneTree(const SceneObject& original, bool asTemplate, Scene* scene) {
   CopyPlan plan = std::move(copyScratch_);
   plan.copies.clear();
   plan.toRemap.clear();
-  SceneObject& copy = copyTree(original, nullptr, plan, asTemplate, scene);
+  plan.liveNodes.clear();
+  plan.liveComponents.clear();
+  SceneObject& copy = copyTree(original, nullptr, plan, asTemplate, scene, !asTemplate);
   copy.setName(original.name() + " (Clone)");
   if (!plan.toRemap.empty()) {
     // References that point into the original tree now point into the copy. Most templates hold

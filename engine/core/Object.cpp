@@ -16,30 +16,33 @@ std::vector<Slot> gSlots;
 constinit std::vector<Slot> gSlots;
 #endif
 namespace {
-std::vector<std::uint32_t>& freeSlots() {
-  static std::vector<std::uint32_t> list;
-  return list;
+// Free slots form a list through the table itself, newest first: taking one is two loads.
+constexpr std::uint32_t kNoFreeSlot = ~std::uint32_t{0};
+constinit std::uint32_t gFreeSlot = kNoFreeSlot;
+
+[[gnu::noinline]] std::uint32_t growSlots() {
+  gSlots.push_back({});
+  return static_cast<std::uint32_t>(gSlots.size() - 1);
 }
 ObjectHandle allocate(Object* o) {
-  auto& table = slots();
-  auto& free = freeSlots();
-  std::uint32_t index;
-  if (!free.empty()) {
-    index = free.back();
-    free.pop_back();
-  } else {
-    index = static_cast<std::uint32_t>(table.size());
-    table.push_back({});
-  }
-  table[index].object = o;
-  return {index, table[index].generation};
+  std::uint32_t index = gFreeSlot;
+  if (index != kNoFreeSlot) [[likely]]
+    gFreeSlot = gSlots[index].nextFree;
+  else
+    index = growSlots();
+  Slot& slot = gSlots[index];
+  slot.object = o;
+  return {index, slot.generation};
 }
 void release(ObjectHandle h) {
-  auto& slot = slots()[h.index];
+  auto& slot = gSlots[h.index];
   slot.object = nullptr;
   if (++slot.generation == 0) slot.generation = 1;  // zero stays reserved for "empty"
-  freeSlots().push_back(h.index);
+  slot.nextFree = gFreeSlot;
+  gFreeSlot = h.index;
 }
+// Out of line, so the usual unnamed copy takes no string code into the constructor.
+[[gnu::noinline]] void copyName(std::string& to, const std::string& from) { to = from; }
 }  // namespace
 }  // namespace detail
 
@@ -113,11 +116,12 @@ void Object::operator delete(void* p, std::size_t size) noexcept { detail::freeR
 
 Object::Object() : handle_(detail::allocate(this)) {}
 
-Object::Object(std::string name) : handle_(detail::allocate(this)), name_(std::move(name)) {}
+Object::Object(const std::string& name) : handle_(detail::allocate(this)), name_(name) {}
 
 Object::Object(const Object& other) : handle_(detail::allocate(this)) {
   // Components are mostly unnamed; copying an empty string still costs a call.
-  if (!other.name_.empty()) name_ = other.name_;
+  if (!other.name_.empty()) [[unlikely]]
+    detail::copyName(name_, other.name_);
 }
 
 Object::~Object() {

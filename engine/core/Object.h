@@ -22,7 +22,7 @@ struct ObjectHandle {
 class Object {
  public:
   Object();
-  explicit Object(std::string name);
+  explicit Object(const std::string& name);
   Object(const Object& other);  // a copy is a new object with the same name
   Object& operator=(const Object&) = delete;
   virtual ~Object();
@@ -80,6 +80,7 @@ namespace detail {
 struct Slot {
   Object* object = nullptr;
   std::uint32_t generation = 1;
+  std::uint32_t nextFree = 0;  // while the slot is free: the next free one (fills the padding)
 };
 /// The slot table. Main thread only, like the rest of the engine. Constant-initialised, so
 /// reading it needs no start-up guard.

@@ -8,9 +8,9 @@
 
 namespace engine {
 
-SceneObject& World::makeObject(std::string name, const Transform* placement, bool asTemplate,
+SceneObject& World::makeObject(const std::string& name, const Transform* placement, bool asTemplate,
                                std::size_t components) {
-  SceneObject& o = own(std::unique_ptr<SceneObject>(new SceneObject(std::move(name))));
+  SceneObject& o = own(std::unique_ptr<SceneObject>(new SceneObject(name)));
   Transform& t = own(placement ? std::make_unique<Transform>(*placement) : std::make_unique<Transform>());
   t.owner_ = &o;
   t.order_ = nextOrder_++;
@@ -32,7 +32,7 @@ void World::linkChild(SceneObject& o, Transform& parent) {
 }
 
 SceneObject& World::createObject(std::string name, Transform* parent) {
-  SceneObject& o = makeObject(std::move(name), nullptr, false);
+  SceneObject& o = makeObject(name, nullptr, false);
   if (parent && !parent->sceneObject().isTemplate()) {
     o.scene_ = parent->sceneObject().scene_;
     linkChild(o, *parent);
@@ -46,7 +46,7 @@ SceneObject& World::createObject(std::string name, Transform* parent) {
 }
 
 SceneObject& World::createTemplateObject(std::string name, Transform* parent) {
-  SceneObject& o = makeObject(std::move(name), nullptr, true);
+  SceneObject& o = makeObject(name, nullptr, true);
   o.scene_ = nullptr;  // templates never run hooks
   if (parent)
     linkChild(o, *parent);

@@ -70,7 +70,7 @@ class SceneObject final : public Object {
  private:
   friend class World;
   friend class Transform;
-  explicit SceneObject(std::string&& name) : Object(std::move(name)) {}
+  explicit SceneObject(const std::string& name) : Object(name) {}
   Component& attach(std::unique_ptr<Component> c);
 
   Transform* transform_ = nullptr;

@@ -71,6 +71,8 @@ System& World::addSystem(SystemKey key, std::unique_ptr<System> s) {
   return *systems_.back().second;
 }
 
+void World::growOwned() { owned_.reserve(owned_.capacity() < 64 ? 64 : owned_.capacity() * 2); }
+
 void World::free(Object& o) {
   const std::size_t i = o.ownedAt_;
   if (o.world_ != this || i >= owned_.size() || owned_[i].get() != &o) return;
@@ -134,8 +136,10 @@ void World::goLiveWithHooks(Component& c) {
 void World::goDormant(Component& c) {
   if (!c.live_) return;
   c.live_ = false;
-  updates_.remove(&c);
-  lateUpdates_.remove(&c);
+  // A hook the type leaves alone (or that said so when first called) was never listed, or has
+  // been taken off its list already.
+  if (!(c.hookFlags_ & Component::kNoUpdate)) updates_.remove(&c);
+  if (!(c.hookFlags_ & Component::kNoLateUpdate)) lateUpdates_.remove(&c);
   if (!(c.hookFlags_ & Component::kNoDisable)) PELMORA_GUARD(c, "onDisable", c.onDisable());
 }
 

@@ -186,11 +186,12 @@ class World {
 
   template <class O>
   O& own(std::unique_ptr<O> o);
+  [[gnu::noinline]] void growOwned();
   void free(Object& o);
 
   /// The one way objects are made: a SceneObject and its Transform (a copy of `placement` when
   /// given), owned, inactive and unlinked; scene, roots and activity are the caller's.
-  SceneObject& makeObject(std::string name, const Transform* placement, bool asTemplate,
+  SceneObject& makeObject(const std::string& name, const Transform* placement, bool asTemplate,
                           std::size_t components = 1);
   void linkChild(SceneObject& o, Transform& parent);
   void activateTree(SceneObject& root);
@@ -240,14 +241,18 @@ class World {
   void addRoot(Scene& scene, SceneObject& o);
   void removeRoot(SceneObject& o);
   /// What copying a tree records: the copied components that hold references to remap and, only
-  /// when there are any, each original with its copy.
+  /// when there are any, each original with its copy; and, for a copy that will run, the part
+  /// that goes live with it and its components, in the order a walk of the finished copy finds them.
   struct CopyPlan {
     std::vector<std::pair<const Object*, Object*>> copies;
     std::vector<std::pair<Component*, const TypeInfo*>> toRemap;
+    std::vector<SceneObject*> liveNodes;
+    std::vector<Activating> liveComponents;
   };
   /// Copies `src` under `parent`, every object of the copy in `scene` (nullptr for templates).
+  /// `live`: the copy's part above this node is active, so this node goes live if it is active.
   SceneObject& copyTree(const SceneObject& src, Transform* parent, CopyPlan& plan, bool asTemplate,
-                        Scene* scene);
+                        Scene* scene, bool live);
   /// Fills plan.copies by walking the original and its finished copy side by side.
   static void pairCopies(const SceneObject& src, SceneObject& copy, CopyPlan& plan);
   void setSceneRecursive(SceneObject& o, Scene* scene);

@@ -17,6 +17,12 @@ O& World::own(std::unique_ptr<O> o) {
   O& ref = *o;
   ref.world_ = this;
   ref.ownedAt_ = owned_.size();
+  // Growing is rare and out of line, so the common path (a stage makes hundreds of objects)
+  // is a store and an increment.
+  if (owned_.size() == owned_.capacity()) [[unlikely]]
+    growOwned();
+  if (owned_.end() == owned_.begin() + static_cast<std::ptrdiff_t>(owned_.capacity()))
+    __builtin_unreachable();
   owned_.push_back(std::move(o));
   return ref;
 }
