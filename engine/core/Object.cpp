@@ -15,25 +15,14 @@ std::vector<Slot> gSlots;
 #else
 constinit std::vector<Slot> gSlots;
 #endif
-namespace {
-// Free slots form a list through the table itself, newest first: taking one is two loads.
-constexpr std::uint32_t kNoFreeSlot = ~std::uint32_t{0};
 constinit std::uint32_t gFreeSlot = kNoFreeSlot;
 
-[[gnu::noinline]] std::uint32_t growSlots() {
+std::uint32_t growSlots() {
   gSlots.push_back({});
   return static_cast<std::uint32_t>(gSlots.size() - 1);
 }
-ObjectHandle allocate(Object* o) {
-  std::uint32_t index = gFreeSlot;
-  if (index != kNoFreeSlot) [[likely]]
-    gFreeSlot = gSlots[index].nextFree;
-  else
-    index = growSlots();
-  Slot& slot = gSlots[index];
-  slot.object = o;
-  return {index, slot.generation};
-}
+void copyName(std::string& to, const std::string& from) { to = from; }
+namespace {
 void release(ObjectHandle h) {
   auto& slot = gSlots[h.index];
   slot.object = nullptr;
@@ -41,8 +30,6 @@ void release(ObjectHandle h) {
   slot.nextFree = gFreeSlot;
   gFreeSlot = h.index;
 }
-// Out of line, so the usual unnamed copy takes no string code into the constructor.
-[[gnu::noinline]] void copyName(std::string& to, const std::string& from) { to = from; }
 }  // namespace
 }  // namespace detail
 
@@ -114,15 +101,10 @@ void* Object::operator new(std::size_t size) { return detail::allocateRecycled(s
 
 void Object::operator delete(void* p, std::size_t size) noexcept { detail::freeRecycled(p, size); }
 
-Object::Object() : handle_(detail::allocate(this)) {}
+Object::Object() : handle_(detail::allocateSlot(this)) {}
 
-Object::Object(const std::string& name) : handle_(detail::allocate(this)), name_(name) {}
+Object::Object(const std::string& name) : handle_(detail::allocateSlot(this)), name_(name) {}
 
-Object::Object(const Object& other) : handle_(detail::allocate(this)) {
-  // Components are mostly unnamed; copying an empty string still costs a call.
-  if (!other.name_.empty()) [[unlikely]]
-    detail::copyName(name_, other.name_);
-}
 
 Object::~Object() {
   if (!released_) detail::release(handle_);

@@ -86,7 +86,30 @@ struct Slot {
 /// reading it needs no start-up guard.
 extern std::vector<Slot> gSlots;
 inline std::vector<Slot>& slots() { return gSlots; }
+
+// Free slots form a list through the table itself, newest first: taking one is two loads. Made
+// inline because every component of every copy takes one.
+inline constexpr std::uint32_t kNoFreeSlot = ~std::uint32_t{0};
+extern std::uint32_t gFreeSlot;
+[[gnu::noinline]] std::uint32_t growSlots();
+inline ObjectHandle allocateSlot(Object* o) {
+  std::uint32_t index = gFreeSlot;
+  if (index != kNoFreeSlot) [[likely]]
+    gFreeSlot = gSlots[index].nextFree;
+  else
+    index = growSlots();
+  Slot& slot = gSlots[index];
+  slot.object = o;
+  return {index, slot.generation};
+}
+[[gnu::noinline]] void copyName(std::string& to, const std::string& from);
 }  // namespace detail
+
+inline Object::Object(const Object& other) : handle_(detail::allocateSlot(this)) {
+  // Components are mostly unnamed; the copy of a name stays out of this path.
+  if (!other.name_.empty()) [[unlikely]]
+    detail::copyName(name_, other.name_);
+}
 
 inline bool Object::isAlive(ObjectHandle h) {
   auto& s = detail::slots();
