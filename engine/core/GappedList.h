@@ -31,8 +31,9 @@ class GappedList {
     ++gaps_;
     return true;
   }
-  /// Closes every gap, keeping the order of the members.
-  void compact() {
+  /// Closes every gap, keeping the order of the members. Out of line: joining, which checks
+  /// whether to close them first, stays a handful of instructions.
+  [[gnu::noinline]] void compact() {
     if (gaps_ == 0) return;
     std::size_t out = 0;
     for (T* m : items_) {

@@ -12,14 +12,15 @@ namespace detail {
 #if defined(__EMSCRIPTEN__)
 // The web build's libc++ 14 has no constexpr vector; nothing there makes objects before main.
 std::vector<Slot> gSlots;
+std::vector<ObjectHandle> gFreeSlots;
 #else
 constinit std::vector<Slot> gSlots;
+constinit std::vector<ObjectHandle> gFreeSlots;
 #endif
-constinit std::uint32_t gFreeSlot = kNoFreeSlot;
 
-std::uint32_t growSlots() {
-  gSlots.push_back({});
-  return static_cast<std::uint32_t>(gSlots.size() - 1);
+ObjectHandle growSlots(Object* o) {
+  gSlots.push_back({o, 1});
+  return {static_cast<std::uint32_t>(gSlots.size() - 1), 1};
 }
 void copyName(std::string& to, const std::string& from) { to = from; }
 namespace {
@@ -27,8 +28,7 @@ void release(ObjectHandle h) {
   auto& slot = gSlots[h.index];
   slot.object = nullptr;
   if (++slot.generation == 0) slot.generation = 1;  // zero stays reserved for "empty"
-  slot.nextFree = gFreeSlot;
-  gFreeSlot = h.index;
+  gFreeSlots.push_back({h.index, slot.generation});
 }
 }  // namespace
 }  // namespace detail
@@ -104,7 +104,6 @@ void Object::operator delete(void* p, std::size_t size) noexcept { detail::freeR
 Object::Object() : handle_(detail::allocateSlot(this)) {}
 
 Object::Object(const std::string& name) : handle_(detail::allocateSlot(this)), name_(name) {}
-
 
 Object::~Object() {
   if (!released_) detail::release(handle_);

@@ -80,27 +80,24 @@ namespace detail {
 struct Slot {
   Object* object = nullptr;
   std::uint32_t generation = 1;
-  std::uint32_t nextFree = 0;  // while the slot is free: the next free one (fills the padding)
 };
 /// The slot table. Main thread only, like the rest of the engine. Constant-initialised, so
 /// reading it needs no start-up guard.
 extern std::vector<Slot> gSlots;
 inline std::vector<Slot>& slots() { return gSlots; }
 
-// Free slots form a list through the table itself, newest first: taking one is two loads. Made
-// inline because every component of every copy takes one.
-inline constexpr std::uint32_t kNoFreeSlot = ~std::uint32_t{0};
-extern std::uint32_t gFreeSlot;
-[[gnu::noinline]] std::uint32_t growSlots();
+// The free slots, newest last, each with the handle it will give out: taking one writes the
+// table but reads nothing from it (its entries are seldom in the cache). Inline because every
+// component of every copy takes one.
+extern std::vector<ObjectHandle> gFreeSlots;
+[[gnu::noinline]] ObjectHandle growSlots(Object* o);
 inline ObjectHandle allocateSlot(Object* o) {
-  std::uint32_t index = gFreeSlot;
-  if (index != kNoFreeSlot) [[likely]]
-    gFreeSlot = gSlots[index].nextFree;
-  else
-    index = growSlots();
-  Slot& slot = gSlots[index];
-  slot.object = o;
-  return {index, slot.generation};
+  if (gFreeSlots.empty()) [[unlikely]]
+    return growSlots(o);
+  const ObjectHandle h = gFreeSlots.back();
+  gFreeSlots.pop_back();
+  gSlots[h.index].object = o;
+  return h;
 }
 [[gnu::noinline]] void copyName(std::string& to, const std::string& from);
 }  // namespace detail

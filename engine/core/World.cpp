@@ -202,11 +202,16 @@ void World::deactivateTree(SceneObject& o) {
   o.activeInHierarchy_ = false;
   for (Component* c : o.components_) detail::prefetchObject(c);
   for (Transform* child : o.transform_->children_) detail::prefetchObject(child);
-  for (Component* c : o.components_) {
-    stopAllCoroutines(*c);
-    goDormant(*c);
+  // The Transform (first) has no hook and is on no list: it only stops being live.
+  Transform& t = *o.transform_;
+  stopAllCoroutines(t);
+  t.live_ = false;
+  for (std::size_t i = 1; i < o.components_.size(); ++i) {
+    Component& c = *o.components_[i];
+    stopAllCoroutines(c);
+    goDormant(c);
   }
-  for (Transform* child : o.transform_->children_) deactivateTree(child->sceneObject());
+  for (Transform* child : t.children_) deactivateTree(child->sceneObject());
 }
 
 void World::onActiveChanged(SceneObject& o, bool value) {
