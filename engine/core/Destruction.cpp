@@ -50,7 +50,7 @@ void World::destroyComponentNow(Component& c) {
   goDormant(c);
   if (c.created_) PELMORA_GUARD(c, "onDestroy", c.onDestroy());
   if (c.startQueued_) std::erase(pendingStarts_, &c);
-  std::erase(o.components_, &c);
+  erase(o.components_, &c);
   free(c);
 }
 
@@ -81,7 +81,7 @@ void World::destroyNow(SceneObject& o) {
     for (Component* c : s->components_)
       if (c->created_ && c != s->transform_) PELMORA_GUARD(*c, "onDestroy", c->onDestroy());
   if (Transform* p = o.transform_->parent_)
-    std::erase(p->children_, o.transform_);
+    erase(p->children_, o.transform_);
   else
     removeRoot(o);
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
@@ -89,7 +89,7 @@ void World::destroyNow(SceneObject& o) {
     // Only a component still waiting for onStart is in the queue: no scan for the others.
     for (Component* c : s->components_)
       if (c->startQueued_) std::erase(pendingStarts_, c);
-    PooledVector<Component*> comps;
+    SmallVector<Component*, 4> comps;
     comps.swap(s->components_);  // the object's list is empty while its components go
     for (Component* c : comps) free(*c);
     free(*s);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/PooledVector.h"
+#include "engine/core/SmallVector.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -37,7 +37,7 @@ class SceneObject final : public Object {
   Scene* scene() const { return scene_; }
   bool isTemplate() const { return scene_ == nullptr; }
 
-  const PooledVector<Component*>& components() const { return components_; }
+  const SmallVector<Component*, 4>& components() const { return components_; }
 
   /// Adds a component; in a scene and active, its onCreate and onEnable run inside this call.
   template <class T, class... A>
@@ -74,7 +74,7 @@ class SceneObject final : public Object {
   Component& attach(std::unique_ptr<Component> c);
 
   Transform* transform_ = nullptr;
-  PooledVector<Component*> components_;  // owned by the world; [0] is the Transform
+  SmallVector<Component*, 4> components_;  // owned by the world; [0] is the Transform
   Scene* scene_ = nullptr;
   std::string tag_ = "Untagged";
   int layer_ = 0;

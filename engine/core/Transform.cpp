@@ -20,7 +20,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   Vector3 scl = lossyScale();
   World& w = world();
   if (parent_) {
-    std::erase(parent_->children_, this);
+    erase(parent_->children_, this);
   } else {
     w.removeRoot(me);
   }
@@ -67,7 +67,7 @@ int Transform::getSiblingIndex() const {
 void Transform::setSiblingIndex(int index) {
   if (!parent_) return;
   auto& sib = parent_->children_;
-  std::erase(sib, this);
+  erase(sib, this);
   index = std::clamp(index, 0, static_cast<int>(sib.size()));
   sib.insert(sib.begin() + index, this);
 }

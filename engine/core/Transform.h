@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/PooledVector.h"
+#include "engine/core/SmallVector.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -29,7 +29,7 @@ class Transform final : public Component {
   /// Re-parents (nullptr = scene root). With worldPositionStays the world placement is kept,
   /// otherwise the local values are. Activity in the hierarchy follows the new parent.
   void setParent(Transform* parent, bool worldPositionStays = true);
-  const PooledVector<Transform*>& children() const { return children_; }
+  const SmallVector<Transform*, 4>& children() const { return children_; }
   int childCount() const { return static_cast<int>(children_.size()); }
   /// Throws ArgumentOutOfRangeError for a bad index.
   Transform& getChild(int index) const;
@@ -94,7 +94,7 @@ class Transform final : public Component {
   friend class World;
   friend class SceneObject;
   Transform* parent_ = nullptr;
-  PooledVector<Transform*> children_;
+  SmallVector<Transform*, 4> children_;
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::one();

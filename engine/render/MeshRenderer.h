@@ -8,8 +8,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GappedList.h"
-#include "engine/core/PooledVector.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SmallVector.h"
 #include "engine/math/Bounds.h"
 #include "engine/render/Material.h"
 
@@ -24,7 +24,7 @@ class MeshRenderer final : public Component {
   /// (names unchanged), so the copy owns its own.
   MeshRenderer(const MeshRenderer& other);
 
-  const PooledVector<Ref<Material>>& sharedMaterials() const { return materials_; }
+  const SmallVector<Ref<Material>, 1>& sharedMaterials() const { return materials_; }
   void setSharedMaterials(std::vector<Ref<Material>> materials);
   /// The first material; null when there is none or it was destroyed.
   Material* sharedMaterial() const { return materials_.empty() ? nullptr : materials_[0].get(); }
@@ -53,7 +53,7 @@ class MeshRenderer final : public Component {
   Material& instanceAt(std::size_t i);
   bool ownsInstance(const Material* m) const;
 
-  PooledVector<Ref<Material>> materials_;
+  SmallVector<Ref<Material>, 1> materials_;  // most renderers draw one sub-mesh
   std::vector<Material*> instanceList_;
   std::vector<std::unique_ptr<Material>> instances_;
   std::size_t renderIndex_ = kNotInList;  // place in the RenderSystem's list while enabled
