@@ -13,14 +13,13 @@ namespace engine {
 
 SceneObject& World::copyTree(const SceneObject& src, Transform* parent, CopyPlan& plan, bool asTemplate,
                              Scene* scene, bool live) {
-  SceneObject& o = makeObject(src.name(), src.transform_, asTemplate, src.components_.size());
+  SceneObject& o = makeObject(src.name(), src.transform_, asTemplate, src.components_.size(), &src.tag_);
   o.scene_ = scene;  // set here, so attaching the copy needs no second walk of it
   if (parent)
     linkChild(o, *parent);
   else if (asTemplate)
     templates_->roots_.push_back(Ref<SceneObject>(o));
   o.layer_ = src.layer_;
-  o.tag_ = src.tag_;
   o.activeSelf_ = src.activeSelf_;
   o.transform_->children_.reserve(src.transform_->children_.size());
   // A template is read once per copy, so between copies it drops out of the nearest caches;

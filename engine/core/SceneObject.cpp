@@ -9,8 +9,9 @@
 namespace engine {
 
 SceneObject& World::makeObject(const std::string& name, const Transform* placement, bool asTemplate,
-                               std::size_t components) {
-  SceneObject& o = own(std::unique_ptr<SceneObject>(new SceneObject(name)));
+                               std::size_t components, const std::string* tag) {
+  static const std::string untagged = "Untagged";
+  SceneObject& o = own(std::unique_ptr<SceneObject>(new SceneObject(name, tag ? *tag : untagged)));
   Transform& t = own(placement ? std::make_unique<Transform>(*placement) : std::make_unique<Transform>());
   t.owner_ = &o;
   t.order_ = nextOrder_++;

@@ -70,13 +70,13 @@ class SceneObject final : public Object {
  private:
   friend class World;
   friend class Transform;
-  explicit SceneObject(const std::string& name) : Object(name) {}
+  SceneObject(const std::string& name, const std::string& tag) : Object(name), tag_(tag) {}
   Component& attach(std::unique_ptr<Component> c);
 
   Transform* transform_ = nullptr;
   SmallVector<Component*, 4> components_;  // owned by the world; [0] is the Transform
   Scene* scene_ = nullptr;
-  std::string tag_ = "Untagged";
+  std::string tag_;
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
