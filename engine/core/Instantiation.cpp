@@ -22,11 +22,6 @@ SceneObject& World::copyTree(const SceneObject& src, Transform* parent, CopyPlan
   o.layer_ = src.layer_;
   o.activeSelf_ = src.activeSelf_;
   o.transform_->children_.reserve(src.transform_->children_.size());
-  // A template is read once per copy, so between copies it drops out of the nearest caches;
-  // asking for its components and children up front overlaps those misses instead of paying
-  // them one after another.
-  for (const Component* sc : src.components_) detail::prefetchObject(sc);
-  for (const Transform* child : src.transform_->children_) detail::prefetchObject(child);
   for (std::size_t i = 1; i < src.components_.size(); ++i) {
     const Component& sc = *src.components_[i];
     const TypeInfo* info = sc.typeInfo();
