@@ -200,8 +200,6 @@ void World::createThenEnable(std::span<const Activating> comps) {
 void World::deactivateTree(SceneObject& o) {
   if (!o.activeInHierarchy_) return;
   o.activeInHierarchy_ = false;
-  for (Component* c : o.components_) detail::prefetchObject(c);
-  for (Transform* child : o.transform_->children_) detail::prefetchObject(child);
   // The Transform (first) has no hook and is on no list: it only stops being live.
   Transform& t = *o.transform_;
   stopAllCoroutines(t);

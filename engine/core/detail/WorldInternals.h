@@ -8,10 +8,6 @@
 
 namespace engine {
 
-namespace detail {
-void prefetchObject(const void* p);
-}  // namespace detail
-
 template <class O>
 O& World::own(std::unique_ptr<O> o) {
   O& ref = *o;
@@ -25,18 +21,6 @@ O& World::own(std::unique_ptr<O> o) {
     __builtin_unreachable();
   owned_.push_back(std::move(o));
   return ref;
-}
-
-/// Asks for the first two cache lines of an object (its header and the component fields after
-/// it) ahead of use. Walks over a tree of objects touch each object once, one after another;
-/// asking for the next ones early overlaps their cache misses.
-inline void detail::prefetchObject(const void* p) {
-#if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(p);
-  __builtin_prefetch(static_cast<const char*>(p) + 64);
-#else
-  (void)p;
-#endif
 }
 
 /// The engine-internal calls engine/core's own readers and schedulers make on a world (game code
