@@ -54,34 +54,41 @@ constexpr std::size_t kClasses = 33;  // up to 512 bytes; larger objects use the
 struct FreeBlock {
   FreeBlock* next;
 };
+// Plain data, so reading it needs no per-thread set-up check; what a thread kept is handed back
+// by a separate guard, made the first time the thread keeps a block.
 struct Recycler {
   std::array<FreeBlock*, kClasses> lists{};
-  ~Recycler();
 };
-thread_local bool tRecyclerGone = false;  // trivially destructible: readable after ~Recycler
-thread_local Recycler tRecycler;
-Recycler::~Recycler() {
-  for (FreeBlock*& head : lists)
-    while (head) {
-      FreeBlock* b = head;
-      head = b->next;
-      ::operator delete(b);
-    }
-  tRecyclerGone = true;
+constinit thread_local Recycler tRecycler;
+constinit thread_local bool tRecyclerGone = false;  // the thread's lists are handed back already
+struct RecyclerGuard {
+  ~RecyclerGuard() {
+    for (FreeBlock*& head : tRecycler.lists)
+      while (head) {
+        FreeBlock* b = head;
+        head = b->next;
+        ::operator delete(b);
+      }
+    tRecyclerGone = true;
+  }
+};
+void keepUntilThreadEnds() {
+  thread_local RecyclerGuard guard;
+  (void)guard;
 }
 std::size_t sizeClass(std::size_t size) { return (size + kGranule - 1) / kGranule; }
 }  // namespace
 
 void* detail::allocateRecycled(std::size_t size) {
   const std::size_t c = sizeClass(size);
-  if (!kRecycle || c >= kClasses || tRecyclerGone) return ::operator new(c* kGranule);
-  if (FreeBlock* b = tRecycler.lists[c]) {
-    tRecycler.lists[c] = b->next;
-    // Objects of a size are usually made in runs (a whole copy of a template): asking for the
-    // next block now means the next allocation does not wait for it.
-    if (b->next) __builtin_prefetch(b->next, 1);
-    return b;
-  }
+  if (kRecycle && c < kClasses)
+    if (FreeBlock* b = tRecycler.lists[c]) {
+      tRecycler.lists[c] = b->next;
+      // Objects of a size are usually made in runs (a whole copy of a template): asking for the
+      // next block now means the next allocation does not wait for it.
+      if (b->next) __builtin_prefetch(b->next, 1);
+      return b;
+    }
   return ::operator new(c* kGranule);
 }
 
@@ -92,9 +99,11 @@ void detail::freeRecycled(void* p, std::size_t size) noexcept {
     ::operator delete(p);
     return;
   }
+  FreeBlock*& head = tRecycler.lists[c];
+  if (!head) keepUntilThreadEnds();
   auto* b = static_cast<FreeBlock*>(p);
-  b->next = tRecycler.lists[c];
-  tRecycler.lists[c] = b;
+  b->next = head;
+  head = b;
 }
 
 void* Object::operator new(std::size_t size) { return detail::allocateRecycled(size); }
