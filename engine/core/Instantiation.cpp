@@ -43,9 +43,7 @@ SceneObject& World::copyTree(const SceneObject& src, Transform* parent, CopyPlan
   live = live && o.activeSelf_;
   if (live) {
     plan.liveNodes.push_back(&o);
-    // The Transform (first) has no hook: it goes live with its node, not in the hook passes.
-    for (std::size_t i = 1; i < o.components_.size(); ++i)
-      plan.liveComponents.push_back({o.components_[i], o.components_[i]->handle()});
+    listHookedComponents(o, plan.liveComponents);
   }
   for (Transform* child : src.transform_->children_)
     copyTree(child->sceneObject(), o.transform_, plan, asTemplate, scene, live);
@@ -69,18 +67,13 @@ void World::activateAfterInstantiate(SceneObject& copy) {
   std::vector<Activating> comps = std::move(copyScratch_.liveComponents);
   const Transform* parent = copy.transform_->parent_;
   if (!parent || parent->sceneObject().activeInHierarchy_) {
-    for (SceneObject* o : nodes) {
-      o->activeInHierarchy_ = true;
-      Transform& t = *o->transform_;
-      if (t.enabled_) t.live_ = true;
-    }
+    for (SceneObject* o : nodes) goLiveNode(*o);
     createThenEnable(comps);
   }
   nodes.clear();
   comps.clear();
-  if (copyScratch_.liveNodes.capacity() < nodes.capacity()) copyScratch_.liveNodes = std::move(nodes);
-  if (copyScratch_.liveComponents.capacity() < comps.capacity())
-    copyScratch_.liveComponents = std::move(comps);
+  copyScratch_.liveNodes = std::move(nodes);
+  copyScratch_.liveComponents = std::move(comps);
 }
 
 SceneObject& World::cloneTree(const SceneObject& original, bool asTemplate, Scene* scene) {

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "engine/core/Errors.h"
-#include "engine/core/PooledVector.h"
+#include "engine/core/Recycler.h"
 
 namespace engine {
 

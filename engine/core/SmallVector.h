@@ -11,7 +11,7 @@
 #include <iterator>
 #include <type_traits>
 
-#include "engine/core/PooledVector.h"
+#include "engine/core/Recycler.h"
 
 namespace engine {
 
@@ -40,23 +40,16 @@ class SmallVector {
   const T* end() const { return data_ + size_; }
   std::reverse_iterator<const T*> rbegin() const { return std::reverse_iterator<const T*>(end()); }
   std::reverse_iterator<const T*> rend() const { return std::reverse_iterator<const T*>(begin()); }
-  T* data() { return data_; }
-  const T* data() const { return data_; }
   size_type size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  size_type capacity() const { return capacity_; }
   T& operator[](size_type i) { return data_[i]; }
   const T& operator[](size_type i) const { return data_[i]; }
-  T& front() { return data_[0]; }
-  T& back() { return data_[size_ - 1]; }
 
   void push_back(T value) {
     if (size_ == capacity_) [[unlikely]]
       grow(size_ + 1);
     data_[size_++] = value;
   }
-  void pop_back() { --size_; }
-  void clear() { size_ = 0; }
   void reserve(size_type n) {
     if (n > capacity_) grow(n);
   }

@@ -156,8 +156,8 @@ void World::onEnabledChanged(Component& c, bool value) {
 
 void World::collectNewlyActive(SceneObject& o, std::vector<Activating>& out) {
   if (!o.activeSelf_ || o.activeInHierarchy_) return;
-  o.activeInHierarchy_ = true;
-  for (Component* c : o.components_) out.push_back({c, c->handle()});
+  goLiveNode(o);
+  listHookedComponents(o, out);
   for (Transform* child : o.transform_->children_) collectNewlyActive(child->sceneObject(), out);
 }
 
@@ -200,7 +200,7 @@ void World::createThenEnable(std::span<const Activating> comps) {
 void World::deactivateTree(SceneObject& o) {
   if (!o.activeInHierarchy_) return;
   o.activeInHierarchy_ = false;
-  // The Transform (first) has no hook and is on no list: it only stops being live.
+  // The Transform (first) has no hook and is on no list: it only stops being live (goLiveNode).
   Transform& t = *o.transform_;
   stopAllCoroutines(t);
   t.live_ = false;

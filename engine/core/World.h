@@ -207,6 +207,10 @@ class World {
   void createThenEnable(std::span<const Activating> comps);
   /// Marks the newly active part of `o`'s tree active and lists its components, depth first.
   void collectNewlyActive(SceneObject& o, std::vector<Activating>& out);
+  /// Marks `o` active in the hierarchy, its Transform live with it.
+  static void goLiveNode(SceneObject& o);
+  /// Lists the components of `o` the create-then-enable pass is for: all but its Transform.
+  static void listHookedComponents(const SceneObject& o, std::vector<Activating>& out);
 
   void goLive(Component& c) {
     // Most of a copy (its Transforms, mesh filters) has no hook to call and no list to join.

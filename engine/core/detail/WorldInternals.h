@@ -23,6 +23,19 @@ O& World::own(std::unique_ptr<O> o) {
   return ref;
 }
 
+// Inline: activation and every copy run these once per object.
+inline void World::goLiveNode(SceneObject& o) {
+  o.activeInHierarchy_ = true;
+  // The Transform has no hook and is on no list: it goes live with its object, outside the passes.
+  Transform& t = *o.transform_;
+  if (t.enabled_) t.live_ = true;
+}
+
+inline void World::listHookedComponents(const SceneObject& o, std::vector<Activating>& out) {
+  for (std::size_t i = 1; i < o.components_.size(); ++i)  // [0] is the Transform
+    out.push_back({o.components_[i], o.components_[i]->handle()});
+}
+
 /// The engine-internal calls engine/core's own readers and schedulers make on a world (game code
 /// has no way to reach them).
 struct detail::WorldAccess {
