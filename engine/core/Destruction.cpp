@@ -46,6 +46,7 @@ void World::destroyImmediate(Object& object) {
 
 void World::destroyComponentNow(Component& c) {
   SceneObject& o = *c.owner_;
+  noteShapeChange(o);
   stopAllCoroutines(c);
   goDormant(c);
   if (c.created_) PELMORA_GUARD(c, "onDestroy", c.onDestroy());
@@ -64,6 +65,7 @@ void collectTree(SceneObject& s, std::vector<SceneObject*>& tree) {
 void World::destroyNow(SceneObject& o) {
   // onDisable for the whole tree first, then onDestroy, then release (children first). The list
   // is the world's, reused; a hook that destroys another tree meanwhile gets a fresh one.
+  noteShapeChange(o);
   std::vector<SceneObject*> tree = std::move(destroyingTree_);
   tree.clear();
   collectTree(o, tree);

@@ -1,53 +1,114 @@
 // Copies of scene objects and templates, with references inside the copy remapped to the copy.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "engine/core/Errors.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
+#include "engine/core/detail/CopyRecipe.h"
 #include "engine/core/detail/WorldInternals.h"
 
 namespace engine {
 
 // ---- Instantiation ----------------------------------------------------------------------------
 
-SceneObject& World::copyTree(const SceneObject& src, Transform* parent, CopyPlan& plan, bool asTemplate,
-                             Scene* scene, bool live) {
-  SceneObject& o = makeObject(src.name(), src.transform_, asTemplate, src.components_.size(), &src.tag_);
-  o.scene_ = scene;  // set here, so attaching the copy needs no second walk of it
-  if (parent)
-    linkChild(o, *parent);
-  else if (asTemplate)
-    templates_->roots_.push_back(Ref<SceneObject>(o));
-  o.layer_ = src.layer_;
-  o.activeSelf_ = src.activeSelf_;
-  o.transform_->children_.reserve(src.transform_->children_.size());
-  for (std::size_t i = 1; i < src.components_.size(); ++i) {
+void World::writeRecipe(const SceneObject& src, std::uint32_t parent, detail::CopyRecipe& recipe) {
+  const auto at = static_cast<std::uint32_t>(recipe.nodes.size());
+  recipe.nodes.push_back({&src, parent, static_cast<std::uint32_t>(src.components_.size() - 1),
+                          static_cast<std::uint32_t>(src.transform_->children_.size())});
+  for (std::size_t i = 1; i < src.components_.size(); ++i) {  // [0] is the Transform
     const Component& sc = *src.components_[i];
     const TypeInfo* info = sc.typeInfo();
     if (!info || !info->clone)
       throw ArgumentError("Cannot copy '" + src.name() + "': its component " + std::string(sc.typeName()) +
                           " is not a registered copyable type.");
-    std::unique_ptr<Component> cc = info->clone(sc);
-    Component& c = own(std::move(cc));
-    c.owner_ = &o;
-    c.order_ = nextOrder_++;
-    c.enabled_ = sc.enabled_;
-    c.typeInfo_ = info;  // a registered copy has the original's type
-    c.typeLooked_ = true;
-    c.hookFlags_ = info->defaultHooks;  // the hooks its type leaves alone are not called
-    o.components_.push_back(&c);
-    if (info->holdsReferences()) plan.toRemap.emplace_back(&c, info);
+    recipe.parts.push_back({&sc, info, info->clone});
+    recipe.remaps = recipe.remaps || info->holdsReferences();
   }
-  // Recorded as the copy is made, so activating it needs no second walk of it.
-  live = live && o.activeSelf_;
-  if (live) {
-    plan.liveNodes.push_back(&o);
-    listHookedComponents(o, plan.liveComponents);
+  for (Transform* child : src.transform_->children_) writeRecipe(child->sceneObject(), at, recipe);
+}
+
+void World::noteShapeChange(const SceneObject& at) {
+  for (const Transform* t = at.transform_; t; t = t->parent_)
+    if (t->owner_->isTemplate()) {
+      ++templateEdits_;
+      return;
+    }
+}
+
+const detail::CopyRecipe& World::recipeFor(const SceneObject& original, detail::CopyRecipe& scratch) {
+  // A copy made while another is being made (from a copy constructor) leaves kept recipes alone:
+  // the outer copy is still reading one.
+  if (!original.isTemplate() || copying_ > 0) {
+    scratch.clear();
+    writeRecipe(original, detail::CopyRecipe::kNoParent, scratch);
+    return scratch;
   }
-  for (Transform* child : src.transform_->children_)
-    copyTree(child->sceneObject(), o.transform_, plan, asTemplate, scene, live);
-  return o;
+  std::unique_ptr<detail::CopyRecipe>& kept = original.copyRecipe_;
+  if (!kept || kept->edits != templateEdits_) {
+    auto fresh = std::make_unique<detail::CopyRecipe>();
+    writeRecipe(original, detail::CopyRecipe::kNoParent, *fresh);
+    fresh->edits = templateEdits_;
+    kept = std::move(fresh);
+  } else {
+#ifndef NDEBUG
+    // A change of shape that was not counted would copy from freed objects: check every use.
+    scratch.clear();
+    writeRecipe(original, detail::CopyRecipe::kNoParent, scratch);
+    if (scratch.nodes != kept->nodes || scratch.parts != kept->parts) {
+      std::fprintf(stderr, "A kept copy recipe for '%s' is stale: a template change was not counted.\n",
+                   original.name().c_str());
+      std::abort();
+    }
+#endif
+  }
+  return *kept;
+}
+
+SceneObject& World::copyFrom(const detail::CopyRecipe& recipe, CopyPlan& plan, bool asTemplate,
+                             Scene* scene) {
+  auto& made = plan.made;
+  made.clear();
+  const detail::CopyRecipe::Part* part = recipe.parts.data();
+  for (const detail::CopyRecipe::Node& n : recipe.nodes) {
+    const SceneObject& src = *n.source;
+    SceneObject& o = makeObject(src.name(), src.transform_, asTemplate, n.components + 1, &src.tag_);
+    o.scene_ = scene;  // set here, so attaching the copy needs no second walk of it
+    o.layer_ = src.layer_;
+    o.activeSelf_ = src.activeSelf_;
+    o.transform_->children_.reserve(n.children);
+    // Whether it goes live is recorded as the copy is made, so activating needs no walk of it.
+    bool live = !asTemplate;
+    if (n.parent != detail::CopyRecipe::kNoParent) {
+      const auto& [parent, parentLive] = made[n.parent];
+      o.transform_->parent_ = parent->transform_;
+      parent->transform_->children_.push_back(o.transform_);
+      live = parentLive;
+    } else if (asTemplate) {
+      templates_->roots_.push_back(Ref<SceneObject>(o));
+    }
+    for (const auto* end = part + n.components; part != end; ++part) {
+      const Component& sc = *part->source;
+      Component& c = own(part->clone(sc));
+      c.owner_ = &o;
+      c.order_ = nextOrder_++;
+      c.enabled_ = sc.enabled_;
+      c.typeInfo_ = part->type;  // a registered copy has the original's type
+      c.typeLooked_ = true;
+      c.hookFlags_ = part->type->defaultHooks;  // the hooks its type leaves alone are not called
+      o.components_.push_back(&c);
+      if (recipe.remaps && part->type->holdsReferences()) plan.toRemap.emplace_back(&c, part->type);
+    }
+    live = live && o.activeSelf_;
+    if (live) {
+      plan.liveNodes.push_back(&o);
+      listHookedComponents(o, plan.liveComponents);
+    }
+    made.emplace_back(&o, live);
+  }
+  return *made.front().first;
 }
 
 void World::pairCopies(const SceneObject& src, SceneObject& copy, CopyPlan& plan) {
@@ -77,12 +138,22 @@ void World::activateAfterInstantiate(SceneObject& copy) {
 }
 
 SceneObject& World::cloneTree(const SceneObject& original, bool asTemplate, Scene* scene) {
+  // Both taken for this copy: a copy constructor may make copies of its own.
   CopyPlan plan = std::move(copyScratch_);
   plan.copies.clear();
   plan.toRemap.clear();
   plan.liveNodes.clear();
   plan.liveComponents.clear();
-  SceneObject& copy = copyTree(original, nullptr, plan, asTemplate, scene, !asTemplate);
+  std::unique_ptr<detail::CopyRecipe> scratch = std::move(recipeScratch_);
+  if (!scratch) scratch = std::make_unique<detail::CopyRecipe>();
+  const detail::CopyRecipe& recipe = recipeFor(original, *scratch);
+  struct Copying {
+    int& depth;
+    explicit Copying(int& d) : depth(++d) {}
+    ~Copying() { --depth; }
+  } copying(copying_);
+  SceneObject& copy = copyFrom(recipe, plan, asTemplate, scene);
+  recipeScratch_ = std::move(scratch);
   copy.setName(original.name() + " (Clone)");
   if (!plan.toRemap.empty()) {
     // References that point into the original tree now point into the copy. Most templates hold
@@ -112,6 +183,7 @@ Scene* World::sceneFor(Transform* parent) { return parent ? parent->sceneObject(
 
 void World::attachCopy(SceneObject& copy, Transform* parent) {
   if (parent) {
+    noteShapeChange(parent->sceneObject());  // a scene object may sit inside a template
     copy.transform_->parent_ = parent;
     parent->children_.push_back(copy.transform_);
   } else {
@@ -141,6 +213,7 @@ Ref<SceneObject> World::instantiate(const SceneObject& original, Transform* pare
     // A copy into a template stays an inert template.
     SceneObject& copy = cloneTree(original, true, nullptr);
     removeRoot(copy);
+    noteShapeChange(parent->sceneObject());
     copy.transform_->parent_ = parent;
     parent->children_.push_back(copy.transform_);
     return Ref<SceneObject>(copy);

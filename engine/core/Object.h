@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Recycler.h"
+
 namespace engine {
 
 class World;
@@ -29,8 +31,8 @@ class Object {
 
   // Objects come and go by the thousand when stages are built: their storage is recycled per
   // size instead of going back to the general allocator each time.
-  static void* operator new(std::size_t size);
-  static void operator delete(void* p, std::size_t size) noexcept;
+  static void* operator new(std::size_t size) { return detail::allocateRecycled(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { detail::freeRecycled(p, size); }
 
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }

@@ -4,9 +4,13 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/World.h"
+#include "engine/core/detail/CopyRecipe.h"
 #include "engine/core/detail/WorldInternals.h"
 
 namespace engine {
+
+// Here, beside makeObject (its one caller), where the recipe it may keep is a complete type.
+inline SceneObject::SceneObject(const std::string& name, const std::string& tag) : Object(name), tag_(tag) {}
 
 SceneObject& World::makeObject(const std::string& name, const Transform* placement, bool asTemplate,
                                std::size_t components, const std::string* tag) {
@@ -28,6 +32,7 @@ SceneObject& World::makeObject(const std::string& name, const Transform* placeme
 }
 
 void World::linkChild(SceneObject& o, Transform& parent) {
+  noteShapeChange(parent.sceneObject());
   o.transform_->parent_ = &parent;
   parent.children_.push_back(o.transform_);
 }

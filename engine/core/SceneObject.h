@@ -13,6 +13,9 @@
 namespace engine {
 
 class Scene;
+namespace detail {
+struct CopyRecipe;
+}
 
 class SceneObject final : public Object {
  public:
@@ -70,7 +73,7 @@ class SceneObject final : public Object {
  private:
   friend class World;
   friend class Transform;
-  SceneObject(const std::string& name, const std::string& tag) : Object(name), tag_(tag) {}
+  SceneObject(const std::string& name, const std::string& tag);
   Component& attach(std::unique_ptr<Component> c);
 
   Transform* transform_ = nullptr;
@@ -80,6 +83,8 @@ class SceneObject final : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
+  // How to copy this object's tree, kept while it is a template that is copied (see World).
+  mutable std::unique_ptr<detail::CopyRecipe> copyRecipe_;
 };
 
 template <class T, class... A>

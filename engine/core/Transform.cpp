@@ -19,6 +19,8 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   Quaternion rot = rotation();
   Vector3 scl = lossyScale();
   World& w = world();
+  w.noteShapeChange(me);  // its tree before the move, and where it goes
+  if (parent) w.noteShapeChange(parent->sceneObject());
   if (parent_) {
     erase(parent_->children_, this);
   } else {
@@ -66,6 +68,7 @@ int Transform::getSiblingIndex() const {
 
 void Transform::setSiblingIndex(int index) {
   if (!parent_) return;
+  world().noteShapeChange(parent_->sceneObject());
   auto& sib = parent_->children_;
   erase(sib, this);
   index = std::clamp(index, 0, static_cast<int>(sib.size()));

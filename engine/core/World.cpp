@@ -10,6 +10,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "engine/core/detail/CopyRecipe.h"
 #include "engine/core/detail/WorldInternals.h"
 
 namespace engine {
@@ -103,6 +104,7 @@ void World::guarded(Component& c, const char* hook, const std::function<void()>&
 
 Component& World::attachComponent(SceneObject& o, std::unique_ptr<Component> c) {
   if (dynamic_cast<Transform*>(c.get())) throw ArgumentError("A scene object already has its Transform.");
+  noteShapeChange(o);
   Component& comp = own(std::move(c));
   comp.owner_ = &o;
   comp.order_ = nextOrder_++;

@@ -252,11 +252,20 @@ class World {
     std::vector<std::pair<Component*, const TypeInfo*>> toRemap;
     std::vector<SceneObject*> liveNodes;
     std::vector<Activating> liveComponents;
+    std::vector<std::pair<SceneObject*, bool>> made;  // each node's copy, and whether it goes live
   };
-  /// Copies `src` under `parent`, every object of the copy in `scene` (nullptr for templates).
-  /// `live`: the copy's part above this node is active, so this node goes live if it is active.
-  SceneObject& copyTree(const SceneObject& src, Transform* parent, CopyPlan& plan, bool asTemplate,
-                        Scene* scene, bool live);
+  /// How to copy `original`: a template's kept recipe while no template changed shape since it
+  /// was worked out, else `scratch` filled afresh.
+  const detail::CopyRecipe& recipeFor(const SceneObject& original, detail::CopyRecipe& scratch);
+  /// Lists `src`'s tree into `recipe`, depth first; throws, before anything is made, when a
+  /// component cannot be copied.
+  static void writeRecipe(const SceneObject& src, std::uint32_t parent, detail::CopyRecipe& recipe);
+  /// Makes the copy a recipe describes, every object in `scene` (nullptr for templates), unlinked
+  /// at its top; for a copy that will run, records in `plan` what goes live.
+  SceneObject& copyFrom(const detail::CopyRecipe& recipe, CopyPlan& plan, bool asTemplate, Scene* scene);
+  /// Counts a change of shape (objects or components added, removed or moved) at `at` when its
+  /// tree holds a template: the kept recipes are stale from then on.
+  void noteShapeChange(const SceneObject& at);
   /// Fills plan.copies by walking the original and its finished copy side by side.
   static void pairCopies(const SceneObject& src, SceneObject& copy, CopyPlan& plan);
   void setSceneRecursive(SceneObject& o, Scene* scene);
@@ -311,6 +320,9 @@ class World {
   void sendToComponents(SceneObject& o, F&& send);
   // Storage reused by instantiation and activation; a nested call (from a hook) takes a fresh one.
   CopyPlan copyScratch_;
+  std::unique_ptr<detail::CopyRecipe> recipeScratch_;  // for copies of objects that are not templates
+  std::uint64_t templateEdits_ = 0;                    // see noteShapeChange
+  int copying_ = 0;  // copies under way: a copy made from inside one does not replace kept recipes
   std::vector<SceneObject*> destroyingTree_;
   std::vector<Activating> activatingComponents_;
 

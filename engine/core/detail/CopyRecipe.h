@@ -1,0 +1,47 @@
+// How to copy one tree, worked out once: its objects depth first, each with its components, so a
+// copy walks two flat arrays instead of the tree. A template keeps its recipe until a template
+// changes shape; anything else gets a fresh one per copy. Not part of the engine's interface.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class SceneObject;
+struct TypeInfo;
+
+namespace detail {
+
+struct CopyRecipe {
+  static constexpr std::uint32_t kNoParent = ~std::uint32_t{0};
+  struct Node {
+    const SceneObject* source;
+    std::uint32_t parent;      // index of its parent's node; kNoParent for the first
+    std::uint32_t components;  // how many of `parts`, after the previous node's, are its own
+    std::uint32_t children;
+    bool operator==(const Node&) const = default;
+  };
+  /// A component after its object's Transform, with what copying it needs.
+  struct Part {
+    const Component* source;
+    const TypeInfo* type;
+    std::unique_ptr<Component> (*clone)(const Component&);
+    bool operator==(const Part&) const = default;
+  };
+  std::vector<Node> nodes;
+  std::vector<Part> parts;
+  bool remaps = false;      // some part's type holds references the copy must point at itself
+  std::uint64_t edits = 0;  // the world's count of template changes when this was worked out
+
+  void clear() {
+    nodes.clear();
+    parts.clear();
+    remaps = false;
+  }
+};
+
+}  // namespace detail
+}  // namespace engine
