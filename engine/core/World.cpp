@@ -50,6 +50,7 @@ World::~World() {
     if (s.record->root) s.record->root.destroy();
   routines_.clear();
   assets_.reset();
+  systemAt_.clear();
   systems_.clear();
   owned_.clear();
   if (currentWorld() == this) currentWorld() = previousCurrent_;
@@ -67,9 +68,16 @@ Assets& World::assets() {
   return *assets_;
 }
 
-System& World::addSystem(SystemKey key, std::unique_ptr<System> s) {
-  systems_.emplace_back(key, std::move(s));
-  return *systems_.back().second;
+std::size_t World::nextSystemIndex() {
+  static std::size_t next = 0;
+  return next++;
+}
+
+System& World::addSystem(std::size_t index, std::unique_ptr<System> s) {
+  if (index >= systemAt_.size()) systemAt_.resize(index + 1, nullptr);
+  systemAt_[index] = s.get();
+  systems_.push_back(std::move(s));
+  return *systems_.back();
 }
 
 void World::growOwned() { owned_.reserve(owned_.capacity() < 64 ? 64 : owned_.capacity() * 2); }

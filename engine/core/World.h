@@ -278,12 +278,15 @@ class World {
   Ref<Component> instantiateComponent(const Component& component, Transform* parent, bool worldPositionStays);
   /// Links a copy made in sceneFor(parent) under `parent` (or as a root of the active scene).
   void attachCopy(SceneObject& copy, Transform* parent);
-  /// Names a system type by the address of a per-type tag: finding one is a pointer compare, not
-  /// the name compare a type_index may fall back to (components look theirs up on every enable).
-  using SystemKey = const void*;
+  /// A number per system type, given out on first use: finding a world's system of a type is one
+  /// index (components look theirs up on every enable and disable).
   template <class S>
-  static constexpr char systemTag = 0;
-  System& addSystem(SystemKey key, std::unique_ptr<System> s);
+  static std::size_t systemIndex() {
+    static const std::size_t index = nextSystemIndex();
+    return index;
+  }
+  static std::size_t nextSystemIndex();
+  System& addSystem(std::size_t index, std::unique_ptr<System> s);
   void beginInputFrame();
 
   Time time_;
@@ -326,7 +329,8 @@ class World {
   std::vector<SceneObject*> destroyingTree_;
   std::vector<Activating> activatingComponents_;
 
-  std::vector<std::pair<SystemKey, std::unique_ptr<System>>> systems_;
+  std::vector<std::unique_ptr<System>> systems_;  // in the order they were added: the frame's order
+  std::vector<System*> systemAt_;                  // by systemIndex; null where the world has none
   std::unique_ptr<Assets> assets_;
   Input input_;
   InputSource* inputSource_ = nullptr;
@@ -336,14 +340,13 @@ class World {
 template <class S>
 S& World::system() {
   if (S* s = findSystem<S>()) return *s;
-  return static_cast<S&>(addSystem(&systemTag<S>, std::make_unique<S>()));
+  return static_cast<S&>(addSystem(systemIndex<S>(), std::make_unique<S>()));
 }
 
 template <class S>
 S* World::findSystem() const {
-  for (auto& [key, s] : systems_)
-    if (key == &systemTag<S>) return static_cast<S*>(s.get());
-  return nullptr;
+  const std::size_t i = systemIndex<S>();
+  return i < systemAt_.size() ? static_cast<S*>(systemAt_[i]) : nullptr;
 }
 
 template <class T>
