@@ -74,7 +74,7 @@ SceneObject& World::copyFrom(const detail::CopyRecipe& recipe, CopyPlan& plan, b
   const detail::CopyRecipe::Part* part = recipe.parts.data();
   for (const detail::CopyRecipe::Node& n : recipe.nodes) {
     const SceneObject& src = *n.source;
-    SceneObject& o = makeObject(src.name(), src.transform_, asTemplate, n.components + 1, &src.tag_);
+    SceneObject& o = makeObject(src.name(), src.transform_, asTemplate, n.components + 1, src.tag_);
     o.scene_ = scene;  // set here, so attaching the copy needs no second walk of it
     o.layer_ = src.layer_;
     o.activeSelf_ = src.activeSelf_;

@@ -2,6 +2,8 @@
 // the SceneObject members.
 #include "engine/core/SceneObject.h"
 
+#include <unordered_set>
+
 #include "engine/core/Errors.h"
 #include "engine/core/World.h"
 #include "engine/core/detail/CopyRecipe.h"
@@ -9,13 +11,35 @@
 
 namespace engine {
 
+namespace {
+// Looks tags up by view, so asking for one makes no string.
+struct TagHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+}  // namespace
+
 // Here, beside makeObject (its one caller), where the recipe it may keep is a complete type.
-inline SceneObject::SceneObject(const std::string& name, const std::string& tag) : Object(name), tag_(tag) {}
+inline SceneObject::SceneObject(const std::string& name, const std::string* tag) : Object(name), tag_(tag) {}
+
+const std::string& SceneObject::internTag(std::string_view tag) {
+  // Nodes never move, so what an object points at stays put as tags are added. Main thread only,
+  // like the rest of the engine.
+  static std::unordered_set<std::string, TagHash, std::equal_to<>> tags;
+  auto it = tags.find(tag);
+  if (it == tags.end()) it = tags.emplace(tag).first;
+  return *it;
+}
+
+const std::string& SceneObject::untagged() {
+  static const std::string& tag = internTag("Untagged");
+  return tag;
+}
 
 SceneObject& World::makeObject(const std::string& name, const Transform* placement, bool asTemplate,
                                std::size_t components, const std::string* tag) {
-  static const std::string untagged = "Untagged";
-  SceneObject& o = own(std::unique_ptr<SceneObject>(new SceneObject(name, tag ? *tag : untagged)));
+  SceneObject& o =
+      own(std::unique_ptr<SceneObject>(new SceneObject(name, tag ? tag : &SceneObject::untagged())));
   Transform& t = own(placement ? std::make_unique<Transform>(*placement) : std::make_unique<Transform>());
   t.owner_ = &o;
   t.order_ = nextOrder_++;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -28,8 +29,8 @@ class SceneObject final : public Object {
   int layer() const { return layer_; }
   /// Layers are 0..31; anything else is an ArgumentOutOfRangeError.
   void setLayer(int layer);
-  const std::string& tag() const { return tag_; }
-  void setTag(std::string tag) { tag_ = std::move(tag); }
+  const std::string& tag() const { return *tag_; }
+  void setTag(std::string_view tag) { tag_ = &internTag(tag); }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -73,13 +74,17 @@ class SceneObject final : public Object {
  private:
   friend class World;
   friend class Transform;
-  SceneObject(const std::string& name, const std::string& tag);
+  SceneObject(const std::string& name, const std::string* tag);
+  /// The one kept copy of a tag's text. A game uses a handful of tags on thousands of objects, so
+  /// objects point at it: copying an object copies no text.
+  static const std::string& internTag(std::string_view tag);
+  static const std::string& untagged();
   Component& attach(std::unique_ptr<Component> c);
 
   Transform* transform_ = nullptr;
   SmallVector<Component*, 4> components_;  // owned by the world; [0] is the Transform
   Scene* scene_ = nullptr;
-  std::string tag_;
+  const std::string* tag_;  // see internTag
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;

@@ -192,7 +192,7 @@ class World {
   /// The one way objects are made: a SceneObject and its Transform (a copy of `placement` when
   /// given), owned, inactive and unlinked; scene, roots and activity are the caller's.
   SceneObject& makeObject(const std::string& name, const Transform* placement, bool asTemplate,
-                          std::size_t components = 1, const std::string* tag = nullptr);
+                          std::size_t components = 1, const std::string* tag = nullptr);  // tag: interned
   void linkChild(SceneObject& o, Transform& parent);
   void activateTree(SceneObject& root);
   /// Marks the active part of each tree live, then runs the create-then-enable pass over it.
@@ -330,7 +330,7 @@ class World {
   std::vector<Activating> activatingComponents_;
 
   std::vector<std::unique_ptr<System>> systems_;  // in the order they were added: the frame's order
-  std::vector<System*> systemAt_;                  // by systemIndex; null where the world has none
+  std::vector<System*> systemAt_;                 // by systemIndex; null where the world has none
   std::unique_ptr<Assets> assets_;
   Input input_;
   InputSource* inputSource_ = nullptr;
