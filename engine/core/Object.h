@@ -104,6 +104,8 @@ inline ObjectHandle allocateSlot(Object* o) {
 [[gnu::noinline]] void copyName(std::string& to, const std::string& from);
 }  // namespace detail
 
+inline Object::Object() : handle_(detail::allocateSlot(this)) {}
+
 inline Object::Object(const Object& other) : handle_(detail::allocateSlot(this)) {
   // Components are mostly unnamed; the copy of a name stays out of this path.
   if (!other.name_.empty()) [[unlikely]]

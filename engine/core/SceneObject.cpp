@@ -20,7 +20,8 @@ struct TagHash {
 }  // namespace
 
 // Here, beside makeObject (its one caller), where the recipe it may keep is a complete type.
-inline SceneObject::SceneObject(const std::string& name, const std::string* tag) : Object(name), tag_(tag) {}
+inline SceneObject::SceneObject(const std::string& name, const std::string* tag, const Transform* placement)
+    : Object(name), transform_(&ownTransform_), tag_(tag), ownTransform_(placement) {}
 
 const std::string& SceneObject::internTag(std::string_view tag) {
   // Nodes never move, so what an object points at stays put as tags are added. Main thread only,
@@ -38,9 +39,10 @@ const std::string& SceneObject::untagged() {
 
 SceneObject& World::makeObject(const std::string& name, const Transform* placement, bool asTemplate,
                                std::size_t components, const std::string* tag) {
-  SceneObject& o =
-      own(std::unique_ptr<SceneObject>(new SceneObject(name, tag ? tag : &SceneObject::untagged())));
-  Transform& t = own(placement ? std::make_unique<Transform>(*placement) : std::make_unique<Transform>());
+  SceneObject& o = own(
+      std::unique_ptr<SceneObject>(new SceneObject(name, tag ? tag : &SceneObject::untagged(), placement)));
+  Transform& t = *o.transform_;
+  t.world_ = this;  // owned with its object, not on its own: freeing it alone does nothing
   t.owner_ = &o;
   t.order_ = nextOrder_++;
   // A Transform has no hooks of its own: nothing to create, start or call each frame, so it never

@@ -74,7 +74,7 @@ class SceneObject final : public Object {
  private:
   friend class World;
   friend class Transform;
-  SceneObject(const std::string& name, const std::string* tag);
+  SceneObject(const std::string& name, const std::string* tag, const Transform* placement);
   /// The one kept copy of a tag's text. A game uses a handful of tags on thousands of objects, so
   /// objects point at it: copying an object copies no text.
   static const std::string& internTag(std::string_view tag);
@@ -90,6 +90,8 @@ class SceneObject final : public Object {
   bool activeInHierarchy_ = true;
   // How to copy this object's tree, kept while it is a template that is copied (see World).
   mutable std::unique_ptr<detail::CopyRecipe> copyRecipe_;
+  // The Transform lives inside its object: made, kept and freed with it, in the same storage.
+  Transform ownTransform_;
 };
 
 template <class T, class... A>

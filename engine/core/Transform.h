@@ -23,6 +23,14 @@ class Transform final : public Component {
         localPosition_(o.localPosition_),
         localRotation_(o.localRotation_),
         localScale_(o.localScale_) {}
+  /// A copy of `placement` (as the copy constructor makes), or a fresh one when it is null.
+  explicit Transform(const Transform* placement) {
+    if (!placement) return;
+    localPosition_ = placement->localPosition_;
+    localRotation_ = placement->localRotation_;
+    localScale_ = placement->localScale_;
+    if (!placement->name().empty()) setName(placement->name());
+  }
 
   // Hierarchy -----------------------------------------------------------------------------------
   Transform* parent() const { return parent_; }

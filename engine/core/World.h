@@ -185,7 +185,7 @@ class World {
   };
 
   template <class O>
-  O& own(std::unique_ptr<O> o);
+  [[gnu::always_inline]] O& own(std::unique_ptr<O> o);
   [[gnu::noinline]] void growOwned();
   void free(Object& o);
 

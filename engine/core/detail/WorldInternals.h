@@ -9,7 +9,7 @@
 namespace engine {
 
 template <class O>
-O& World::own(std::unique_ptr<O> o) {
+inline O& World::own(std::unique_ptr<O> o) {
   O& ref = *o;
   ref.world_ = this;
   ref.ownedAt_ = owned_.size();
