@@ -72,6 +72,8 @@ SceneObject& World::copyFrom(const detail::CopyRecipe& recipe, CopyPlan& plan, b
   auto& made = plan.made;
   made.clear();
   const detail::CopyRecipe::Part* part = recipe.parts.data();
+  const bool remaps =
+      recipe.remaps;  // read once: the stores below may alias it, as far as the compiler knows
   for (const detail::CopyRecipe::Node& n : recipe.nodes) {
     const SceneObject& src = *n.source;
     SceneObject& o = makeObject(src.name(), src.transform_, asTemplate, n.components + 1, src.tag_);
@@ -99,13 +101,10 @@ SceneObject& World::copyFrom(const detail::CopyRecipe& recipe, CopyPlan& plan, b
       c.typeLooked_ = true;
       c.hookFlags_ = part->type->defaultHooks;  // the hooks its type leaves alone are not called
       o.components_.push_back(&c);
-      if (recipe.remaps && part->type->holdsReferences()) plan.toRemap.emplace_back(&c, part->type);
+      if (remaps && part->type->holdsReferences()) plan.toRemap.emplace_back(&c, part->type);
     }
     live = live && o.activeSelf_;
-    if (live) {
-      plan.liveNodes.push_back(&o);
-      listHookedComponents(o, plan.liveComponents);
-    }
+    if (live) listHookedComponents(o, plan.liveComponents);
     made.emplace_back(&o, live);
   }
   return *made.front().first;
@@ -124,16 +123,17 @@ void World::pairCopies(const SceneObject& src, SceneObject& copy, CopyPlan& plan
 
 void World::activateAfterInstantiate(SceneObject& copy) {
   // Taken out of the scratch plan: the hooks this runs may make copies of their own.
-  std::vector<SceneObject*> nodes = std::move(copyScratch_.liveNodes);
+  auto nodes = std::move(copyScratch_.made);
   std::vector<Activating> comps = std::move(copyScratch_.liveComponents);
   const Transform* parent = copy.transform_->parent_;
   if (!parent || parent->sceneObject().activeInHierarchy_) {
-    for (SceneObject* o : nodes) goLiveNode(*o);
+    for (const auto& [o, live] : nodes)
+      if (live) goLiveNode(*o);
     createThenEnable(comps);
   }
   nodes.clear();
   comps.clear();
-  copyScratch_.liveNodes = std::move(nodes);
+  copyScratch_.made = std::move(nodes);
   copyScratch_.liveComponents = std::move(comps);
 }
 
@@ -142,7 +142,6 @@ SceneObject& World::cloneTree(const SceneObject& original, bool asTemplate, Scen
   CopyPlan plan = std::move(copyScratch_);
   plan.copies.clear();
   plan.toRemap.clear();
-  plan.liveNodes.clear();
   plan.liveComponents.clear();
   std::unique_ptr<detail::CopyRecipe> scratch = std::move(recipeScratch_);
   if (!scratch) scratch = std::make_unique<detail::CopyRecipe>();

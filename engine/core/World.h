@@ -250,9 +250,8 @@ class World {
   struct CopyPlan {
     std::vector<std::pair<const Object*, Object*>> copies;
     std::vector<std::pair<Component*, const TypeInfo*>> toRemap;
-    std::vector<SceneObject*> liveNodes;
-    std::vector<Activating> liveComponents;
     std::vector<std::pair<SceneObject*, bool>> made;  // each node's copy, and whether it goes live
+    std::vector<Activating> liveComponents;
   };
   /// How to copy `original`: a template's kept recipe while no template changed shape since it
   /// was worked out, else `scratch` filled afresh.
