@@ -52,7 +52,10 @@ World::~World() {
   assets_.reset();
   systemAt_.clear();
   systems_.clear();
-  owned_.clear();
+  // In the order they were owned, as a list of owners would; each may still name the others.
+  for (std::size_t i = 0; i < owned_.size; ++i) delete owned_.items[i];
+  delete[] owned_.items;
+  owned_ = {};
   if (currentWorld() == this) currentWorld() = previousCurrent_;
 }
 
@@ -80,19 +83,27 @@ System& World::addSystem(std::size_t index, std::unique_ptr<System> s) {
   return *systems_.back();
 }
 
-void World::growOwned() { owned_.reserve(owned_.capacity() < 64 ? 64 : owned_.capacity() * 2); }
+void World::growOwned() {
+  const std::size_t capacity = owned_.capacity < 64 ? 64 : owned_.capacity * 2;
+  auto* items = new Object*[capacity];
+  std::copy(owned_.items, owned_.items + owned_.size, items);
+  delete[] owned_.items;
+  owned_.items = items;
+  owned_.capacity = capacity;
+}
 
 void World::free(Object& o) {
   const std::size_t i = o.ownedAt_;
-  if (o.world_ != this || i >= owned_.size() || owned_[i].get() != &o) return;
+  if (o.world_ != this || i >= owned_.size || owned_.items[i] != &o) return;
   if (updates_.iterating || lateUpdates_.iterating) freedInPass_.push_back(&o);
-  if (i != owned_.size() - 1) {
-    std::swap(owned_[i], owned_.back());
-    owned_[i]->ownedAt_ = i;
+  Object* last = owned_.items[--owned_.size];
+  if (last != &o) {
+    owned_.items[i] = last;
+    last->ownedAt_ = i;
   }
   o.ownedAt_ = Object::kNotOwned;
-  owned_.pop_back();
   ++frees_;
+  delete &o;
 }
 
 std::size_t World::liveObjectCount() const {

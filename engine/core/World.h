@@ -294,8 +294,14 @@ class World {
   std::uint64_t nextOrder_ = 1;
   std::uint64_t nextRoutineId_ = 1;
 
-  std::vector<std::unique_ptr<Object>> owned_;  // each object knows its place (Object::ownedAt_)
-  std::uint64_t frees_ = 0;                     // objects freed so far (see createThenEnable)
+  /// Every object the world owns (and deletes), each knowing its place (Object::ownedAt_). Plain
+  /// storage, so owning one is a store and an increment: a stage owns hundreds.
+  struct Owned {
+    Object** items = nullptr;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+  } owned_;
+  std::uint64_t frees_ = 0;  // objects freed so far (see createThenEnable)
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::size_t activeScene_ = 0;
   std::unique_ptr<Scene> persistent_;

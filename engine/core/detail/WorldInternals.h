@@ -10,16 +10,12 @@ namespace engine {
 
 template <class O>
 inline O& World::own(std::unique_ptr<O> o) {
+  if (owned_.size == owned_.capacity) [[unlikely]]
+    growOwned();
   O& ref = *o;
   ref.world_ = this;
-  ref.ownedAt_ = owned_.size();
-  // Growing is rare and out of line, so the common path (a stage makes hundreds of objects)
-  // is a store and an increment.
-  if (owned_.size() == owned_.capacity()) [[unlikely]]
-    growOwned();
-  if (owned_.end() == owned_.begin() + static_cast<std::ptrdiff_t>(owned_.capacity()))
-    __builtin_unreachable();
-  owned_.push_back(std::move(o));
+  ref.ownedAt_ = owned_.size;
+  owned_.items[owned_.size++] = o.release();
   return ref;
 }
 
