@@ -24,12 +24,12 @@ class Transform final : public Component {
         localRotation_(o.localRotation_),
         localScale_(o.localScale_) {}
   /// A copy of `placement` (as the copy constructor makes), or a fresh one when it is null.
-  explicit Transform(const Transform* placement) {
-    if (!placement) return;
-    localPosition_ = placement->localPosition_;
-    localRotation_ = placement->localRotation_;
-    localScale_ = placement->localScale_;
-    if (!placement->name().empty()) setName(placement->name());
+  explicit Transform(const Transform* placement)
+      : localPosition_(placement ? placement->localPosition_ : Vector3()),
+        localRotation_(placement ? placement->localRotation_ : Quaternion()),
+        localScale_(placement ? placement->localScale_ : Vector3::one()) {
+    if (placement && !placement->name().empty()) [[unlikely]]
+      setName(placement->name());
   }
 
   // Hierarchy -----------------------------------------------------------------------------------
