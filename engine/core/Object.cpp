@@ -31,8 +31,6 @@ void release(ObjectHandle h) {
 }  // namespace
 }  // namespace detail
 
-Object::Object(const std::string& name) : handle_(detail::allocateSlot(this)), name_(name) {}
-
 Object::~Object() {
   if (!released_) detail::release(handle_);
 }

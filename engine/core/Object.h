@@ -106,6 +106,8 @@ inline ObjectHandle allocateSlot(Object* o) {
 
 inline Object::Object() : handle_(detail::allocateSlot(this)) {}
 
+inline Object::Object(const std::string& name) : handle_(detail::allocateSlot(this)), name_(name) {}
+
 inline Object::Object(const Object& other) : handle_(detail::allocateSlot(this)) {
   // Components are mostly unnamed; the copy of a name stays out of this path.
   if (!other.name_.empty()) [[unlikely]]

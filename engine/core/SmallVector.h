@@ -27,7 +27,15 @@ class SmallVector {
   using const_iterator = const T*;
 
   SmallVector() = default;
-  SmallVector(const SmallVector& other) { assign(other.begin(), other.end()); }
+  SmallVector(const SmallVector& other) {
+    if (other.size_ > N) [[unlikely]] {
+      assign(other.begin(), other.end());
+      return;
+    }
+    // The usual copy (a renderer's one material): into the inline storage, with no capacity check.
+    for (size_type i = 0; i < other.size_; ++i) inline_[i] = other.data_[i];
+    size_ = other.size_;
+  }
   SmallVector& operator=(const SmallVector& other) {
     if (this != &other) assign(other.begin(), other.end());
     return *this;

@@ -53,12 +53,17 @@ TEST(SmallVector, SwapTradesContentsWhereverEachKeepsThem) {
 }
 
 TEST(SmallVector, ACopyOwnsItsElements) {
-  List v;
-  fill(v, 3);
-  List copy(v);
-  v[0] = &cells[7];
-  EXPECT_EQ(copy[0], &cells[0]);
-  EXPECT_EQ(copy.size(), 3u);
+  for (int n : {0, 1, 2, 3}) {  // empty, inside, full inside, moved out
+    List v;
+    fill(v, n);
+    const std::vector<int*> before = contents(v);
+    List copy(v);
+    if (n > 0) v[0] = &cells[7];
+    EXPECT_EQ(contents(copy), before) << n;
+    copy.push_back(&cells[8]);  // and it grows on its own
+    EXPECT_EQ(copy.size(), before.size() + 1) << n;
+    EXPECT_EQ(v.size(), before.size()) << n;
+  }
 }
 
 }  // namespace
