@@ -72,8 +72,8 @@ SceneObject& World::copyFrom(const detail::CopyRecipe& recipe, CopyPlan& plan, b
   auto& made = plan.made;
   made.clear();
   const detail::CopyRecipe::Part* part = recipe.parts.data();
-  const bool remaps =
-      recipe.remaps;  // read once: the stores below may alias it, as far as the compiler knows
+  // Read once: as far as the compiler knows, the stores below may change it.
+  const bool remaps = recipe.remaps;
   for (const detail::CopyRecipe::Node& n : recipe.nodes) {
     const SceneObject& src = *n.source;
     SceneObject& o = makeObject(src.name(), src.transform_, asTemplate, n.components + 1, src.tag_);
