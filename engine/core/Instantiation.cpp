@@ -93,7 +93,7 @@ SceneObject& World::copyFrom(const detail::CopyRecipe& recipe, CopyPlan& plan, b
     }
     for (const auto* end = part + n.components; part != end; ++part) {
       const Component& sc = *part->source;
-      Component& c = own(part->clone(sc));
+      Component& c = own(std::unique_ptr<Component>(part->clone(sc)));
       c.owner_ = &o;
       c.order_ = nextOrder_++;
       c.enabled_ = sc.enabled_;

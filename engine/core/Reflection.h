@@ -95,7 +95,8 @@ struct TypeInfo {
   std::optional<std::type_index> base;  // a registered base type whose fields and methods apply too
   std::function<std::unique_ptr<Component>()> create;
   // A plain function (not a std::function): instantiating calls it once per copied component.
-  std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
+  // The copy is returned raw, for the world to own at once (World::own).
+  Component* (*clone)(const Component&) = nullptr;
   std::uint8_t defaultHooks = 0;  // Component::defaultHooksOf the type: given to its copies
   std::vector<FieldInfo> fields;
   std::map<std::string, MethodFn, std::less<>> methods;
@@ -476,9 +477,7 @@ struct TypeRegistrar {
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
       info.create = [] { return std::make_unique<T>(); };
     if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>)
-      info.clone = [](const Component& c) -> std::unique_ptr<Component> {
-        return std::make_unique<T>(static_cast<const T&>(c));
-      };
+      info.clone = [](const Component& c) -> Component* { return new T(static_cast<const T&>(c)); };
     info.defaultHooks = Component::defaultHooksOf<T>();
     TypeBuilder<T> b(info);
     describe(b);

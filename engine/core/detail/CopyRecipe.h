@@ -28,7 +28,7 @@ struct CopyRecipe {
   struct Part {
     const Component* source;
     const TypeInfo* type;
-    std::unique_ptr<Component> (*clone)(const Component&);
+    Component* (*clone)(const Component&);
     bool operator==(const Part&) const = default;
   };
   std::vector<Node> nodes;
