@@ -110,15 +110,15 @@ SceneObject& World::copyFrom(const detail::CopyRecipe& recipe, CopyPlan& plan, b
   return *made.front().first;
 }
 
-void World::pairCopies(const SceneObject& src, SceneObject& copy, CopyPlan& plan) {
-  // copyTree makes the copy node for node and component for component in the original's order.
-  plan.copies.emplace_back(&src, &copy);
-  for (std::size_t i = 0; i < src.components_.size(); ++i)
-    plan.copies.emplace_back(src.components_[i], copy.components_[i]);
-  const auto& from = src.transform_->children_;
-  const auto& to = copy.transform_->children_;
-  for (std::size_t i = 0; i < from.size(); ++i)
-    pairCopies(from[i]->sceneObject(), to[i]->sceneObject(), plan);
+void World::pairCopies(const detail::CopyRecipe& recipe, CopyPlan& plan) {
+  // The copy's nodes are the recipe's, in its order, each with its components in the original's.
+  for (std::size_t i = 0; i < recipe.nodes.size(); ++i) {
+    const SceneObject& src = *recipe.nodes[i].source;
+    SceneObject& copy = *plan.made[i].first;
+    plan.copies.emplace_back(&src, &copy);
+    for (std::size_t k = 0; k < src.components_.size(); ++k)
+      plan.copies.emplace_back(src.components_[k], copy.components_[k]);
+  }
 }
 
 void World::activateAfterInstantiate(SceneObject& copy) {
@@ -152,12 +152,11 @@ SceneObject& World::cloneTree(const SceneObject& original, bool asTemplate, Scen
     ~Copying() { --depth; }
   } copying(copying_);
   SceneObject& copy = copyFrom(recipe, plan, asTemplate, scene);
-  recipeScratch_ = std::move(scratch);
   copy.setName(original.name() + " (Clone)");
   if (!plan.toRemap.empty()) {
     // References that point into the original tree now point into the copy. Most templates hold
     // none, so the table of originals and their copies is only made here, when one does.
-    pairCopies(original, copy, plan);
+    pairCopies(recipe, plan);
     auto& copies = plan.copies;
     std::sort(copies.begin(), copies.end(),
               [](const auto& a, const auto& b) { return std::less<>{}(a.first, b.first); });
@@ -174,6 +173,7 @@ SceneObject& World::cloneTree(const SceneObject& original, bool asTemplate, Scen
       });
     }
   }
+  recipeScratch_ = std::move(scratch);
   copyScratch_ = std::move(plan);
   return copy;
 }

@@ -18,12 +18,8 @@ enum class Space { World, Self };
 class Transform final : public Component {
  public:
   Transform() = default;
-  Transform(const Transform& o)
-      : Component(o),
-        localPosition_(o.localPosition_),
-        localRotation_(o.localRotation_),
-        localScale_(o.localScale_) {}
-  /// A copy of `placement` (as the copy constructor makes), or a fresh one when it is null.
+  Transform(const Transform& o) : Transform(&o) {}
+  /// A copy of `placement` (same name and local placement), or a fresh one when it is null.
   explicit Transform(const Transform* placement)
       : localPosition_(placement ? placement->localPosition_ : Vector3()),
         localRotation_(placement ? placement->localRotation_ : Quaternion()),

@@ -265,8 +265,8 @@ class World {
   /// Counts a change of shape (objects or components added, removed or moved) at `at` when its
   /// tree holds a template: the kept recipes are stale from then on.
   void noteShapeChange(const SceneObject& at);
-  /// Fills plan.copies by walking the original and its finished copy side by side.
-  static void pairCopies(const SceneObject& src, SceneObject& copy, CopyPlan& plan);
+  /// Fills plan.copies with each original of the recipe and its copy (plan.made).
+  static void pairCopies(const detail::CopyRecipe& recipe, CopyPlan& plan);
   void setSceneRecursive(SceneObject& o, Scene* scene);
   void activateAfterInstantiate(SceneObject& copy);
   SceneObject& cloneTree(const SceneObject& original, bool asTemplate, Scene* scene);
