@@ -13,11 +13,9 @@ class Tile : public engine::Component {
   float size = 50;
 };
 
-class Trap : public engine::Component {
- public:
-  void onStart() override {}
-  void onUpdate() override {}
-};
+// Its before-first-frame and per-frame steps are empty, so it overrides neither: the frame loop
+// skips components whose hooks are not overridden, and a lane holds many traps.
+class Trap : public engine::Component {};
 
 class Cash : public engine::Component {};
 
