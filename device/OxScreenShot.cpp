@@ -15,7 +15,7 @@
 
 namespace Ox::Util {
 
-int32_t OxScreenShot::genCount = 0;
+thread_local int32_t OxScreenShot::genCount = 0;
 
 void OxScreenShot::onStart() {
   auto& rs = world().system<engine::RenderSystem>();

@@ -40,7 +40,7 @@ class OxScreenShot : public engine::Component {
   engine::Coroutine DoShot();
 
   /// Pictures written so far by every instance together.
-  static int32_t genCount;
+  static thread_local int32_t genCount;  // per thread, like the world taking the pictures
 
   int32_t resWidth = 0;
   int32_t resHeight = 0;

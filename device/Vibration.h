@@ -15,13 +15,14 @@ class Vibration {
   /// Length of the plain Vibrate(), in milliseconds.
   static constexpr std::int64_t kDefaultMilliseconds = 400;
 
+  // Class-level state is one per thread, like the world each thread runs.
   /// Master switch: while false, every operation does nothing.
-  static inline bool use = true;
+  static inline thread_local bool use = true;
   /// The host player's Java class; its static "currentActivity" is the running activity.
-  static inline engine::JavaClass AndroidPlayer;
-  static inline engine::JavaObject AndroidcurrentActivity;
+  static inline thread_local engine::JavaClass AndroidPlayer;
+  static inline thread_local engine::JavaObject AndroidcurrentActivity;
   /// The activity's "vibrator" system service.
-  static inline engine::JavaObject AndroidVibrator;
+  static inline thread_local engine::JavaObject AndroidVibrator;
 
   /// Vibrates for `milliseconds`.
   static void Vibrate(std::int64_t milliseconds);

@@ -2,6 +2,6 @@
 #include "foundation/ListUtil.h"
 
 SeededRandom& ListUtil::rng() {
-  static SeededRandom generator;
+  static thread_local SeededRandom generator;  // one per thread, like the world that shuffles
   return generator;
 }

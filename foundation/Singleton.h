@@ -38,10 +38,11 @@ class Singleton : public engine::Component {
   Singleton(const Singleton& other) = default;
 
  private:
-  static inline engine::Ref<T> _instance;
+  // One instance per thread: each thread runs its own world (World::current is per thread).
+  static inline thread_local engine::Ref<T> _instance;
   // Re-entrant: T's onCreate / onEnable may reach T::instance() while the holder is being made.
   static inline std::recursive_mutex _lock;
-  static inline bool applicationIsQuitting = false;
+  static inline thread_local bool applicationIsQuitting = false;
 };
 
 template <class T>

@@ -18,5 +18,6 @@ class SingletonN {
   SingletonN() = default;
 
  private:
-  static inline std::unique_ptr<T> _instance;
+  // One per thread, like the world it lives in.
+  static inline thread_local std::unique_ptr<T> _instance;
 };

@@ -20,10 +20,11 @@ class GameData : public Singleton<GameData> {
     bool vibration;
   };
 
+  // The events' listeners are this thread's: each thread runs its own world.
   /// Raised with the new cash total after every cash change.
-  static inline engine::Event<int> onUpdateCoin;
+  static inline thread_local engine::Event<int> onUpdateCoin;
   /// Raised with the new level after every level change.
-  static inline engine::Event<int> onUpdateLevel;
+  static inline thread_local engine::Event<int> onUpdateLevel;
 
   /// The live record: a default one until Load replaces it.
   Data saveData;

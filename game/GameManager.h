@@ -23,10 +23,10 @@ class Player;
 
 class GameManager : public engine::Component {
  public:
-  /// The scene's game manager, set when it is created.
-  static inline engine::Ref<GameManager> instance;
-  /// Raised after every SetGameStep.
-  static inline engine::Event<GameStep> onChangeGameStep;
+  /// The scene's game manager, set when it is created; one per thread (one world per thread).
+  static inline thread_local engine::Ref<GameManager> instance;
+  /// Raised after every SetGameStep; its listeners are this thread's.
+  static inline thread_local engine::Event<GameStep> onChangeGameStep;
 
   /// The depths coins and traps are drawn from; -0.1 twice, so just under the surface is the
   /// most common.

@@ -10,7 +10,8 @@ class UICommon {
  public:
   UICommon() = default;
 
-  static inline engine::Ref<engine::Camera> mainCam;
-  static inline engine::Ref<engine::Camera> uiCam;
-  static inline engine::Ref<engine::Canvas> canvas;
+  // One set per thread: each thread runs its own world.
+  static inline thread_local engine::Ref<engine::Camera> mainCam;
+  static inline thread_local engine::Ref<engine::Camera> uiCam;
+  static inline thread_local engine::Ref<engine::Canvas> canvas;
 };

@@ -15,8 +15,8 @@
 
 class UIMain : public engine::Component {
  public:
-  /// The scene's main screen, set before its first frame.
-  static inline engine::Ref<UIMain> instance;
+  /// The scene's main screen, set before its first frame; one per thread (one world per thread).
+  static inline thread_local engine::Ref<UIMain> instance;
 
   engine::Ref<engine::Camera> mainCam;
   engine::Ref<engine::Camera> uiCam;

@@ -1,6 +1,7 @@
 // String-table labels.
 #include "game/UIStringText.h"
 
+#include <atomic>
 #include <exception>
 
 #include "engine/core/Log.h"
@@ -14,9 +15,9 @@ StringTable* table() {
   try {
     return &StringTable::instance();
   } catch (const std::exception& e) {
-    static bool warned = false;
-    if (!warned) engine::log::warning(std::string("HUD texts stay in their default language: ") + e.what());
-    warned = true;
+    static std::atomic<bool> warned{false};
+    if (!warned.exchange(true))
+      engine::log::warning(std::string("HUD texts stay in their default language: ") + e.what());
     return nullptr;
   }
 }

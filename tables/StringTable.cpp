@@ -13,7 +13,7 @@
 
 using engine::Language;
 
-engine::Ref<StringTable> StringTable::_instance;
+thread_local engine::Ref<StringTable> StringTable::_instance;
 
 namespace {
 

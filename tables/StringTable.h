@@ -116,7 +116,7 @@ class StringTable final : public Table::GoogleSheet {
   /// Where row `row` came from, for messages: "Table/StringTable.csv line 4" or "row 3".
   std::string rowPlace(std::size_t row) const;
 
-  static engine::Ref<StringTable> _instance;
+  static thread_local engine::Ref<StringTable> _instance;  // one per thread, like its world
 
   // Source of the rows, when read from a file: its name and the line (from 1) of each row.
   std::string sourceFile_;

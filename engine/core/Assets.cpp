@@ -7,6 +7,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/World.h"
+#include "engine/core/detail/WorldInternals.h"
 #include "engine/platform/AssetFiles.h"
 
 namespace engine {
@@ -85,6 +86,7 @@ SceneObject* Assets::loadTemplate(std::string_view path) {
   if (!text) return nullptr;
   std::string file = key + ".json";
   LoadingGuard guard(loading_, file);
+  detail::SlotScope scope(detail::WorldAccess::slotTable(world_));
   auto roots = scenefile::read(world_, scenefile::parse(*text, file), file);
   if (roots.empty()) throw AssetError(file + ": a template needs one root object");
   for (std::size_t i = 1; i < roots.size(); ++i)

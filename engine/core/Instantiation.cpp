@@ -208,6 +208,7 @@ SceneObject& World::prepareCopy(const SceneObject& original, Transform* parent, 
 }
 
 Ref<SceneObject> World::instantiate(const SceneObject& original, Transform* parent, bool worldPositionStays) {
+  detail::SlotScope scope(presence_.slots);
   if (parent && parent->sceneObject().isTemplate()) {
     // A copy into a template stays an inert template.
     SceneObject& copy = cloneTree(original, true, nullptr);
@@ -225,6 +226,7 @@ Ref<SceneObject> World::instantiate(const SceneObject& original, Transform* pare
 
 Ref<SceneObject> World::instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
                                     Transform* parent) {
+  detail::SlotScope scope(presence_.slots);
   SceneObject& copy = cloneTree(original, false, sceneFor(parent));
   attachCopy(copy, parent);
   // Placed before activation so onCreate / onEnable already see the final placement.

@@ -1,8 +1,11 @@
-// Base of everything the engine owns: scene objects, components and assets. Objects live in a
-// process-wide slot table; a destroyed object's slot changes generation, so every Ref to it
-// reads as missing from then on (index + generation handles, zero is never a valid generation).
+// Base of everything the engine owns: scene objects, components and assets. Objects live in the
+// slot table of their world (objects made outside any world, in their thread's own table); a
+// destroyed object's slot changes generation, so every Ref to it reads as missing from then on.
+// A handle names its table in the top bits of its index, so a handle of one world never resolves
+// in another, and worlds on different threads share no slots.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,7 +17,8 @@ namespace engine {
 
 class World;
 
-/// Index into the slot table plus the generation the slot had when the handle was made.
+/// Table and index into it (`index`: table in the top kTableBits, slot below) plus the generation
+/// the slot had when the handle was made.
 struct ObjectHandle {
   std::uint32_t index = 0;
   std::uint32_t generation = 0;  // 0 = empty handle
@@ -83,22 +87,60 @@ struct Slot {
   Object* object = nullptr;
   std::uint32_t generation = 1;
 };
-/// The slot table. Main thread only, like the rest of the engine. Constant-initialised, so
-/// reading it needs no start-up guard.
-extern std::vector<Slot> gSlots;
-inline std::vector<Slot>& slots() { return gSlots; }
 
-// The free slots, newest last, each with the handle it will give out: taking one writes the
-// table but reads nothing from it (its entries are seldom in the cache). Inline because every
-// component of every copy takes one.
-extern std::vector<ObjectHandle> gFreeSlots;
-[[gnu::noinline]] ObjectHandle growSlots(Object* o);
+inline constexpr unsigned kSlotBits = 24;  // slots per table: 16.7 million live objects
+inline constexpr std::uint32_t kSlotMask = (1u << kSlotBits) - 1;
+inline constexpr unsigned kMaxSlotTables = 1u << (32 - kSlotBits);
+
+/// One world's slots, or one thread's for objects made outside any world. A table is used by one
+/// thread at a time, like its world. Tables are never freed: when its world ends a table goes
+/// back to a pool with its generations, so old handles into it stay missing.
+struct SlotTable {
+  std::vector<Slot> slots;
+  // The free slots, newest last, each with the handle it will give out: taking one writes the
+  // table but reads nothing from it (its entries are seldom in the cache).
+  std::vector<ObjectHandle> free;
+  std::uint32_t id = 0;  // the top bits of every handle's index
+};
+
+/// Every table made so far, by id; an entry is written once, before any handle names it.
+extern std::atomic<SlotTable*> gSlotTables[kMaxSlotTables];
+/// Where this thread's new objects take their slots: its current world's table (see World), or
+/// none yet, and then the thread's own.
+extern constinit thread_local SlotTable* tCurrentSlots;
+
+/// A table from the pool (a new one when the pool is empty); ArgumentError past kMaxSlotTables.
+SlotTable* acquireSlotTable();
+void releaseSlotTable(SlotTable* table);
+[[gnu::noinline]] SlotTable& threadSlotTable();
+inline SlotTable& currentSlotTable() {
+  SlotTable* t = tCurrentSlots;
+  if (!t) [[unlikely]]
+    return threadSlotTable();
+  return *t;
+}
+
+/// Makes `table` the one new objects take their slots from until the scope ends.
+class SlotScope {
+ public:
+  explicit SlotScope(SlotTable* table) : previous_(tCurrentSlots) { tCurrentSlots = table; }
+  ~SlotScope() { tCurrentSlots = previous_; }
+  SlotScope(const SlotScope&) = delete;
+  SlotScope& operator=(const SlotScope&) = delete;
+
+ private:
+  SlotTable* previous_;
+};
+
+[[gnu::noinline]] ObjectHandle growSlots(SlotTable& table, Object* o);
+// Inline because every component of every copy takes one.
 inline ObjectHandle allocateSlot(Object* o) {
-  if (gFreeSlots.empty()) [[unlikely]]
-    return growSlots(o);
-  const ObjectHandle h = gFreeSlots.back();
-  gFreeSlots.pop_back();
-  gSlots[h.index].object = o;
+  SlotTable& t = currentSlotTable();
+  if (t.free.empty()) [[unlikely]]
+    return growSlots(t, o);
+  const ObjectHandle h = t.free.back();
+  t.free.pop_back();
+  t.slots[h.index & kSlotMask].object = o;
   return h;
 }
 [[gnu::noinline]] void copyName(std::string& to, const std::string& from);
@@ -115,12 +157,15 @@ inline Object::Object(const Object& other) : handle_(detail::allocateSlot(this))
 }
 
 inline bool Object::isAlive(ObjectHandle h) {
-  auto& s = detail::slots();
-  return h.generation != 0 && h.index < s.size() && s[h.index].generation == h.generation;
+  if (h.generation == 0) return false;
+  const detail::SlotTable* t = detail::gSlotTables[h.index >> detail::kSlotBits].load(std::memory_order_acquire);
+  const std::uint32_t i = h.index & detail::kSlotMask;
+  return t && i < t->slots.size() && t->slots[i].generation == h.generation;
 }
 
 inline Object* Object::resolve(ObjectHandle h) {
-  return isAlive(h) ? detail::slots()[h.index].object : nullptr;
+  if (!isAlive(h)) return nullptr;
+  return detail::gSlotTables[h.index >> detail::kSlotBits].load(std::memory_order_relaxed)->slots[h.index & detail::kSlotMask].object;
 }
 
 }  // namespace engine

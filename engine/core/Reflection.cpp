@@ -75,7 +75,8 @@ namespace detail {
 void throwMissingReference(const void* ref, ObjectHandle handle) {
   // Off the fast path: find the component field that holds this reference, if one does.
   std::string where;
-  for (const Slot& slot : slots()) {
+  // The components that could hold it live in this thread's current world.
+  for (const Slot& slot : currentSlotTable().slots) {
     const auto* c = dynamic_cast<const Component*>(slot.object);
     const TypeInfo* info = c ? c->typeInfo() : nullptr;
     if (!info) continue;

@@ -320,6 +320,7 @@ namespace engine {
 // ---- Scene loading (World) ----------------------------------------------------------------------
 
 Scene& World::loadScene(std::string_view path, bool additive) {
+  detail::SlotScope scope(presence_.slots);
   (void)AssetFiles::resolve(path);  // refuses a path that would leave the asset root
   std::string key(path);
   auto text = Assets::readText(key, {".json"});

@@ -2,6 +2,7 @@
 // the SceneObject members.
 #include "engine/core/SceneObject.h"
 
+#include <mutex>
 #include <unordered_set>
 
 #include "engine/core/Errors.h"
@@ -24,9 +25,11 @@ inline SceneObject::SceneObject(const std::string& name, const std::string* tag,
     : Object(name), transform_(&ownTransform_), tag_(tag), ownTransform_(placement) {}
 
 const std::string& SceneObject::internTag(std::string_view tag) {
-  // Nodes never move, so what an object points at stays put as tags are added. Main thread only,
-  // like the rest of the engine.
+  // Nodes never move, so what an object points at stays put as tags are added. Shared by the
+  // worlds of every thread; new tags are rare (objects copy the pointer), so a lock is cheap.
+  static std::mutex lock;
   static std::unordered_set<std::string, TagHash, std::equal_to<>> tags;
+  std::lock_guard<std::mutex> hold(lock);
   auto it = tags.find(tag);
   if (it == tags.end()) it = tags.emplace(tag).first;
   return *it;
@@ -64,6 +67,7 @@ void World::linkChild(SceneObject& o, Transform& parent) {
 }
 
 SceneObject& World::createObject(std::string name, Transform* parent) {
+  detail::SlotScope scope(presence_.slots);
   SceneObject& o = makeObject(name, nullptr, false);
   if (parent && !parent->sceneObject().isTemplate()) {
     o.scene_ = parent->sceneObject().scene_;
@@ -78,6 +82,7 @@ SceneObject& World::createObject(std::string name, Transform* parent) {
 }
 
 SceneObject& World::createTemplateObject(std::string name, Transform* parent) {
+  detail::SlotScope scope(presence_.slots);
   SceneObject& o = makeObject(name, nullptr, true);
   o.scene_ = nullptr;  // templates never run hooks
   if (parent)

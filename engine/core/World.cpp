@@ -2,6 +2,7 @@
 // and components come and go live). Beside it: objects (SceneObject.cpp), components
 // (Component.cpp), scenes (Scene.cpp), scene loading (SceneFile.cpp), the frame loop
 // (FrameLoop.cpp), coroutines, instantiation and destruction.
+#include <atomic>
 #include "engine/core/World.h"
 
 #include <algorithm>
@@ -16,11 +17,23 @@
 namespace engine {
 
 namespace {
-World*& currentWorld() {
-  static World* w = nullptr;
-  return w;
-}
+// The worlds alive on this thread, oldest first; the newest is the current one.
+thread_local std::vector<World*> tWorlds;
+constinit thread_local World* tCurrentWorld = nullptr;
 }  // namespace
+
+World::ThreadPresence::ThreadPresence(World* w) : world(w), slots(detail::acquireSlotTable()) {
+  tWorlds.push_back(w);
+  tCurrentWorld = w;
+  detail::tCurrentSlots = slots;
+}
+
+World::ThreadPresence::~ThreadPresence() {
+  std::erase(tWorlds, world);
+  tCurrentWorld = tWorlds.empty() ? nullptr : tWorlds.back();
+  detail::tCurrentSlots = tCurrentWorld ? tCurrentWorld->presence_.slots : nullptr;
+  detail::releaseSlotTable(slots);
+}
 
 // ---- World ------------------------------------------------------------------------------------
 
@@ -29,8 +42,6 @@ World::World() {
   scenes_.push_back(std::make_unique<Scene>("Untitled"));
   persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
   templates_ = std::make_unique<Scene>("(templates)");
-  previousCurrent_ = currentWorld();
-  currentWorld() = this;
 }
 
 World::~World() {
@@ -56,14 +67,13 @@ World::~World() {
   for (std::size_t i = 0; i < owned_.size; ++i) delete owned_.items[i];
   delete[] owned_.items;
   owned_ = {};
-  if (currentWorld() == this) currentWorld() = previousCurrent_;
 }
 
-World* World::current() { return currentWorld(); }
+World* World::current() { return tCurrentWorld; }
 
 World& World::require() {
-  if (!currentWorld()) throw MissingReferenceError("No world is running.");
-  return *currentWorld();
+  if (!tCurrentWorld) throw MissingReferenceError("No world is running.");
+  return *tCurrentWorld;
 }
 
 Assets& World::assets() {
@@ -72,7 +82,7 @@ Assets& World::assets() {
 }
 
 std::size_t World::nextSystemIndex() {
-  static std::size_t next = 0;
+  static std::atomic<std::size_t> next{0};  // types are first seen on any thread
   return next++;
 }
 

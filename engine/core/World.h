@@ -49,7 +49,8 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  /// The most recently created world still alive: what class-level helpers (singletons) use.
+  /// The most recently created world still alive on this thread: what class-level helpers
+  /// (singletons) use. Each thread has its own, so worlds on different threads never meet.
   static World* current();
   /// Like current(), but throws MissingReferenceError when there is no world.
   static World& require();
@@ -126,12 +127,26 @@ class World {
   /// Calls onPreCull on every live component of `object` (in order), catching and logging failures.
   void sendPreCull(SceneObject& object, Camera& camera);
 
+  /// True when `h` names a live object of this world: a handle of another world never does.
+  bool owns(ObjectHandle h) const {
+    return (h.index >> detail::kSlotBits) == presence_.slots->id && Object::isAlive(h);
+  }
+
   /// Number of live scene objects, templates excluded (for leak checks in soak tests).
   std::size_t liveObjectCount() const;
   /// Runs fn and logs (instead of throwing) any exception, naming the component.
   void guarded(Component& c, const char* hook, const std::function<void()>& fn);
 
  private:
+  // First, so it exists before any of the world's objects and outlives all of them: the world's
+  // slot table, current on this thread while the world lives (see World::current).
+  struct ThreadPresence {
+    explicit ThreadPresence(World* w);
+    ~ThreadPresence();
+    World* world;
+    detail::SlotTable* slots;
+  } presence_{this};
+
   friend class Transform;
   friend class Component;  // a default per-frame hook takes its component out of the pass
   friend class SceneObject;
@@ -339,7 +354,6 @@ class World {
   std::unique_ptr<Assets> assets_;
   Input input_;
   InputSource* inputSource_ = nullptr;
-  World* previousCurrent_ = nullptr;
 };
 
 template <class S>

@@ -21,8 +21,9 @@ struct Settings {
   std::vector<SortingLayerInfo> sortingLayers;
 };
 
+// Per thread: each thread's worlds read the settings once, and no thread waits for another.
 std::optional<Settings>& cache() {
-  static std::optional<Settings> settings;
+  static thread_local std::optional<Settings> settings;
   return settings;
 }
 

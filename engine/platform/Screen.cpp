@@ -8,9 +8,10 @@
 namespace engine {
 
 namespace {
-// A portrait phone screen until a window or a test says otherwise.
-int gWidth = 1080;
-int gHeight = 1920;
+// A portrait phone screen until a window or a test says otherwise. Per thread: each thread's
+// world has its own window (or none).
+thread_local int gWidth = 1080;
+thread_local int gHeight = 1920;
 }  // namespace
 
 int Screen::width() { return gWidth; }

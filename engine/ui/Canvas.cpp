@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -45,9 +46,8 @@ int Canvas::sortingLayerValue() const {
     int v = SortingLayer::GetLayerValueFromName(sortingLayerName);
     return v < 0 ? 0 : v;
   } catch (const std::exception& e) {
-    static bool warned = false;
-    if (!warned) log::warning(std::string("Canvas sorting layers are unavailable: ") + e.what());
-    warned = true;
+    static std::atomic<bool> warned{false};
+    if (!warned.exchange(true)) log::warning(std::string("Canvas sorting layers are unavailable: ") + e.what());
     return 0;
   }
 }

@@ -41,6 +41,7 @@ struct detail::WorldAccess {
   static void noteEndOfFrameWait(World& w) { w.noteEndOfFrameWait(); }
   static double now(const World& w, bool unscaled) { return w.now(unscaled); }
   static RoutineSlot& slotOf(const Routine& r) { return r.world->routines_[r.slot]; }
+  static SlotTable* slotTable(const World& w) { return w.presence_.slots; }
 };
 
 }  // namespace engine

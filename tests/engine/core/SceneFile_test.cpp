@@ -40,7 +40,7 @@ namespace {
 
 std::size_t liveObjects() {
   std::size_t n = 0;
-  for (const auto& slot : detail::slots())
+  for (const auto& slot : detail::currentSlotTable().slots)
     if (slot.object) ++n;
   return n;
 }

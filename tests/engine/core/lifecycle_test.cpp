@@ -210,7 +210,7 @@ TEST_F(Lifecycle, BadSceneFilesNameFileAndPath) {
   // The unknown type sits in a child: the failed load destroys the partial tree it had made.
   auto liveObjects = [] {
     std::size_t n = 0;
-    for (const auto& slot : detail::slots()) n += slot.object != nullptr;
+    for (const auto& slot : detail::currentSlotTable().slots) n += slot.object != nullptr;
     return n;
   };
   const std::size_t before = liveObjects();
