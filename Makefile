@@ -1,6 +1,6 @@
 # Front door. `make play` and `make test` are the two set-up commands; both install what is
 # missing first.
-.PHONY: deps play build test sanitize bench fuzz install package format check clean web serve test-web bench-web
+.PHONY: deps play build test sanitize tsan bench fuzz install package format check clean web serve test-web bench-web
 
 CTEST_ARGS ?= --output-on-failure -j $(shell nproc)
 PREFIX ?= /usr/local
@@ -25,6 +25,15 @@ sanitize: deps
 	@cmake --build --preset asan-ubsan
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --test-dir build/asan-ubsan $(CTEST_ARGS)
+
+# The tests that run worlds on several threads, under ThreadSanitizer (clang).
+TSAN_TESTS ?= OnThreads|SeveralThreads|WorldHandles
+tsan: deps
+	@scripts/install-deps --tsan
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan --target engine_tests app_tests pelmora
+	@TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+		ctest --test-dir build/tsan -R '$(TSAN_TESTS)' $(CTEST_ARGS)
 
 bench: deps
 	@cmake --preset bench >/dev/null

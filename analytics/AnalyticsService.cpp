@@ -58,7 +58,8 @@ std::string_view toString(TrackingAuthorization answer) {
 }
 
 AnalyticsService& AnalyticsService::instance() {
-  static AnalyticsService service;
+  // One per thread: its listener is a component of the thread's own world.
+  static thread_local AnalyticsService service;
   return service;
 }
 

@@ -51,6 +51,7 @@ class AnalyticsService {
   /// File name of the outbox in the persistent data folder.
   static constexpr std::string_view kOutboxFileName = "analytics-outbox.jsonl";
 
+  /// The service of this thread (each thread runs its own world, whose components listen to it).
   static AnalyticsService& instance();
 
   /// Reads the settings and starts a session for the running platform, recording a

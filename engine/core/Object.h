@@ -158,14 +158,18 @@ inline Object::Object(const Object& other) : handle_(detail::allocateSlot(this))
 
 inline bool Object::isAlive(ObjectHandle h) {
   if (h.generation == 0) return false;
-  const detail::SlotTable* t = detail::gSlotTables[h.index >> detail::kSlotBits].load(std::memory_order_acquire);
+  const detail::SlotTable* t =
+      detail::gSlotTables[h.index >> detail::kSlotBits].load(std::memory_order_acquire);
   const std::uint32_t i = h.index & detail::kSlotMask;
   return t && i < t->slots.size() && t->slots[i].generation == h.generation;
 }
 
 inline Object* Object::resolve(ObjectHandle h) {
   if (!isAlive(h)) return nullptr;
-  return detail::gSlotTables[h.index >> detail::kSlotBits].load(std::memory_order_relaxed)->slots[h.index & detail::kSlotMask].object;
+  return detail::gSlotTables[h.index >> detail::kSlotBits]
+      .load(std::memory_order_relaxed)
+      ->slots[h.index & detail::kSlotMask]
+      .object;
 }
 
 }  // namespace engine

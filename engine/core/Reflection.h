@@ -9,6 +9,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -102,14 +103,19 @@ struct TypeInfo {
   std::map<std::string, MethodFn, std::less<>> methods;
 
  private:
-  mutable signed char holdsReferences_ = -1;  // worked out on first use, once bases are registered
+  // Worked out on first use, once bases are registered; read and written as an atomic, since
+  // worlds on several threads copy the same types (the answer is the same on every thread).
+  mutable signed char holdsReferences_ = -1;
   bool findReferences() const;
 
  public:
   /// Own and inherited lookups.
   const FieldInfo* findField(std::string_view field) const;
   /// True when a field (own or inherited) holds references that a copy must remap.
-  bool holdsReferences() const { return holdsReferences_ >= 0 ? holdsReferences_ == 1 : findReferences(); }
+  bool holdsReferences() const {
+    const signed char known = std::atomic_ref<signed char>(holdsReferences_).load(std::memory_order_relaxed);
+    return known >= 0 ? known == 1 : findReferences();
+  }
   const MethodFn* findMethod(std::string_view method) const;
   void forEachField(const std::function<void(const FieldInfo&)>& fn) const;
   const TypeInfo* baseInfo() const;

@@ -97,7 +97,8 @@ class SceneObject final : public Object {
 template <class T, class... A>
 T& SceneObject::addComponent(A&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "addComponent needs a Component type");
-  detail::SlotScope scope(detail::gSlotTables[handle().index >> detail::kSlotBits].load(std::memory_order_relaxed));
+  detail::SlotScope scope(
+      detail::gSlotTables[handle().index >> detail::kSlotBits].load(std::memory_order_relaxed));
   return static_cast<T&>(attach(std::make_unique<T>(std::forward<A>(args)...)));
 }
 

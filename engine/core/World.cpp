@@ -2,10 +2,10 @@
 // and components come and go live). Beside it: objects (SceneObject.cpp), components
 // (Component.cpp), scenes (Scene.cpp), scene loading (SceneFile.cpp), the frame loop
 // (FrameLoop.cpp), coroutines, instantiation and destruction.
-#include <atomic>
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <span>
 
 #include "engine/core/Assets.h"

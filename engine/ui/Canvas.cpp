@@ -47,7 +47,8 @@ int Canvas::sortingLayerValue() const {
     return v < 0 ? 0 : v;
   } catch (const std::exception& e) {
     static std::atomic<bool> warned{false};
-    if (!warned.exchange(true)) log::warning(std::string("Canvas sorting layers are unavailable: ") + e.what());
+    if (!warned.exchange(true))
+      log::warning(std::string("Canvas sorting layers are unavailable: ") + e.what());
     return 0;
   }
 }
