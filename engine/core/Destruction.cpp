@@ -46,12 +46,13 @@ void World::destroyImmediate(Object& object) {
 
 void World::destroyComponentNow(Component& c) {
   SceneObject& o = *c.owner_;
-  noteShapeChange(o);
   stopAllCoroutines(c);
   goDormant(c);
   if (c.created_) PELMORA_GUARD(c, "onDestroy", c.onDestroy());
   if (c.startQueued_) std::erase(pendingStarts_, &c);
   erase(o.components_, &c);
+  // Counted once it is gone: a copy made by the hook above still saw it.
+  noteShapeChange(o);
   free(c);
 }
 
@@ -65,7 +66,6 @@ void collectTree(SceneObject& s, std::vector<SceneObject*>& tree) {
 void World::destroyNow(SceneObject& o) {
   // onDisable for the whole tree first, then onDestroy, then release (children first). The list
   // is the world's, reused; a hook that destroys another tree meanwhile gets a fresh one.
-  noteShapeChange(o);
   std::vector<SceneObject*> tree = std::move(destroyingTree_);
   tree.clear();
   collectTree(o, tree);
@@ -82,10 +82,13 @@ void World::destroyNow(SceneObject& o) {
   for (SceneObject* s : tree)
     for (Component* c : s->components_)
       if (c->created_ && c != s->transform_) PELMORA_GUARD(*c, "onDestroy", c->onDestroy());
-  if (Transform* p = o.transform_->parent_)
+  if (Transform* p = o.transform_->parent_) {
     erase(p->children_, o.transform_);
-  else
+    // Counted once it is unlinked: a copy made by a hook above still saw the tree.
+    noteShapeChange(p->sceneObject());
+  } else {
     removeRoot(o);
+  }
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     SceneObject* s = *it;
     // Only a component still waiting for onStart is in the queue: no scan for the others.

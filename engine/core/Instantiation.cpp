@@ -47,10 +47,12 @@ const detail::CopyRecipe& World::recipeFor(const SceneObject& original, detail::
     return scratch;
   }
   std::unique_ptr<detail::CopyRecipe>& kept = original.copyRecipe_;
-  if (!kept || kept->edits != templateEdits_) {
+  // Changes are counted by the world the template belongs to, whichever world copies it.
+  const std::uint64_t edits = original.world().templateEdits_;
+  if (!kept || kept->edits != edits) {
     auto fresh = std::make_unique<detail::CopyRecipe>();
     writeRecipe(original, detail::CopyRecipe::kNoParent, *fresh);
-    fresh->edits = templateEdits_;
+    fresh->edits = edits;
     kept = std::move(fresh);
   } else {
 #ifndef NDEBUG
@@ -80,6 +82,7 @@ SceneObject& World::copyFrom(const detail::CopyRecipe& recipe, CopyPlan& plan, b
     o.scene_ = scene;  // set here, so attaching the copy needs no second walk of it
     o.layer_ = src.layer_;
     o.activeSelf_ = src.activeSelf_;
+    o.transform_->enabled_ = src.transform_->enabled_;
     o.transform_->children_.reserve(n.children);
     // Whether it goes live is recorded as the copy is made, so activating needs no walk of it.
     bool live = !asTemplate;

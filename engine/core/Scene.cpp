@@ -51,6 +51,18 @@ Scene& World::createScene(std::string name) {
 void World::unloadScene(Scene& scene) {
   if (&scene == persistent_.get()) throw ArgumentError("The persistent scene cannot be unloaded.");
   for (SceneObject* o : scene.rootObjects()) destroyNow(*o);
+  // Objects of the scene moved into a template go with it too: nothing may keep pointing at it.
+  std::vector<Ref<SceneObject>> inside;
+  std::function<void(SceneObject&)> find = [&](SceneObject& o) {
+    if (o.scene_ == &scene) {
+      inside.emplace_back(o);
+      return;
+    }
+    for (Transform* child : o.transform_->children_) find(child->sceneObject());
+  };
+  for (SceneObject* t : templates_->rootObjects()) find(*t);
+  for (const Ref<SceneObject>& o : inside)  // a hook may have destroyed the next one
+    if (o) destroyNow(*o);
   auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == &scene; });
   if (it == scenes_.end()) return;
   std::size_t idx = static_cast<std::size_t>(it - scenes_.begin());
@@ -68,7 +80,7 @@ std::vector<Scene*> World::loadedScenes() const {
 
 void World::forEachObject(const std::function<void(SceneObject&)>& fn, bool includeInactive) const {
   std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
-    if (!includeInactive && !o.activeInHierarchy_) return;
+    if (o.isTemplate() || (!includeInactive && !o.activeInHierarchy_)) return;  // templates: inert data
     fn(o);
     for (Transform* child : o.transform_->children_) walk(child->sceneObject());
   };

@@ -176,7 +176,8 @@ void World::onEnabledChanged(Component& c, bool value) {
 }
 
 void World::collectNewlyActive(SceneObject& o, std::vector<Activating>& out) {
-  if (!o.activeSelf_ || o.activeInHierarchy_) return;
+  // A template under a scene object stays inert, and so does everything under it.
+  if (!o.activeSelf_ || o.activeInHierarchy_ || o.isTemplate()) return;
   goLiveNode(o);
   listHookedComponents(o, out);
   for (Transform* child : o.transform_->children_) collectNewlyActive(child->sceneObject(), out);
