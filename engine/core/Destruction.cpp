@@ -4,6 +4,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/World.h"
+#include "engine/core/detail/Hierarchy.h"
 #include "engine/core/detail/WorldInternals.h"
 
 namespace engine {
@@ -50,9 +51,8 @@ void World::destroyComponentNow(Component& c) {
   goDormant(c);
   if (c.created_) PELMORA_GUARD(c, "onDestroy", c.onDestroy());
   if (c.startQueued_) std::erase(pendingStarts_, &c);
-  erase(o.components_, &c);
-  // Counted once it is gone: a copy made by the hook above still saw it.
-  noteShapeChange(o);
+  // Taken out after its hook: a copy the hook made of the tree still had it.
+  detail::Hierarchy::removeComponent(o, c);
   free(c);
 }
 
@@ -82,20 +82,18 @@ void World::destroyNow(SceneObject& o) {
   for (SceneObject* s : tree)
     for (Component* c : s->components_)
       if (c->created_ && c != s->transform_) PELMORA_GUARD(*c, "onDestroy", c->onDestroy());
-  if (Transform* p = o.transform_->parent_) {
-    erase(p->children_, o.transform_);
-    // Counted once it is unlinked: a copy made by a hook above still saw the tree.
-    noteShapeChange(p->sceneObject());
-  } else {
+  // Unlinked after the hooks: a copy they made of the tree still had it.
+  if (o.transform_->parent_)
+    detail::Hierarchy::removeChild(*o.transform_);
+  else
     removeRoot(o);
-  }
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     SceneObject* s = *it;
     // Only a component still waiting for onStart is in the queue: no scan for the others.
     for (Component* c : s->components_)
       if (c->startQueued_) std::erase(pendingStarts_, c);
-    SmallVector<Component*, 4> comps;
-    comps.swap(s->components_);  // the object's list is empty while its components go
+    // The object's list is empty while its components go.
+    SmallVector<Component*, 4> comps = detail::Hierarchy::takeComponents(*s);
     for (Component* c : comps) free(*c);
     free(*s);
   }

@@ -6,6 +6,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/World.h"
+#include "engine/core/detail/Hierarchy.h"
 #include "engine/core/detail/WorldInternals.h"
 
 namespace engine {
@@ -18,12 +19,9 @@ std::vector<SceneObject*> Scene::rootObjects() const {
   return out;
 }
 
-void World::addRoot(Scene& scene, SceneObject& o) { scene.roots_.push_back(Ref<SceneObject>(o)); }
-
 void World::removeRoot(SceneObject& o) {
   // A root is listed only in its own scene (templates in the template list).
-  Scene& s = o.scene_ ? *o.scene_ : *templates_;
-  std::erase_if(s.roots_, [&](const Ref<SceneObject>& r) { return r.get() == &o || !r; });
+  detail::Hierarchy::removeRoot(o.scene_ ? *o.scene_ : *templates_, o);
 }
 
 void World::setSceneRecursive(SceneObject& o, Scene* scene) {
@@ -39,7 +37,7 @@ void World::dontDestroyOnLoad(SceneObject& o) {
   }
   removeRoot(o);
   setSceneRecursive(o, persistent_.get());
-  addRoot(*persistent_, o);
+  detail::Hierarchy::addRoot(*persistent_, o);
 }
 
 Scene& World::createScene(std::string name) {
