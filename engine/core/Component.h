@@ -20,6 +20,9 @@ class Collider;
 struct Collision;
 class Camera;
 struct TypeInfo;
+namespace detail {
+struct Hierarchy;
+}
 
 /// The argument an invoke, animation event or button binding can pass to a named method.
 struct MethodArg;
@@ -88,6 +91,7 @@ class Component : public Object {
  private:
   friend class World;
   friend class SceneObject;
+  friend struct detail::Hierarchy;
   static constexpr std::uint8_t kNoUpdate = 1, kNoLateUpdate = 2, kNoCreate = 4, kNoEnable = 8,
                                 kNoDisable = 16, kNoStart = 32;
   static constexpr std::uint8_t kNoFrameHooks = kNoStart | kNoUpdate | kNoLateUpdate;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/World.h"
+#include "engine/core/detail/Hierarchy.h"
 #include "engine/core/detail/WorldInternals.h"
 
 namespace engine {
@@ -46,12 +47,12 @@ void World::destroyImmediate(Object& object) {
 
 void World::destroyComponentNow(Component& c) {
   SceneObject& o = *c.owner_;
-  noteShapeChange(o);
   stopAllCoroutines(c);
   goDormant(c);
   if (c.created_) PELMORA_GUARD(c, "onDestroy", c.onDestroy());
   if (c.startQueued_) std::erase(pendingStarts_, &c);
-  erase(o.components_, &c);
+  // Taken out after its hook: a copy the hook made of the tree still had it.
+  detail::Hierarchy::removeComponent(o, c);
   free(c);
 }
 
@@ -65,7 +66,6 @@ void collectTree(SceneObject& s, std::vector<SceneObject*>& tree) {
 void World::destroyNow(SceneObject& o) {
   // onDisable for the whole tree first, then onDestroy, then release (children first). The list
   // is the world's, reused; a hook that destroys another tree meanwhile gets a fresh one.
-  noteShapeChange(o);
   std::vector<SceneObject*> tree = std::move(destroyingTree_);
   tree.clear();
   collectTree(o, tree);
@@ -82,8 +82,9 @@ void World::destroyNow(SceneObject& o) {
   for (SceneObject* s : tree)
     for (Component* c : s->components_)
       if (c->created_ && c != s->transform_) PELMORA_GUARD(*c, "onDestroy", c->onDestroy());
-  if (Transform* p = o.transform_->parent_)
-    erase(p->children_, o.transform_);
+  // Unlinked after the hooks: a copy they made of the tree still had it.
+  if (o.transform_->parent_)
+    detail::Hierarchy::removeChild(*o.transform_);
   else
     removeRoot(o);
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
@@ -91,8 +92,8 @@ void World::destroyNow(SceneObject& o) {
     // Only a component still waiting for onStart is in the queue: no scan for the others.
     for (Component* c : s->components_)
       if (c->startQueued_) std::erase(pendingStarts_, c);
-    SmallVector<Component*, 4> comps;
-    comps.swap(s->components_);  // the object's list is empty while its components go
+    // The object's list is empty while its components go.
+    SmallVector<Component*, 4> comps = detail::Hierarchy::takeComponents(*s);
     for (Component* c : comps) free(*c);
     free(*s);
   }

@@ -8,6 +8,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/core/detail/CopyRecipe.h"
+#include "engine/core/detail/Hierarchy.h"
 #include "engine/core/detail/WorldInternals.h"
 
 namespace engine {
@@ -30,14 +31,6 @@ void World::writeRecipe(const SceneObject& src, std::uint32_t parent, detail::Co
   for (Transform* child : src.transform_->children_) writeRecipe(child->sceneObject(), at, recipe);
 }
 
-void World::noteShapeChange(const SceneObject& at) {
-  for (const Transform* t = at.transform_; t; t = t->parent_)
-    if (t->owner_->isTemplate()) {
-      ++templateEdits_;
-      return;
-    }
-}
-
 const detail::CopyRecipe& World::recipeFor(const SceneObject& original, detail::CopyRecipe& scratch) {
   // A copy made while another is being made (from a copy constructor) leaves kept recipes alone:
   // the outer copy is still reading one.
@@ -47,18 +40,20 @@ const detail::CopyRecipe& World::recipeFor(const SceneObject& original, detail::
     return scratch;
   }
   std::unique_ptr<detail::CopyRecipe>& kept = original.copyRecipe_;
-  if (!kept || kept->edits != templateEdits_) {
+  // The template's own tree counts its changes, whichever world copies it.
+  const std::uint64_t shape = detail::Hierarchy::shapeOf(original);
+  if (!kept || kept->shape != shape) {
     auto fresh = std::make_unique<detail::CopyRecipe>();
     writeRecipe(original, detail::CopyRecipe::kNoParent, *fresh);
-    fresh->edits = templateEdits_;
+    fresh->shape = shape;
     kept = std::move(fresh);
   } else {
 #ifndef NDEBUG
-    // A change of shape that was not counted would copy from freed objects: check every use.
+    // A change of shape the tree did not count would copy from freed objects: check every use.
     scratch.clear();
     writeRecipe(original, detail::CopyRecipe::kNoParent, scratch);
     if (scratch.nodes != kept->nodes || scratch.parts != kept->parts) {
-      std::fprintf(stderr, "A kept copy recipe for '%s' is stale: a template change was not counted.\n",
+      std::fprintf(stderr, "A kept copy recipe for '%s' is stale: a change of its tree was not counted.\n",
                    original.name().c_str());
       std::abort();
     }
@@ -80,27 +75,24 @@ SceneObject& World::copyFrom(const detail::CopyRecipe& recipe, CopyPlan& plan, b
     o.scene_ = scene;  // set here, so attaching the copy needs no second walk of it
     o.layer_ = src.layer_;
     o.activeSelf_ = src.activeSelf_;
+    o.transform_->enabled_ = src.transform_->enabled_;
     o.transform_->children_.reserve(n.children);
     // Whether it goes live is recorded as the copy is made, so activating needs no walk of it.
     bool live = !asTemplate;
     if (n.parent != detail::CopyRecipe::kNoParent) {
       const auto& [parent, parentLive] = made[n.parent];
-      o.transform_->parent_ = parent->transform_;
-      parent->transform_->children_.push_back(o.transform_);
+      detail::Hierarchy::addChild(*parent->transform_, *o.transform_);
       live = parentLive;
     } else if (asTemplate) {
-      templates_->roots_.push_back(Ref<SceneObject>(o));
+      detail::Hierarchy::addRoot(*templates_, o);
     }
     for (const auto* end = part + n.components; part != end; ++part) {
       const Component& sc = *part->source;
       Component& c = own(std::unique_ptr<Component>(part->clone(sc)));
-      c.owner_ = &o;
-      c.order_ = nextOrder_++;
       c.enabled_ = sc.enabled_;
       c.typeInfo_ = part->type;  // a registered copy has the original's type
       c.typeLooked_ = true;
-      c.hookFlags_ = part->type->defaultHooks;  // the hooks its type leaves alone are not called
-      o.components_.push_back(&c);
+      detail::Hierarchy::addComponent(o, c, nextOrder_++, part->type->defaultHooks);
       if (remaps && part->type->holdsReferences()) plan.toRemap.emplace_back(&c, part->type);
     }
     live = live && o.activeSelf_;
@@ -181,13 +173,10 @@ SceneObject& World::cloneTree(const SceneObject& original, bool asTemplate, Scen
 Scene* World::sceneFor(Transform* parent) { return parent ? parent->sceneObject().scene_ : &activeScene(); }
 
 void World::attachCopy(SceneObject& copy, Transform* parent) {
-  if (parent) {
-    noteShapeChange(parent->sceneObject());  // a scene object may sit inside a template
-    copy.transform_->parent_ = parent;
-    parent->children_.push_back(copy.transform_);
-  } else {
-    addRoot(activeScene(), copy);
-  }
+  if (parent)
+    detail::Hierarchy::addChild(*parent, *copy.transform_);
+  else
+    detail::Hierarchy::addRoot(activeScene(), copy);
 }
 
 SceneObject& World::prepareCopy(const SceneObject& original, Transform* parent, bool worldPositionStays) {
@@ -213,9 +202,7 @@ Ref<SceneObject> World::instantiate(const SceneObject& original, Transform* pare
     // A copy into a template stays an inert template.
     SceneObject& copy = cloneTree(original, true, nullptr);
     removeRoot(copy);
-    noteShapeChange(parent->sceneObject());
-    copy.transform_->parent_ = parent;
-    parent->children_.push_back(copy.transform_);
+    detail::Hierarchy::addChild(*parent, *copy.transform_);
     return Ref<SceneObject>(copy);
   }
   // Taken before activation: a hook it runs may destroy the copy at once.
@@ -239,6 +226,7 @@ Ref<SceneObject> World::instantiate(const SceneObject& original, Vector3 positio
 
 Ref<Component> World::instantiateComponent(const Component& component, Transform* parent,
                                            bool worldPositionStays) {
+  detail::SlotScope scope(presence_.slots);
   const SceneObject& src = component.sceneObject();
   // The matching component sits at the same index in the copy.
   std::size_t index = 0;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/World.h"
+#include "engine/core/detail/Hierarchy.h"
 #include "engine/core/detail/WorldInternals.h"
 
 namespace engine {
@@ -18,12 +19,9 @@ std::vector<SceneObject*> Scene::rootObjects() const {
   return out;
 }
 
-void World::addRoot(Scene& scene, SceneObject& o) { scene.roots_.push_back(Ref<SceneObject>(o)); }
-
 void World::removeRoot(SceneObject& o) {
   // A root is listed only in its own scene (templates in the template list).
-  Scene& s = o.scene_ ? *o.scene_ : *templates_;
-  std::erase_if(s.roots_, [&](const Ref<SceneObject>& r) { return r.get() == &o || !r; });
+  detail::Hierarchy::removeRoot(o.scene_ ? *o.scene_ : *templates_, o);
 }
 
 void World::setSceneRecursive(SceneObject& o, Scene* scene) {
@@ -39,7 +37,7 @@ void World::dontDestroyOnLoad(SceneObject& o) {
   }
   removeRoot(o);
   setSceneRecursive(o, persistent_.get());
-  addRoot(*persistent_, o);
+  detail::Hierarchy::addRoot(*persistent_, o);
 }
 
 Scene& World::createScene(std::string name) {
@@ -51,6 +49,18 @@ Scene& World::createScene(std::string name) {
 void World::unloadScene(Scene& scene) {
   if (&scene == persistent_.get()) throw ArgumentError("The persistent scene cannot be unloaded.");
   for (SceneObject* o : scene.rootObjects()) destroyNow(*o);
+  // Objects of the scene moved into a template go with it too: nothing may keep pointing at it.
+  std::vector<Ref<SceneObject>> inside;
+  std::function<void(SceneObject&)> find = [&](SceneObject& o) {
+    if (o.scene_ == &scene) {
+      inside.emplace_back(o);
+      return;
+    }
+    for (Transform* child : o.transform_->children_) find(child->sceneObject());
+  };
+  for (SceneObject* t : templates_->rootObjects()) find(*t);
+  for (const Ref<SceneObject>& o : inside)  // a hook may have destroyed the next one
+    if (o) destroyNow(*o);
   auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == &scene; });
   if (it == scenes_.end()) return;
   std::size_t idx = static_cast<std::size_t>(it - scenes_.begin());
@@ -68,7 +78,7 @@ std::vector<Scene*> World::loadedScenes() const {
 
 void World::forEachObject(const std::function<void(SceneObject&)>& fn, bool includeInactive) const {
   std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
-    if (!includeInactive && !o.activeInHierarchy_) return;
+    if (o.isTemplate() || (!includeInactive && !o.activeInHierarchy_)) return;  // templates: inert data
     fn(o);
     for (Transform* child : o.transform_->children_) walk(child->sceneObject());
   };

@@ -9,6 +9,9 @@
 namespace engine {
 
 class SceneObject;
+namespace detail {
+struct Hierarchy;
+}
 
 class Scene {
  public:
@@ -21,6 +24,7 @@ class Scene {
 
  private:
   friend class World;
+  friend struct detail::Hierarchy;
   std::string name_, path_;
   std::vector<Ref<SceneObject>> roots_;
 };

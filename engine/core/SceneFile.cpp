@@ -8,6 +8,7 @@
 #include "engine/core/ReflectionJson.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/core/detail/Hierarchy.h"
 #include "engine/core/detail/WorldInternals.h"
 #include "engine/platform/AssetFiles.h"
 #include "engine/platform/Layers.h"
@@ -239,7 +240,7 @@ SceneObject& readObject(World& world, const nlohmann::json& j, LoadContext& ctx,
         c = &o.transform();
       } else {
         if (!info->create) ctx.fail("component type \"" + type + "\" cannot be created from a file");
-        c = &detail::WorldAccess::attachComponent(world, o, info->create());
+        c = &detail::WorldAccess::attachComponent(world, o, info->create(), info->defaultHooks);
       }
       pending.push_back({c, &cj, ctx.path});
     }
@@ -339,7 +340,7 @@ Scene& World::loadScene(std::string_view path, bool additive) {
   for (SceneObject* r : roots) {
     removeRoot(*r);
     setSceneRecursive(*r, &scene);
-    addRoot(scene, *r);
+    detail::Hierarchy::addRoot(scene, *r);
   }
   // All onCreate of the scene's active objects, then all onEnable; onStart before the first frame.
   activateTrees(roots);

@@ -8,6 +8,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/World.h"
 #include "engine/core/detail/CopyRecipe.h"
+#include "engine/core/detail/Hierarchy.h"
 #include "engine/core/detail/WorldInternals.h"
 
 namespace engine {
@@ -46,24 +47,18 @@ SceneObject& World::makeObject(const std::string& name, const Transform* placeme
       std::unique_ptr<SceneObject>(new SceneObject(name, tag ? tag : &SceneObject::untagged(), placement)));
   Transform& t = *o.transform_;
   t.world_ = this;  // owned with its object, not on its own: freeing it alone does nothing
-  t.owner_ = &o;
-  t.order_ = nextOrder_++;
   // A Transform has no hooks of its own: nothing to create, start or call each frame, so it never
   // waits in the start queue or sits in the per-frame lists.
   t.created_ = !asTemplate;
   t.started_ = true;
-  t.hookFlags_ = Component::defaultHooksOf<Transform>();
-  o.transform_ = &t;
   o.components_.reserve(components);
-  o.components_.push_back(&t);
+  detail::Hierarchy::addComponent(o, t, nextOrder_++, Component::defaultHooksOf<Transform>());
   o.activeInHierarchy_ = false;
   return o;
 }
 
 void World::linkChild(SceneObject& o, Transform& parent) {
-  noteShapeChange(parent.sceneObject());
-  o.transform_->parent_ = &parent;
-  parent.children_.push_back(o.transform_);
+  detail::Hierarchy::addChild(parent, *o.transform_);
 }
 
 SceneObject& World::createObject(std::string name, Transform* parent) {
@@ -76,7 +71,7 @@ SceneObject& World::createObject(std::string name, Transform* parent) {
   } else {
     o.scene_ = &activeScene();
     o.activeInHierarchy_ = true;
-    addRoot(activeScene(), o);
+    detail::Hierarchy::addRoot(activeScene(), o);
   }
   return o;
 }
@@ -88,7 +83,7 @@ SceneObject& World::createTemplateObject(std::string name, Transform* parent) {
   if (parent)
     linkChild(o, *parent);
   else
-    templates_->roots_.push_back(Ref<SceneObject>(o));
+    detail::Hierarchy::addRoot(*templates_, o);
   return o;
 }
 
@@ -102,8 +97,8 @@ void SceneObject::setLayer(int layer) {
 
 void SceneObject::setActive(bool value) { world().onActiveChanged(*this, value); }
 
-Component& SceneObject::attach(std::unique_ptr<Component> c) {
-  return world().attachComponent(*this, std::move(c));
+Component& SceneObject::attach(std::unique_ptr<Component> c, std::uint8_t defaultHooks) {
+  return world().attachComponent(*this, std::move(c), defaultHooks);
 }
 
 Component* SceneObject::getComponentByTypeName(std::string_view typeName) const {

@@ -16,7 +16,8 @@ namespace engine {
 class Scene;
 namespace detail {
 struct CopyRecipe;
-}
+struct Hierarchy;
+}  // namespace detail
 
 class SceneObject final : public Object {
  public:
@@ -74,12 +75,13 @@ class SceneObject final : public Object {
  private:
   friend class World;
   friend class Transform;
+  friend struct detail::Hierarchy;
   SceneObject(const std::string& name, const std::string* tag, const Transform* placement);
   /// The one kept copy of a tag's text. A game uses a handful of tags on thousands of objects, so
   /// objects point at it: copying an object copies no text.
   static const std::string& internTag(std::string_view tag);
   static const std::string& untagged();
-  Component& attach(std::unique_ptr<Component> c);
+  Component& attach(std::unique_ptr<Component> c, std::uint8_t defaultHooks);
 
   Transform* transform_ = nullptr;
   SmallVector<Component*, 4> components_;  // owned by the world; [0] is the Transform
@@ -88,6 +90,7 @@ class SceneObject final : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
+  std::uint64_t shape_ = 0;  // changes of shape this object's tree has seen (see detail::Hierarchy)
   // How to copy this object's tree, kept while it is a template that is copied (see World).
   mutable std::unique_ptr<detail::CopyRecipe> copyRecipe_;
   // The Transform lives inside its object: made, kept and freed with it, in the same storage.
@@ -99,7 +102,8 @@ T& SceneObject::addComponent(A&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "addComponent needs a Component type");
   detail::SlotScope scope(
       detail::gSlotTables[handle().index >> detail::kSlotBits].load(std::memory_order_relaxed));
-  return static_cast<T&>(attach(std::make_unique<T>(std::forward<A>(args)...)));
+  return static_cast<T&>(
+      attach(std::make_unique<T>(std::forward<A>(args)...), Component::defaultHooksOf<T>()));
 }
 
 template <class T>

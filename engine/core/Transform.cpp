@@ -6,6 +6,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/core/detail/Hierarchy.h"
 
 namespace engine {
 
@@ -19,22 +20,18 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   Quaternion rot = rotation();
   Vector3 scl = lossyScale();
   World& w = world();
-  w.noteShapeChange(me);  // its tree before the move, and where it goes
-  if (parent) w.noteShapeChange(parent->sceneObject());
-  if (parent_) {
-    erase(parent_->children_, this);
-  } else {
+  if (parent_)
+    detail::Hierarchy::removeChild(*this);
+  else
     w.removeRoot(me);
-  }
-  parent_ = parent;
   if (parent) {
-    parent->children_.push_back(this);
+    detail::Hierarchy::addChild(*parent, *this);
     if (!me.isTemplate() && !parent->sceneObject().isTemplate() &&
         me.scene() != parent->sceneObject().scene())
       w.setSceneRecursive(me, parent->sceneObject().scene());
   } else if (!me.isTemplate()) {
     Scene* scene = me.scene() ? me.scene() : &w.activeScene();
-    w.addRoot(*scene, me);
+    detail::Hierarchy::addRoot(*scene, me);
   }
   if (worldPositionStays) {
     setPosition(pos);
@@ -66,14 +63,7 @@ int Transform::getSiblingIndex() const {
   return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
 }
 
-void Transform::setSiblingIndex(int index) {
-  if (!parent_) return;
-  world().noteShapeChange(parent_->sceneObject());
-  auto& sib = parent_->children_;
-  erase(sib, this);
-  index = std::clamp(index, 0, static_cast<int>(sib.size()));
-  sib.insert(sib.begin() + index, this);
-}
+void Transform::setSiblingIndex(int index) { detail::Hierarchy::setSiblingIndex(*this, index); }
 
 void Transform::setAsLastSibling() {
   if (parent_) setSiblingIndex(static_cast<int>(parent_->children_.size()));

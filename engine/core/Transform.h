@@ -13,6 +13,10 @@
 
 namespace engine {
 
+namespace detail {
+struct Hierarchy;
+}
+
 enum class Space { World, Self };
 
 class Transform final : public Component {
@@ -97,6 +101,7 @@ class Transform final : public Component {
  private:
   friend class World;
   friend class SceneObject;
+  friend struct detail::Hierarchy;
   Transform* parent_ = nullptr;
   SmallVector<Transform*, 4> children_;
   Vector3 localPosition_;

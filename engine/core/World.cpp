@@ -12,6 +12,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/detail/CopyRecipe.h"
+#include "engine/core/detail/Hierarchy.h"
 #include "engine/core/detail/WorldInternals.h"
 
 namespace engine {
@@ -50,8 +51,7 @@ World::~World() {
   // Tear down scenes with the normal destruction hooks, then templates and assets.
   // Lists emptied first, so tearing down n roots is not n scans of the root lists.
   auto tearDown = [this](Scene& scene) {
-    std::vector<SceneObject*> roots = scene.rootObjects();
-    scene.roots_.clear();
+    std::vector<SceneObject*> roots = detail::Hierarchy::takeRoots(scene);
     for (SceneObject* o : roots) destroyNow(*o);
   };
   for (auto& s : scenes_) tearDown(*s);
@@ -131,13 +131,10 @@ void World::guarded(Component& c, const char* hook, const std::function<void()>&
   PELMORA_GUARD(c, hook, fn());
 }
 
-Component& World::attachComponent(SceneObject& o, std::unique_ptr<Component> c) {
+Component& World::attachComponent(SceneObject& o, std::unique_ptr<Component> c, std::uint8_t defaultHooks) {
   if (dynamic_cast<Transform*>(c.get())) throw ArgumentError("A scene object already has its Transform.");
-  noteShapeChange(o);
   Component& comp = own(std::move(c));
-  comp.owner_ = &o;
-  comp.order_ = nextOrder_++;
-  o.components_.push_back(&comp);
+  detail::Hierarchy::addComponent(o, comp, nextOrder_++, defaultHooks);
   if (!o.isTemplate() && o.activeInHierarchy_) {
     const Activating added[] = {{&comp, comp.handle()}};
     createThenEnable(added);
@@ -186,7 +183,8 @@ void World::onEnabledChanged(Component& c, bool value) {
 }
 
 void World::collectNewlyActive(SceneObject& o, std::vector<Activating>& out) {
-  if (!o.activeSelf_ || o.activeInHierarchy_) return;
+  // A template under a scene object stays inert, and so does everything under it.
+  if (!o.activeSelf_ || o.activeInHierarchy_ || o.isTemplate()) return;
   goLiveNode(o);
   listHookedComponents(o, out);
   for (Transform* child : o.transform_->children_) collectNewlyActive(child->sceneObject(), out);

@@ -152,7 +152,8 @@ class World {
   friend class SceneObject;
   friend struct detail::WorldAccess;
   // Called by SceneObject, Component, Transform and the engine-internal detail::WorldAccess.
-  Component& attachComponent(SceneObject& object, std::unique_ptr<Component> c);
+  /// `defaultHooks`: Component::defaultHooksOf the component's type.
+  Component& attachComponent(SceneObject& object, std::unique_ptr<Component> c, std::uint8_t defaultHooks);
   void onActiveChanged(SceneObject& object, bool value);
   void onEnabledChanged(Component& c, bool value);
   void onParentChanged(SceneObject& object, bool wasActiveInHierarchy);
@@ -257,7 +258,6 @@ class World {
   void runDeferredDestruction();
   void destroyNow(SceneObject& o);
   void destroyComponentNow(Component& c);
-  void addRoot(Scene& scene, SceneObject& o);
   void removeRoot(SceneObject& o);
   /// What copying a tree records: the copied components that hold references to remap and, only
   /// when there are any, each original with its copy; and, for a copy that will run, the part
@@ -268,8 +268,8 @@ class World {
     std::vector<std::pair<SceneObject*, bool>> made;  // each node's copy, and whether it goes live
     std::vector<Activating> liveComponents;
   };
-  /// How to copy `original`: a template's kept recipe while no template changed shape since it
-  /// was worked out, else `scratch` filled afresh.
+  /// How to copy `original`: a template's kept recipe while its tree kept its shape since the
+  /// recipe was worked out, else `scratch` filled afresh.
   const detail::CopyRecipe& recipeFor(const SceneObject& original, detail::CopyRecipe& scratch);
   /// Lists `src`'s tree into `recipe`, depth first; throws, before anything is made, when a
   /// component cannot be copied.
@@ -277,9 +277,6 @@ class World {
   /// Makes the copy a recipe describes, every object in `scene` (nullptr for templates), unlinked
   /// at its top; for a copy that will run, records in `plan` what goes live.
   SceneObject& copyFrom(const detail::CopyRecipe& recipe, CopyPlan& plan, bool asTemplate, Scene* scene);
-  /// Counts a change of shape (objects or components added, removed or moved) at `at` when its
-  /// tree holds a template: the kept recipes are stale from then on.
-  void noteShapeChange(const SceneObject& at);
   /// Fills plan.copies with each original of the recipe and its copy (plan.made).
   static void pairCopies(const detail::CopyRecipe& recipe, CopyPlan& plan);
   void setSceneRecursive(SceneObject& o, Scene* scene);
@@ -344,7 +341,6 @@ class World {
   // Storage reused by instantiation and activation; a nested call (from a hook) takes a fresh one.
   CopyPlan copyScratch_;
   std::unique_ptr<detail::CopyRecipe> recipeScratch_;  // for copies of objects that are not templates
-  std::uint64_t templateEdits_ = 0;                    // see noteShapeChange
   int copying_ = 0;  // copies under way: a copy made from inside one does not replace kept recipes
   std::vector<SceneObject*> destroyingTree_;
   std::vector<Activating> activatingComponents_;

@@ -24,7 +24,7 @@ RectTransform::RectTransform(const RectTransform& o)
       anchorMax_(o.anchorMax_),
       pivot_(o.pivot_),
       sizeDelta_(o.sizeDelta_),
-      anchoredPosition_(o.anchoredPosition()),
+      anchoredPosition_(o.currentAnchoredPosition()),
       pending_(true) {}
 
 RectTransform* RectTransform::of(const SceneObject& object) {
@@ -103,6 +103,14 @@ void RectTransform::changeGeometry(F&& change) {
   for (const RectTransform* r : tree) r->sync();
   change();
   for (const RectTransform* r : tree) r->write();
+}
+
+Vector2 RectTransform::currentAnchoredPosition() const {
+  // What sync() would settle on, worked out without writing anything.
+  if (pending_) return anchoredPosition_;
+  const Vector3 lp = transform().localPosition();
+  if (lp.x != written_.x || lp.y != written_.y) return Vector2{lp.x, lp.y} - anchorReference();
+  return anchoredPosition_;
 }
 
 Vector2 RectTransform::anchoredPosition() const {

@@ -111,6 +111,8 @@ class RectTransform final : public Component {
   Vector2 anchorReference() const;
   /// Reads back a position that code moved through the Transform since we last wrote it.
   void sync() const;
+  /// The anchored position sync() would settle on, changing nothing (what a copy takes).
+  Vector2 currentAnchoredPosition() const;
   void write() const;
   template <class F>
   void changeGeometry(F&& change);

@@ -1,6 +1,6 @@
 // How to copy one tree, worked out once: its objects depth first, each with its components, so a
-// copy walks two flat arrays instead of the tree. A template keeps its recipe until a template
-// changes shape; anything else gets a fresh one per copy. Not part of the engine's interface.
+// copy walks two flat arrays instead of the tree. A template keeps its recipe until its own tree
+// changes shape (see Hierarchy); anything else gets a fresh one per copy. Not part of the engine's interface.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +34,7 @@ struct CopyRecipe {
   std::vector<Node> nodes;
   std::vector<Part> parts;
   bool remaps = false;      // some part's type holds references the copy must point at itself
-  std::uint64_t edits = 0;  // the world's count of template changes when this was worked out
+  std::uint64_t shape = 0;  // its tree's count of changes of shape when this was worked out
 
   void clear() {
     nodes.clear();

@@ -35,8 +35,9 @@ inline void World::listHookedComponents(const SceneObject& o, std::vector<Activa
 /// The engine-internal calls engine/core's own readers and schedulers make on a world (game code
 /// has no way to reach them).
 struct detail::WorldAccess {
-  static Component& attachComponent(World& w, SceneObject& o, std::unique_ptr<Component> c) {
-    return w.attachComponent(o, std::move(c));
+  static Component& attachComponent(World& w, SceneObject& o, std::unique_ptr<Component> c,
+                                    std::uint8_t defaultHooks) {
+    return w.attachComponent(o, std::move(c), defaultHooks);
   }
   static void noteEndOfFrameWait(World& w) { w.noteEndOfFrameWait(); }
   static double now(const World& w, bool unscaled) { return w.now(unscaled); }

@@ -314,3 +314,111 @@ TEST_F(LifecycleEdgesScene, ActivationThatInstantiatesFromOnCreateFinishesBothTr
   ASSERT_TRUE(rec && rec->target);
   EXPECT_EQ(rec->target.get(), &spawner.spawned->transform().getChild(0).sceneObject());
 }
+
+namespace {
+
+/// A template with one recorder labelled `label`.
+SceneObject& recorderTemplate(World& w, const char* label) {
+  SceneObject& t = w.createTemplateObject(std::string("T.") + label);
+  t.addComponent<Recorder>().label = label;
+  return t;
+}
+
+TEST(LifecycleEdges, ACopyUnderAnActiveChildOfAnInactiveObjectWaitsForTheObject) {
+  World w;
+  journal().clear();
+  SceneObject& outer = w.createObject("Outer");
+  SceneObject& inner = w.createObject("Inner", &outer.transform());
+  outer.setActive(false);
+  ASSERT_TRUE(inner.activeSelf());
+  SceneObject& t = recorderTemplate(w, "c");
+  for (bool placed : {false, true}) {
+    Ref<SceneObject> copy = placed ? w.instantiate(t, Vector3(1, 2, 3), Quaternion(), &inner.transform())
+                                   : w.instantiate(t, &inner.transform());
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(copy->activeInHierarchy());
+    EXPECT_FALSE(copy->getComponent<Recorder>()->isActiveAndEnabled());
+  }
+  w.step(0.1);
+  EXPECT_EQ(take(), Lines{});
+  outer.setActive(true);
+  EXPECT_EQ(take(), (Lines{"c.create", "c.create", "c.enable", "c.enable"}));
+}
+
+TEST(LifecycleEdges, ATemplateUnderASceneObjectStaysInert) {
+  World w;
+  journal().clear();
+  SceneObject& s = w.createObject("S");
+  s.addComponent<Recorder>().label = "s";
+  s.setActive(false);
+  SceneObject& t = w.createTemplateObject("T", &s.transform());
+  t.addComponent<Recorder>().label = "t";
+  w.createTemplateObject("TChild", &t.transform()).addComponent<Recorder>().label = "tc";
+  take();
+  s.setActive(true);
+  EXPECT_FALSE(t.activeInHierarchy());
+  SceneObject& p = w.createObject("P");
+  s.transform().setParent(&p.transform());
+  p.setActive(false);
+  p.setActive(true);
+  w.step(0.1);
+  EXPECT_FALSE(t.activeInHierarchy());
+  EXPECT_FALSE(t.getComponent<Recorder>()->isActiveAndEnabled());
+  for (const std::string& line : take()) EXPECT_EQ(line[0], 's') << line;
+  EXPECT_EQ(w.liveObjectCount(), 2u);  // S and P: templates are not live objects
+  EXPECT_EQ(w.findObjectOfType<Recorder>(true), s.getComponent<Recorder>());
+}
+
+struct StartWitness : Component {
+  static inline std::vector<std::string> starts;
+  std::string label;
+  void onStart() override { starts.push_back(label); }
+  void onUpdate() override {}
+};
+
+TEST(LifecycleEdges, AComponentDestroyedBeforeItsStartNeverStartsAndNeitherDoesWhatTakesItsPlace) {
+  // A start queued for a destroyed component would run on whatever is made in its storage next.
+  World a;
+  SceneObject& doomed = a.createObject("Doomed");
+  World b;
+  b.setPlaying(true);
+  SceneObject& other = b.createObject("Other");
+  auto& first = doomed.addComponent<StartWitness>();
+  first.label = "first";
+  a.destroyImmediate(first);
+  auto& second = other.addComponent<StartWitness>();  // made where `first` was, where storage is reused
+  second.label = "second";
+  StartWitness::starts.clear();
+  a.step(0.1);
+  EXPECT_EQ(StartWitness::starts, std::vector<std::string>{});
+  b.step(0.1);
+  EXPECT_EQ(StartWitness::starts, std::vector<std::string>{"second"});
+  StartWitness::starts.clear();
+}
+
+TEST(LifecycleEdges, UnloadingASceneTakesItsObjectsThatSitInsideTemplates) {
+  World w;
+  journal().clear();
+  SceneObject& t = w.createTemplateObject("T");
+  SceneObject& holder = w.createTemplateObject("Holder", &t.transform());
+  Scene& level = w.createScene("Level");
+  SceneObject& moved = w.createObject("Moved");
+  moved.addComponent<Recorder>().label = "m";
+  moved.transform().setParent(&holder.transform());
+  Ref<SceneObject> copy = w.instantiate(t, &moved.transform());  // a copy made in the scene, inside T
+  Ref<SceneObject> movedRef(moved);
+  take();
+  w.unloadScene(level);
+  EXPECT_FALSE(movedRef);
+  EXPECT_FALSE(copy);
+  EXPECT_EQ(holder.transform().childCount(), 0);
+  EXPECT_EQ(take(), (Lines{"m.destroy"}));
+  // What is left of the template copies and moves on as before.
+  SceneObject& again = w.createObject("Again");
+  again.transform().setParent(&holder.transform());
+  again.transform().setParent(nullptr);
+  EXPECT_EQ(again.scene(), &w.activeScene());
+  EXPECT_EQ(w.instantiate(t)->transform().getChild(0).childCount(), 0);
+}
+
+}  // namespace

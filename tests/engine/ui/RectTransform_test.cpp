@@ -80,4 +80,29 @@ TEST_F(RectTransformTest, SceneFileValuesApplyTogetherWhateverTheKeyOrder) {
   Assets::setRoot("");
 }
 
+TEST_F(RectTransformTest, CopyingLeavesTheOriginalWhereItWas) {
+  // A cell anchored to its panel's corner, copied into a template of another size: that copy's
+  // placement is still to be written (templates run no hooks). Copying it must not write it.
+  SceneObject& panel = world.createTemplateObject("Panel");
+  panel.addComponent<RectTransform>().setSizeDelta({200, 100});
+  SceneObject& cell = world.createTemplateObject("Cell", &panel.transform());
+  RectTransform& cr = cell.addComponent<RectTransform>();
+  cr.setAnchors({1, 1}, {1, 1});
+  cr.setAnchoredPosition({1, 2});
+  SceneObject& holder = world.createTemplateObject("Holder");
+  holder.addComponent<RectTransform>().setSizeDelta({50, 50});
+  Ref<SceneObject> pending = world.instantiate(cell, &holder.transform());
+  ASSERT_TRUE(pending);
+  const Vector3 cellPlace = cell.transform().localPosition(),
+                pendingPlace = pending->transform().localPosition();
+  for (const SceneObject* original : {&cell, pending.get()}) {
+    Ref<SceneObject> copy = world.instantiate(*original, &canvas->transform());
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(near(RectTransform::of(*copy)->anchoredPosition(), {1, 2})) << original->name();
+  }
+  EXPECT_EQ(cell.transform().localPosition(), cellPlace);
+  EXPECT_EQ(pending->transform().localPosition(), pendingPlace);
+  EXPECT_TRUE(near(RectTransform::of(*pending)->anchoredPosition(), {1, 2}));
+}
+
 }  // namespace
