@@ -19,9 +19,11 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/RectTransform.h"
+#include "game/GameData.h"
 #include "game/GameManager.h"
 #include "game/GamePause.h"
 #include "game/Player.h"
+#include "game/UIHoldHint.h"
 #include "ui/UIWindowBase.h"
 #include "ui/UIWindowManager.h"
 
@@ -328,6 +330,56 @@ TEST_F(PauseTest, QuitKeysEndTheDesktopGameButNotARunOrABrowserTab) {
   GameManager::instance->SetGameStep(GameStep::Ready);
   key("Escape");
   EXPECT_TRUE(host->frame());
+}
+
+}  // namespace
+
+namespace {
+
+class HoldHintTest : public PauseTest {
+ protected:
+  UIHoldHint& hint() { return *engine::World::require().findObjectOfType<UIHoldHint>(); }
+  int learnedFlag() { return engine::SettingsStore::instance().getInt(UIHoldHint::learnedKey, 0); }
+};
+
+TEST_F(HoldHintTest, ShowsAtTheFirstTrapLeftUndivedAndGoesForGoodAfterOneDiveUnderATrap) {
+  // Level 2 opens with traps at the surface.
+  GameData::instance()->AddLevel();
+  GameManager::instance->SetGameStep(GameStep::Ready);
+  GameManager::instance->SetGameStep(GameStep::PlayGame);
+  bool shownBeforeTheHit = false;
+  for (int i = 0; i < 60 * 30 && player().live(); ++i) {
+    frames(1);
+    shownBeforeTheHit = shownBeforeTheHit || (hint().showing() && player().live());
+  }
+  EXPECT_TRUE(shownBeforeTheHit);
+  frames(120);
+  ASSERT_EQ(app::visiblePanel(), static_cast<int>(GameStep::Fail));
+  EXPECT_FALSE(hint().showing());  // the result panel stands alone
+  EXPECT_EQ(learnedFlag(), 0);
+
+  // The bot restarts and dives under the traps: one dive is enough, and it is remembered.
+  app::AutoplayBot bot({.panelDelayFrames = 2});
+  host->setInputSource(&bot);
+  bool shownInTheWonRun = false;
+  for (int i = 0; i < 60 * 60 && bot.reports().empty(); ++i) {
+    frames(1);
+    if (learnedFlag() == 1) shownInTheWonRun = shownInTheWonRun || hint().showing();
+  }
+  ASSERT_EQ(bot.reports().size(), 1u);
+  EXPECT_EQ(bot.reports()[0].result, GameStep::Success);
+  EXPECT_EQ(bot.replans(), 0);
+  EXPECT_EQ(learnedFlag(), 1);
+  EXPECT_FALSE(shownInTheWonRun);
+
+  // A new session of the same player: a run left to hit the trap shows no hint.
+  host->setInputSource(nullptr);
+  GameManager::instance->SetGameStep(GameStep::Ready);
+  GameManager::instance->SetGameStep(GameStep::PlayGame);
+  for (int i = 0; i < 60 * 30 && player().live(); ++i) {
+    frames(1);
+    EXPECT_FALSE(hint().showing());
+  }
 }
 
 }  // namespace
