@@ -226,6 +226,7 @@ AutoplayRun::AutoplayRun(const AutoplayOptions& options) : options_(options) {
   ho.width = options.width;
   ho.height = options.height;
   ho.fixedDt = options.bot.dt;
+  ho.frameTime = options.frameTime;
   host_ = std::make_unique<Host>(ho);
   // Errors the game logs while it starts: if no panel shows soon after, the game cannot be
   // played (a scene that is not wired up) and waiting out the level's frame budget is pointless.

@@ -92,6 +92,8 @@ struct AutoplayOptions {
   /// Also capture every this many frames (0: only the panels).
   int captureEvery = 30;
   BotOptions bot;
+  /// The display's frame times (see HostOptions::frameTime); the bot's own step otherwise.
+  std::function<double()> frameTime;
   /// Gives up when one level takes longer than this.
   int maxFramesPerLevel = 60 * 180;
   std::function<void(const LevelReport&)> onLevel;

@@ -9,10 +9,12 @@
 #include "engine/ui/RectTransformUtility.h"
 #include "game/GameData.h"
 #include "game/GameManager.h"
+#include "game/GamePause.h"
 #include "game/Player.h"
 #include "game/StagePieces.h"
 #include "game/StageReport.h"
 #include "game/UIMain.h"
+#include "ui/UIWindowManager.h"
 
 namespace app {
 
@@ -155,6 +157,8 @@ std::size_t objectsBesideStage(const engine::World& world) {
 
 void loadGameScene(engine::World& world, const std::string& scene) {
   GameData::OnEditorInit();
+  UIWindowManager::OnEditorInit();
+  GamePause::TakeQuitRequest();
   world.loadScene(scene);
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Errors.h"
@@ -10,6 +12,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
+#include "game/GamePause.h"
 
 namespace app {
 
@@ -36,11 +39,13 @@ Host::Host(const HostOptions& options) : options_(options) {
   if (window_) {
     rs.setRenderer(&window_->renderer());
     windowInput_ = std::make_unique<engine::WindowInput>(*window_);
-    world_->setInputSource(windowInput_.get());
+    window_->setEventHandler([this](const engine::PlatformEvent& e) { handle(e); });
   } else {
+    windowInput_ = std::make_unique<engine::WindowInput>();
     rs.setScreenSize(options.width, options.height);
     engine::Screen::setSize(options.width, options.height);
   }
+  world_->setInputSource(windowInput_.get());
 }
 
 Host::~Host() {
@@ -58,38 +63,60 @@ int Host::screenWidth() const { return world_->system<engine::RenderSystem>().sc
 int Host::screenHeight() const { return world_->system<engine::RenderSystem>().screenHeight(); }
 
 void Host::setInputSource(engine::InputSource* source) {
+  scripted_ = source != nullptr;
   world_->setInputSource(source ? source : windowInput_.get());
 }
 
-bool Host::frame(bool draw) {
-  if (window_ && !window_->pollEvents()) return false;
-  double dt;
-  if (options_.fixedDt) {
-    dt = *options_.fixedDt;
-  } else {
-    double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    dt = lastTime_ < 0 ? 1.0 / 60 : now - lastTime_;
-    lastTime_ = now;
-    dt = std::clamp(dt, 0.0, 0.1);  // a stall (debugger, window drag) is not a leap in the game
-  }
-  ++frames_;
+void Host::handle(const engine::PlatformEvent& event) {
+  // A bot or a replay plays on through a lost focus: what it checks must not wait for a player.
+  if (event.type == engine::PlatformEventType::Suspend && !scripted_) GamePause::Suspend();
+  windowInput_->push(event);
+}
+
+double Host::elapsedSinceLastFrame() {
+  if (options_.frameTime) return std::max(0.0, options_.frameTime());
+  if (options_.fixedDt) return *options_.fixedDt;
+  double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  double dt = lastTime_ < 0 ? kLogicStep : now - lastTime_;
+  lastTime_ = now;
+  return std::clamp(dt, 0.0, 0.1);  // a stall (debugger, window drag) is not a leap in the game
+}
+
+void Host::step(bool draw) {
+  ++logicFrames_;
   if (!window_) {
-    world_->step(dt);
-    return true;
+    world_->step(kLogicStep);
+    return;
   }
   auto& rs = world_->system<engine::RenderSystem>();
   if (!draw) {
     // Same screen size as the window, so cameras and the UI place things exactly as when drawn.
     rs.setScreenSize(window_->width(), window_->height());
     rs.setRenderer(nullptr);
-    world_->step(dt);
+    world_->step(kLogicStep);
     rs.setRenderer(&window_->renderer());
-    return !window_->quitRequested();
+    return;
   }
   window_->beginFrame();
-  world_->step(dt);
+  world_->step(kLogicStep);
   window_->endFrame();
-  return !window_->quitRequested();
+}
+
+bool Host::frame(bool draw) {
+  if (window_ && !window_->pollEvents()) return false;
+  ++frames_;
+  // A fixed logic step for every display rate; the small tolerance keeps a frame of exactly one
+  // step (1/60 s summed in binary) from coming out as none.
+  pending_ += elapsedSinceLastFrame();
+  const auto steps = static_cast<int>(std::floor((pending_ + 1e-9) / kLogicStep));
+  pending_ = std::max(0.0, pending_ - steps * kLogicStep);
+  for (int i = 0; i < steps; ++i) step(draw && i + 1 == steps);
+  if (steps == 0 && !options_.fixedDt && !options_.frameTime) {
+    // A display faster than the logic: the shown picture is still the latest; wait for the next step.
+    std::this_thread::sleep_for(std::chrono::duration<double>(kLogicStep - pending_));
+  }
+  if (GamePause::TakeQuitRequest()) return false;
+  return !(window_ && window_->quitRequested());
 }
 
 void Host::run(const std::function<bool()>& keepGoing) {

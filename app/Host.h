@@ -23,8 +23,11 @@ struct HostOptions {
   bool headless = false;
   /// False: no window and no renderer; the screen is width x height for UI and cameras.
   bool render = true;
-  /// Fixed frame time for headless and scripted runs; real elapsed time when unset.
+  /// Fixed display frame time for headless and scripted runs; real elapsed time when unset.
   std::optional<double> fixedDt;
+  /// When set, asked once per frame for the time since the last one, in seconds (a display rate,
+  /// frame-time jitter); takes the place of fixedDt and the clock.
+  std::function<double()> frameTime;
 };
 
 class Host {
@@ -43,16 +46,30 @@ class Host {
   /// Input comes from the window unless a script takes over (nullptr gives it back).
   void setInputSource(engine::InputSource* source);
 
-  /// Runs one frame; false once the user has asked to quit. With `draw` false the frame runs
-  /// all game logic (cameras' pre-cull hooks included) but nothing reaches the screen.
+  /// The game's logic and physics step, whatever the display rate: what the level solver proves
+  /// at this step is what the player plays.
+  static constexpr double kLogicStep = 1.0 / 60;
+
+  /// Runs one display frame: as many logic steps of kLogicStep as the frame's time holds (none
+  /// on a fast display now and then, two or more on a slow one), the last one drawn. False once
+  /// the user or the game has asked to quit. With `draw` false the frame runs all game logic
+  /// (cameras' pre-cull hooks included) but nothing reaches the screen.
   bool frame(bool draw = true);
+  /// Takes one event as the window would send it (a script or test may send them too): input,
+  /// and Suspend, which pauses a run the player is playing (not one a script plays).
+  void handle(const engine::PlatformEvent& event);
   /// Runs frames until quit, or until `keepGoing` says stop (checked after every frame).
   void run(const std::function<bool()>& keepGoing = {});
   /// The next frame of a real-time host takes a nominal frame time instead of the time since the
   /// last one (after the game was paused, e.g. in a hidden browser tab).
-  void resetClock() { lastTime_ = -1; }
-  /// Frames run so far.
+  void resetClock() {
+    lastTime_ = -1;
+    pending_ = 0;
+  }
+  /// Display frames run so far.
   std::uint64_t frameCount() const { return frames_; }
+  /// Logic steps run so far.
+  std::uint64_t logicFrameCount() const { return logicFrames_; }
 
   /// Writes the last rendered frame as a PNG; throws engine::Error naming the file on failure.
   void capture(const std::filesystem::path& file);
@@ -62,8 +79,14 @@ class Host {
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<engine::WindowInput> windowInput_;
   HostOptions options_;
+  /// Seconds the next frames owe the logic: under one step after every frame.
+  double pending_ = 0;
   double lastTime_ = -1;
-  std::uint64_t frames_ = 0;
+  std::uint64_t frames_ = 0, logicFrames_ = 0;
+  bool scripted_ = false;
+
+  double elapsedSinceLastFrame();
+  void step(bool draw);
 };
 
 /// Writes PNG bytes to `file` (folders created); throws engine::Error naming the file on failure.

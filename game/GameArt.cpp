@@ -201,6 +201,37 @@ Texture laneFloor(int width, int height) {
   return t;
 }
 
+Texture finger(int size) {
+  Texture t(size, size);
+  const float s = static_cast<float>(size);
+  const float outline = s * 0.035f;
+  const Color skin{1, 0.86f, 0.74f, 1}, shade{0.93f, 0.72f, 0.6f, 1}, ink{0.03f, 0.12f, 0.28f, 1};
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+      // The raised index finger: a capsule from the fist up to near the top.
+      const float fx = s * 0.42f, fr = s * 0.1f, fTop = s * 0.9f - fr, fBottom = s * 0.45f;
+      const float fy = std::clamp(py, fBottom, fTop);
+      const float dFinger = std::hypot(px - fx, py - fy) - fr;
+      // The fist below it, its knuckles a little to the right.
+      const float dFist = roundedBox(px - s * 0.52f, py - s * 0.28f, s * 0.24f, s * 0.2f, s * 0.11f);
+      const float d = std::min(dFinger, dFist);
+      // A crease where the finger meets the fist, and one between the curled fingers.
+      const float crease =
+          std::min(std::abs(py - s * 0.42f) + std::max(0.0f, std::abs(px - fx) - fr * 0.7f),
+                   std::abs(px - s * 0.64f) + std::max(0.0f, std::abs(py - s * 0.3f) - s * 0.1f));
+      Color c{0, 0, 0, 0};
+      c = over(c, withAlpha(ink, inside(d - outline)));
+      // Darker towards the bottom of the fist, as if lit from above.
+      Color face = mix(skin, shade, clamp01((s * 0.3f - py) / (s * 0.25f)));
+      face = mix(face, ink, inside(crease - s * 0.012f) * 0.6f);
+      c = over(c, withAlpha(face, inside(d)));
+      t.setPixel(x, y, c);
+    }
+  t.apply();
+  return t;
+}
+
 std::vector<Picture> all() {
   std::vector<Picture> p;
   p.push_back({"Sprites/Coin", coin(128)});
@@ -210,6 +241,7 @@ std::vector<Picture> all() {
   p.push_back({"Textures/Sky", sky(8, 256)});
   p.push_back({"Textures/Ripples", ripples(128)});
   p.push_back({"Textures/LaneFloor", laneFloor(64, 64)});
+  p.push_back({"Sprites/Finger", finger(128)});
   return p;
 }
 

@@ -23,6 +23,8 @@ engine::Texture coin(int size);
 engine::Texture sparkle(int size);
 /// A white rounded rectangle over a soft dark shadow below it (tinted by the button's colour).
 engine::Texture button(int width, int height, int radius, int shadow);
+/// A pointing hand, index finger up, skin-toned with a dark outline: "press here".
+engine::Texture finger(int size);
 /// Sky from a deep blue at the top to a pale haze at the bottom.
 engine::Texture sky(int width, int height);
 /// Tiling light ripples, grey with bright lines, multiplied into the water colour and scrolled.

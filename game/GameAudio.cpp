@@ -1,6 +1,8 @@
 // Effect designs and the switches' gate.
 #include "game/GameAudio.h"
 
+#include <array>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -169,19 +171,146 @@ const std::vector<Effect>& effects() {
   return all;
 }
 
+float hz(int midiNote) { return 440.0f * std::pow(2.0f, static_cast<float>(midiNote - 69) / 12.0f); }
+
+/// The tune: four bars at 137 beats a minute over C, A minor, F and G, with a bouncing bass, a
+/// soft mallet arpeggio, a lead on top and a light kit. No note rings past the loop's end, so it
+/// joins itself without a click.
+engine::SoundClip renderTune() {
+  constexpr float kEighth = GameAudio::kTuneSeconds / 32;
+  std::vector<Voice> v;
+  auto note = [&](Wave wave, int midi, float slot, float slots, float gain, float decay, float vibrato = 0) {
+    v.push_back({.wave = wave,
+                 .startHz = hz(midi),
+                 .endHz = hz(midi),
+                 .delay = slot * kEighth,
+                 .seconds = slots * kEighth * 0.92f,
+                 .attack = 0.006f,
+                 .decay = decay,
+                 .gain = gain,
+                 .vibrato = vibrato,
+                 .vibratoHz = 5.5f});
+  };
+  struct Bar {
+    int root;                               // bass root (MIDI)
+    std::array<int, 3> chord;               // arpeggio notes
+    std::vector<std::pair<int, int>> lead;  // (note, eighths)
+  };
+  const Bar bars[] = {
+      {48, {60, 64, 67}, {{79, 2}, {76, 1}, {79, 1}, {84, 2}, {83, 1}, {81, 1}}},
+      {45, {57, 60, 64}, {{81, 2}, {76, 1}, {81, 1}, {84, 2}, {83, 1}, {81, 1}}},
+      {41, {57, 60, 65}, {{81, 2}, {77, 1}, {81, 1}, {84, 1}, {86, 1}, {84, 2}}},
+      {43, {55, 59, 62}, {{83, 2}, {79, 1}, {83, 1}, {86, 1}, {84, 1}, {83, 2}}},
+  };
+  for (int b = 0; b < 4; ++b) {
+    const Bar& bar = bars[b];
+    const float at = static_cast<float>(b * 8);
+    // Bass: root, root on the off-beat, the octave, the fifth.
+    note(Wave::Triangle, bar.root, at + 0, 1.5f, 0.3f, 0.14f);
+    note(Wave::Triangle, bar.root, at + 3, 1, 0.24f, 0.1f);
+    note(Wave::Triangle, bar.root + 12, at + 4, 1.5f, 0.26f, 0.12f);
+    note(Wave::Triangle, bar.root + 7, at + 6, 1.5f, 0.24f, 0.12f);
+    // Mallets: up and down the chord an octave above the bass.
+    static constexpr int kArp[] = {0, 1, 2, 1, 0, 1, 2, 1};
+    for (int i = 0; i < 8; ++i) note(Wave::Sine, bar.chord[kArp[i]] + 12, at + i, 1, 0.1f, 0.07f);
+    float slot = at;
+    for (const auto& [midi, eighths] : bar.lead) {
+      note(Wave::Triangle, midi, slot, static_cast<float>(eighths), 0.16f, 0.3f, 0.004f);
+      slot += static_cast<float>(eighths);
+    }
+    for (int i = 0; i < 8; ++i) {
+      const float t = (at + static_cast<float>(i)) * kEighth;
+      if (i == 0 || i == 4)  // kick
+        v.push_back({.wave = Wave::Sine,
+                     .startHz = 150,
+                     .endHz = 45,
+                     .delay = t,
+                     .seconds = 0.14f,
+                     .attack = 0.002f,
+                     .decay = 0.05f,
+                     .gain = 0.42f});
+      if (i == 2 || i == 6)  // snare
+        v.push_back({.wave = Wave::Noise,
+                     .startHz = 2600,
+                     .endHz = 1400,
+                     .delay = t,
+                     .seconds = 0.16f,
+                     .attack = 0.001f,
+                     .decay = 0.05f,
+                     .gain = 0.3f,
+                     .lowpass = true});
+      if (i % 2 == 1)  // hat
+        v.push_back({.wave = Wave::Noise,
+                     .delay = t,
+                     .seconds = 0.04f,
+                     .attack = 0.001f,
+                     .decay = 0.012f,
+                     .gain = 0.07f});
+    }
+  }
+  // Silent, exactly as long as the loop: the clip ends on the bar line.
+  v.push_back({.seconds = GameAudio::kTuneSeconds, .gain = 0});
+  return engine::synth::render(v, 44100, 23);
+}
+
+float effectSeconds(std::string_view name) {
+  for (const auto& [n, clip] : effects())
+    if (n == name) return clip.seconds();
+  return 0;
+}
+
+/// Until when (unscaled seconds) the music stays ducked under the effect last played.
+double& duckUntil() {
+  static double until = 0;
+  return until;
+}
+
 }  // namespace
 
+const engine::SoundClip& GameAudio::Tune() {
+  static const engine::SoundClip clip = renderTune();
+  return clip;
+}
+
 void GameAudio::onCreate() {
+  duckUntil() = 0;
+  musicGain_ = kMusicGain;
   engine::AudioSystem& audio = engine::AudioSystem::of(world());
   if (!audio.open()) return;
   for (const auto& [name, clip] : effects()) audio.load(name, clip);
+  audio.load("tune", Tune());
+}
+
+void GameAudio::onDisable() { engine::AudioSystem::of(world()).stopLoop(); }
+
+void GameAudio::onUpdate() {
+  engine::AudioSystem& audio = engine::AudioSystem::of(world());
+  engine::Ref<GameData> data = GameData::instance();
+  const bool wanted = music && data && data->saveData.sfx && audio.has("tune");
+  if (!wanted) {
+    if (!audio.loop().empty()) audio.stopLoop();
+    return;
+  }
+  // Down at once when an effect starts, back up gently after it.
+  const double now = world().time().unscaledTimeAsDouble();
+  const float target = now < duckUntil() ? kDuckedMusicGain : kMusicGain;
+  if (target < musicGain_)
+    musicGain_ = target;
+  else
+    musicGain_ += (target - musicGain_) * std::min(1.0f, 3.0f * world().time().unscaledDeltaTime());
+  if (audio.loop().empty())
+    audio.playLoop("tune", musicGain_);
+  else
+    audio.setLoopGain(musicGain_);
 }
 
 void GameAudio::Play(engine::World& world, std::string_view name) {
   engine::Ref<GameData> data = GameData::instance();
   if (!data || !data->saveData.sfx) return;
   engine::AudioSystem* audio = world.findSystem<engine::AudioSystem>();
-  if (audio) audio->play(std::string(name));
+  if (!audio) return;
+  audio->play(std::string(name));
+  duckUntil() = std::max(duckUntil(), world.time().unscaledTimeAsDouble() + effectSeconds(name));
 }
 
 void GameAudio::Vibrate(int milliseconds) {

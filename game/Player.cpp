@@ -41,12 +41,16 @@ void Player::Setup() {
 
 void Player::StartGame() {
   isLive = true;
+  runFrames = 0;
   wasHeld = false;
   animator->play("start");
   GameAudio::Play(world(), "start");
 }
 
 void Player::onUpdate() {
+  // A paused world stands still: no motion, and a press (on the pause button or the PAUSED
+  // window) is no dive. The frame a pause starts or ends in is still and reads no press either.
+  if (world().time().timeScale() == 0 || world().time().deltaTime() == 0) return;
   const engine::Input& input = world().input();
   const float dt = world().time().deltaTime();
   if (input.getKeyDown(engine::KeyCode::S)) animator->play("dash");
@@ -55,6 +59,7 @@ void Player::onUpdate() {
   // The motion itself is SwimmerMotion, shared with the level solver and the autoplay bot.
   const SwimmerMotion motion = this->motion();
   if (isLive) {
+    ++runFrames;
     const bool held = input.getMouseButton(0) || fingerDown(input) || input.getKey(engine::KeyCode::Space);
     animator->setBool("dive", held);
     if (held && !wasHeld) GameAudio::Play(world(), "dive");

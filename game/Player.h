@@ -54,6 +54,8 @@ class Player : public engine::Component {
 
   /// Whether the run is live (forward motion and input apply).
   bool live() const { return isLive; }
+  /// Frames the live run has moved since it started (a paused frame does not count).
+  int runFrame() const { return runFrames; }
 
   void onCreate() override;
   void onUpdate() override;
@@ -61,6 +63,7 @@ class Player : public engine::Component {
 
  private:
   bool isLive = false;
+  int runFrames = 0;
   /// The dive input on the last live frame (a dive sound plays when it goes down).
   bool wasHeld = false;
   float waterAlpha = 0;

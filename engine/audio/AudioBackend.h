@@ -30,6 +30,15 @@ class AudioBackend {
   virtual int createBuffer(const SoundClip& clip) = 0;
   /// Starts `buffer` once at `gain` (0 to 1), beside whatever is playing.
   virtual void play(int buffer, float gain) = 0;
+  /// Starts `buffer` looping at `gain` on a channel of its own (one loop at a time: the music),
+  /// in place of the loop playing there. A backend without loops plays nothing.
+  virtual void playLoop(int buffer, float gain) {
+    (void)buffer;
+    (void)gain;
+  }
+  /// Changes the playing loop's gain (0 to 1) at once.
+  virtual void setLoopGain(float gain) { (void)gain; }
+  virtual void stopLoop() {}
   /// A name for the log ("OpenAL Soft").
   virtual std::string deviceName() const = 0;
 };

@@ -52,8 +52,26 @@ void AudioSystem::play(const std::string& name, float gain) {
   backend_->play(it->second, std::clamp(gain, 0.0f, 1.0f));
 }
 
+void AudioSystem::playLoop(const std::string& name, float gain) {
+  if (!backend_) return;
+  auto it = clips_.find(name);
+  if (it == clips_.end()) return;
+  backend_->playLoop(it->second, std::clamp(gain, 0.0f, 1.0f));
+  loop_ = name;
+}
+
+void AudioSystem::setLoopGain(float gain) {
+  if (backend_ && !loop_.empty()) backend_->setLoopGain(std::clamp(gain, 0.0f, 1.0f));
+}
+
+void AudioSystem::stopLoop() {
+  if (backend_ && !loop_.empty()) backend_->stopLoop();
+  loop_.clear();
+}
+
 void AudioSystem::close() {
   clips_.clear();
+  loop_.clear();
   if (backend_) backend_->close();
   backend_.reset();
   tried_ = false;

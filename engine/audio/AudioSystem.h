@@ -44,6 +44,13 @@ class AudioSystem final : public System {
   bool has(const std::string& name) const { return clips_.count(name) != 0; }
   /// Plays the clip named `name` once; unknown names and a silent service do nothing.
   void play(const std::string& name, float gain = 1.0f);
+  /// Loops the clip named `name` (the music) until stopLoop, replacing a loop already playing.
+  void playLoop(const std::string& name, float gain = 1.0f);
+  /// The loop's gain from now on (ducking under effects).
+  void setLoopGain(float gain);
+  void stopLoop();
+  /// The name of the clip looping, empty when none.
+  const std::string& loop() const { return loop_; }
   /// Releases the device; a later open() tries again.
   void close();
 
@@ -52,6 +59,7 @@ class AudioSystem final : public System {
   bool tried_ = false;
   std::chrono::steady_clock::time_point openedAt_{};
   std::map<std::string, int, std::less<>> clips_;
+  std::string loop_;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // AudioBackend on OpenAL: one context on the default device, a small pool of sources reused for
-// one-shots (a new sound takes a finished source, or the oldest when all are busy).
+// one-shots (a new sound takes a finished source, or the oldest when all are busy), and one more
+// source of its own for the looping music.
 #include <AL/al.h>
 #include <AL/alc.h>
 #if !defined(__EMSCRIPTEN__)
@@ -54,6 +55,7 @@ class OpenAlBackend final : public AudioBackend {
       return false;
     }
     alGenSources(static_cast<ALsizei>(sources_.size()), sources_.data());
+    alGenSources(1, &loop_);
     if (alGetError() != AL_NO_ERROR) {
       error = "the audio device gave no sources";
       close();
@@ -69,6 +71,11 @@ class OpenAlBackend final : public AudioBackend {
         alSourceStopv(static_cast<ALsizei>(sources_.size()), sources_.data());
         alDeleteSources(static_cast<ALsizei>(sources_.size()), sources_.data());
         sources_.fill(0);
+      }
+      if (loop_ != 0) {
+        alSourceStop(loop_);
+        alDeleteSources(1, &loop_);
+        loop_ = 0;
       }
       if (!buffers_.empty()) alDeleteBuffers(static_cast<ALsizei>(buffers_.size()), buffers_.data());
       buffers_.clear();
@@ -114,6 +121,23 @@ class OpenAlBackend final : public AudioBackend {
     alSourcePlay(source);
   }
 
+  void playLoop(int buffer, float gain) override {
+    if (!context_ || loop_ == 0 || buffer < 0 || buffer >= static_cast<int>(buffers_.size())) return;
+    alSourceStop(loop_);
+    alSourcei(loop_, AL_BUFFER, static_cast<ALint>(buffers_[static_cast<std::size_t>(buffer)]));
+    alSourcei(loop_, AL_LOOPING, AL_TRUE);
+    alSourcef(loop_, AL_GAIN, gain);
+    alSourcePlay(loop_);
+  }
+
+  void setLoopGain(float gain) override {
+    if (context_ && loop_ != 0) alSourcef(loop_, AL_GAIN, gain);
+  }
+
+  void stopLoop() override {
+    if (context_ && loop_ != 0) alSourceStop(loop_);
+  }
+
   std::string deviceName() const override {
     const ALCchar* name = device_ ? alcGetString(device_, ALC_DEVICE_SPECIFIER) : nullptr;
     return name ? name : "none";
@@ -123,6 +147,7 @@ class OpenAlBackend final : public AudioBackend {
   ALCdevice* device_ = nullptr;
   ALCcontext* context_ = nullptr;
   std::array<ALuint, 12> sources_{};
+  ALuint loop_ = 0;
   std::vector<ALuint> buffers_;
   std::size_t next_ = 0;
 };

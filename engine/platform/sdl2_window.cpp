@@ -297,8 +297,20 @@ bool Sdl2Window::translate(const void* raw) {
       e.type = PlatformEventType::Quit;
       break;
     case SDL_WINDOWEVENT:
-      if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refreshSize();
-      return false;
+      switch (ev.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          refreshSize();
+          return false;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // A player who looks away comes back to the same moment of the run.
+          e.type = PlatformEventType::Suspend;
+          break;
+        default:
+          return false;
+      }
+      break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       e.type = ev.type == SDL_KEYDOWN ? PlatformEventType::KeyDown : PlatformEventType::KeyUp;

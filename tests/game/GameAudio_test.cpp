@@ -106,10 +106,12 @@ class GameSound : public gametest::GameScene {
                          << "[wave]\nfile = " << wave_.string() << "\n";
     ::setenv("ALSOFT_DRIVERS", "wave", 1);
     ::setenv("ALSOFT_CONF", conf_.c_str(), 1);
+    GameAudio::music = false;  // these tests time one effect by what they hear
     GameScene::SetUp();
   }
   void TearDown() override {
     GameScene::TearDown();
+    GameAudio::music = true;
     std::error_code ec;
     std::filesystem::remove(wave_, ec);
     std::filesystem::remove(conf_, ec);
