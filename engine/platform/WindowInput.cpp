@@ -50,6 +50,7 @@ void WindowInput::push(const PlatformEvent& e) {
       if (e.width > 0 && e.height > 0) Screen::setSize(e.width, e.height);
       break;
     case PlatformEventType::Quit:
+    case PlatformEventType::Suspend:
       break;
   }
 }
