@@ -36,12 +36,18 @@
 #include "engine/ui/RectTransform.h"
 #include "game/GameData.h"
 #include "game/Player.h"
+#include "web/BundleCheck.h"
 
 // The page's side (web/index.html): status lines, the first drawn frame, captures, failures.
 // clang-format off
 EM_JS(void, page_status, (const char* line), { Module.pelmoraPage.status(UTF8ToString(line)); });
 EM_JS(void, page_frame_drawn, (), { Module.pelmoraPage.frameDrawn(); });
 EM_JS(void, page_fail, (const char* message), { Module.pelmoraPage.fail(UTF8ToString(message)); });
+// A failure a reload may mend (the game's files arrived incomplete): the message has a reload button.
+EM_JS(void, page_fail_reload, (const char* message), {
+  if (window.pelmoraWeb) pelmoraWeb.fail(UTF8ToString(message));
+  else Module.pelmoraPage.fail(UTF8ToString(message));
+});
 EM_JS(void, page_captured, (const unsigned char* bytes, int size),
       { Module.pelmoraPage.captured(HEAPU8.slice(bytes, bytes + size)); });
 // clang-format on
@@ -238,6 +244,12 @@ void tick() {
 void start(int argc, char** argv) {
   Page& p = page();
   p.startMs = emscripten_get_now();
+  if (const std::string problem = web::checkBundle(web::bundleFiles()); !problem.empty()) {
+    page_fail_reload(("Pelmora's game files (pelmora.data) arrived incomplete or damaged: " + problem +
+                      ". Reload the page to download them again.")
+                         .c_str());
+    return;
+  }
   p.options = parse(argc, argv);
   const PageOptions& o = p.options;
 
