@@ -12,6 +12,7 @@
 #include <emscripten/html5.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -30,14 +31,23 @@
 #include "engine/platform/web_storage.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "game/GameData.h"
 #include "game/Player.h"
+#include "web/BundleCheck.h"
 
 // The page's side (web/index.html): status lines, the first drawn frame, captures, failures.
 // clang-format off
 EM_JS(void, page_status, (const char* line), { Module.pelmoraPage.status(UTF8ToString(line)); });
 EM_JS(void, page_frame_drawn, (), { Module.pelmoraPage.frameDrawn(); });
 EM_JS(void, page_fail, (const char* message), { Module.pelmoraPage.fail(UTF8ToString(message)); });
+// A failure a reload may mend (the game's files arrived incomplete): the message has a reload button.
+EM_JS(void, page_fail_reload, (const char* message), {
+  if (window.pelmoraWeb) pelmoraWeb.fail(UTF8ToString(message));
+  else Module.pelmoraPage.fail(UTF8ToString(message));
+});
 EM_JS(void, page_captured, (const unsigned char* bytes, int size),
       { Module.pelmoraPage.captured(HEAPU8.slice(bytes, bytes + size)); });
 // clang-format on
@@ -165,9 +175,14 @@ void afterDraw(app::Host& host) {
   }
 }
 
+// The window has already told the game to pause (a Suspend event); the loop stops too, and on
+// the way back the game waits, paused, for the player.
 void pauseWhenHidden(app::Host& host) {
   if (!host.hasWindow()) return;
   host.window().setVisibilityHandler([&host](bool hidden) {
+    static bool paused = false;
+    if (hidden == paused) return;  // hidden and pagehide both arrive; resume only once
+    paused = hidden;
     if (hidden) {
       emscripten_pause_main_loop();
     } else {
@@ -229,6 +244,12 @@ void tick() {
 void start(int argc, char** argv) {
   Page& p = page();
   p.startMs = emscripten_get_now();
+  if (const std::string problem = web::checkBundle(web::bundleFiles()); !problem.empty()) {
+    page_fail_reload(("Pelmora's game files (pelmora.data) arrived incomplete or damaged: " + problem +
+                      ". Reload the page to download them again.")
+                         .c_str());
+    return;
+  }
   p.options = parse(argc, argv);
   const PageOptions& o = p.options;
 
@@ -304,6 +325,38 @@ EMSCRIPTEN_KEEPALIVE double pelmora_frames() {
   return p.host ? static_cast<double>(p.host->frameCount()) : 0.0;
 }
 EMSCRIPTEN_KEEPALIVE void pelmora_request_capture() { page().captureRequested = true; }
+/// Game time in seconds, and the Suspend events the window sent.
+EMSCRIPTEN_KEEPALIVE double pelmora_game_time() {
+  Page& p = page();
+  app::Host* host = p.run ? &p.run->host() : p.host.get();
+  return host ? host->world().time().timeAsDouble() : 0.0;
+}
+/// The screen rectangle (pixels, origin bottom-left: left, bottom, right, top) holding every
+/// active graphic (buttons, labels, panels) of the screen-space UI.
+EMSCRIPTEN_KEEPALIVE void pelmora_ui_extent(double* out) {
+  Page& p = page();
+  app::Host* host = p.run ? &p.run->host() : p.host.get();
+  out[0] = out[1] = 1e30;
+  out[2] = out[3] = -1e30;
+  if (!host) return;
+  for (engine::Graphic* g : host->world().findObjectsOfType<engine::Graphic>()) {
+    engine::Canvas* canvas = g->canvas();
+    if (!canvas || canvas->rootCanvas().renderMode == engine::RenderMode::WorldSpace) continue;
+    const auto cam = canvas->rootCanvas().eventCamera();
+    for (engine::Vector3 v : g->rectTransform().worldCorners()) {
+      if (cam) v = cam->worldToScreenPoint(v);
+      out[0] = std::min(out[0], static_cast<double>(v.x));
+      out[1] = std::min(out[1], static_cast<double>(v.y));
+      out[2] = std::max(out[2], static_cast<double>(v.x));
+      out[3] = std::max(out[3], static_cast<double>(v.y));
+    }
+  }
+}
+EMSCRIPTEN_KEEPALIVE int pelmora_suspends() {
+  Page& p = page();
+  app::Host* host = p.run ? &p.run->host() : p.host.get();
+  return host && host->hasWindow() ? host->window().suspendsSent() : 0;
+}
 /// The most the allocator has taken from the wasm memory so far, in bytes.
 EMSCRIPTEN_KEEPALIVE double pelmora_malloc_peak() { return static_cast<double>(mallinfo().usmblks); }
 }

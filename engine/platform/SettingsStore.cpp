@@ -441,6 +441,23 @@ void SettingsStore::persist() {
 // JSON; a write replaces one item atomically. An entry that does not decode is handled like a
 // corrupt file: its text is moved aside under "<file>.corrupt-<timestamp>/<key>", a warning names
 // it, and the store starts without it. The other entries are kept.
+//
+// Two tabs share one storage and no lock can be trusted (a frozen background tab would hold it
+// for ever), so each save first checks that the items are still what this page last read or
+// wrote, as the desktop checks the file after taking its lock; when another tab saved meanwhile,
+// this page keeps its changes in memory only.
+namespace {
+std::string webSnapshot(const web::StoredItems& stored) {
+  Json all = Json::object();
+  for (const auto& [key, text] : stored.items) all[key] = text;
+  return all.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+// A name as a JSON string: a NUL or other control character in it shows instead of ending the line.
+std::string quoted(const std::string& name) {
+  return Json(name).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+}  // namespace
+
 void SettingsStore::loadFromWebStorage() {
   const std::string ns = file_.string() + "/";
   web::StoredItems stored = web::readItems(ns);
@@ -450,6 +467,7 @@ void SettingsStore::loadFromWebStorage() {
                  "): settings and progress will not be kept after this page closes");
     return;
   }
+  bool movedAny = false;
   for (const auto& [key, text] : stored.items) {
     std::string problem;
     try {
@@ -462,38 +480,54 @@ void SettingsStore::loadFromWebStorage() {
       problem = e.what();
     }
     const std::string aside = file_.string() + ".corrupt-" + timestamp() + "/" + key;
-    std::string error = web::writeItem(aside, text);
-    if (error.empty()) error = web::removeItem(ns + key);
+    const std::string error = web::moveItem(ns + key, aside);
+    movedAny = true;
     if (error.empty()) {
-      log::warning("Setting \"" + key + "\" in the browser's storage (" + ns + key + ") is unreadable (" +
-                   problem + "); moved it to " + aside + " and started without it");
+      log::warning("Setting " + quoted(key) + " in the browser's storage (" + quoted(ns + key) +
+                   ") is unreadable (" + problem + "); moved it to " + quoted(aside) +
+                   " and started without it");
     } else {
       writable_ = false;
-      log::warning("Setting \"" + key + "\" in the browser's storage (" + ns + key + ") is unreadable (" +
-                   problem + ") and could not be moved aside (" + error +
+      log::warning("Setting " + quoted(key) + " in the browser's storage (" + quoted(ns + key) +
+                   ") is unreadable (" + problem + ") and could not be moved aside (" + error +
                    "); starting without it, and settings will not be saved");
     }
   }
+  readBytes_ = webSnapshot(movedAny ? web::readItems(ns) : stored);
 }
 
 void SettingsStore::persistToWebStorage() {
   if (!writable_) return;
   const std::string ns = file_.string() + "/";
-  std::string error;
-  for (const auto& [key, value] : values_) {
-    error = web::writeItem(ns + key, encodeEntry(value).dump());
-    if (!error.empty()) break;
+  const bool told = web::changedElsewhere(ns);  // read before readItems, which starts afresh
+  const web::StoredItems now = web::readItems(ns);
+  std::string error = now.error;
+  if (error.empty() && readBytes_ && (told || webSnapshot(now) != *readBytes_)) {
+    lockedOut_ = true;
+    lastError_ = "another tab of this game saved to it after this one read it";
+    log::error("Settings are not saved to the browser's storage (" + ns + "): " + lastError_ +
+               "; this tab keeps its changes in memory only");
+    return;
   }
   if (error.empty()) {
-    const web::StoredItems stored = web::readItems(ns);
-    error = stored.error;
-    for (const auto& item : stored.items)
+    for (const auto& [key, value] : values_) {
+      error = web::writeItem(ns + key, encodeEntry(value).dump());
+      if (!error.empty()) break;
+    }
+  }
+  if (error.empty()) {
+    for (const auto& item : now.items)
       if (error.empty() && values_.find(item.first) == values_.end())
         error = web::removeItem(ns + item.first);
   }
+  // What is stored now, whatever part of the save went through, is what the next save expects.
+  const web::StoredItems after = web::readItems(ns);
+  if (after.error.empty()) readBytes_ = webSnapshot(after);
   if (error.empty()) {
     dirty_ = false;
+    lastError_.clear();
   } else {
+    lastError_ = error;
     log::error("Cannot write settings to the browser's storage (" + ns + "): " + error);
   }
 }

@@ -12,6 +12,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/Vibrator.h"
 #include "engine/render/gles3_renderer.h"
 
@@ -63,6 +64,41 @@ std::string_view keyName(const char* code) {
 
 WebWindow* self(void* userData) { return static_cast<WebWindow*>(userData); }
 
+// The window the page's own events reach (html5.h has no callbacks for these).
+WebWindow* gPageWindow = nullptr;
+
+// pagehide and freeze put the page away; the page script sends "pelmora-away" while a phone is
+// held sideways and "pelmora-back" when it is upright again. Installed once per page.
+// clang-format off
+EM_JS(void, pelmora_watch_page, (), {
+  if (Module.pelmoraPageWatched) return;
+  Module.pelmoraPageWatched = true;
+  function tell(back) { if (Module._pelmora_web_page_event) Module._pelmora_web_page_event(back); }
+  addEventListener("pagehide", function () { tell(0); });
+  document.addEventListener("freeze", function () { tell(0); });
+  addEventListener("pelmora-away", function () { tell(0); });
+  addEventListener("pageshow", function (e) { if (e.persisted) tell(1); });
+  document.addEventListener("resume", function () { tell(1); });
+  addEventListener("pelmora-back", function () { tell(1); });
+});
+// The page's safe-area insets (window.pelmoraWeb, from env(safe-area-inset-*)) as they cover the
+// canvas's box, in CSS pixels: left, top, right, bottom.
+EM_JS(void, pelmora_canvas_insets, (double* out), {
+  var web = window.pelmoraWeb;
+  var box = Module.canvas;
+  if (!web || !web.safeInsets || !box) return;
+  var i = web.safeInsets();
+  var r = box.getBoundingClientRect();
+  HEAPF64[out >> 3] = Math.max(0, i.left - r.left);
+  HEAPF64[(out >> 3) + 1] = Math.max(0, i.top - r.top);
+  HEAPF64[(out >> 3) + 2] = Math.max(0, r.right - (innerWidth - i.right));
+  HEAPF64[(out >> 3) + 3] = Math.max(0, r.bottom - (innerHeight - i.bottom));
+});
+EM_JS(int, pelmora_page_playable, (), {
+  return document.visibilityState !== "hidden" && !(window.pelmoraWeb && pelmoraWeb.sideways) ? 1 : 0;
+});
+// clang-format on
+
 EM_BOOL touchCallback(int type, const EmscriptenTouchEvent* e, void* user) {
   return self(user)->onTouch(type, e);
 }
@@ -98,6 +134,14 @@ void removeCallbacks() {
 }
 
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void pelmora_web_page_event(int back) {
+  if (gPageWindow == nullptr) return;
+  if (back)
+    gPageWindow->onPageBack();
+  else
+    gPageWindow->onPageAway();
+}
 
 bool headlessRequested(std::span<const std::string>) { return false; }
 bool displayAvailable() { return true; }
@@ -157,10 +201,13 @@ WebWindow::WebWindow(const WindowOptions& options) {
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, keyCallback);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, blurCallback);
   emscripten_set_visibilitychange_callback(this, true, visibilityCallback);
+  gPageWindow = this;
+  pelmora_watch_page();
 }
 
 WebWindow::~WebWindow() {
   removeCallbacks();
+  if (gPageWindow == this) gPageWindow = nullptr;
   emscripten_webgl_make_context_current(context_);
   renderer_.reset();  // frees GL objects while the context is still current
   emscripten_webgl_destroy_context(context_);
@@ -186,6 +233,13 @@ void WebWindow::refreshSize() {
     h = std::max(1, static_cast<int>(cssHeight_ * ratio + 0.5));
   }
   applySize(w, h);
+
+  double css[4] = {0, 0, 0, 0};
+  pelmora_canvas_insets(css);
+  const double sx = width_ / cssWidth_, sy = height_ / cssHeight_;
+  const ScreenInsets insets{static_cast<float>(css[0] * sx), static_cast<float>(css[1] * sy),
+                            static_cast<float>(css[2] * sx), static_cast<float>(css[3] * sy)};
+  if (!(insets == Screen::safeInsets())) Screen::setSafeInsets(insets);
 }
 
 void WebWindow::applySize(int w, int h) {
@@ -360,9 +414,26 @@ void WebWindow::cancelHeld() {
 
 void WebWindow::onBlur() { cancelHeld(); }
 
+void WebWindow::suspend() {
+  cancelHeld();  // a page put away gets no releases for what is held now
+  PlatformEvent e;
+  e.type = PlatformEventType::Suspend;
+  emit(e);
+  ++suspends_;
+}
+
 void WebWindow::onVisibility(bool hidden) {
-  if (hidden) cancelHeld();  // a hidden page gets no releases for what is held now
-  if (visibility_) visibility_(hidden);
+  if (hidden) suspend();
+  if (visibility_ && (hidden || pelmora_page_playable())) visibility_(hidden);
+}
+
+void WebWindow::onPageAway() {
+  suspend();
+  if (visibility_) visibility_(true);
+}
+
+void WebWindow::onPageBack() {
+  if (visibility_ && pelmora_page_playable()) visibility_(false);
 }
 
 }  // namespace engine

@@ -35,7 +35,8 @@ bool displayAvailable();
 class WebWindow {
  public:
   using EventHandler = std::function<void(const PlatformEvent&)>;
-  /// Called with true when the page is hidden (another tab, screen off), false when it shows again.
+  /// Called with true when the page is hidden (another tab, screen off), put away (`pagehide`,
+  /// `freeze`) or held sideways on a phone; false when it shows and can be played again.
   using VisibilityHandler = std::function<void(bool hidden)>;
 
   /// CSS selector of the canvas the page provides.
@@ -74,6 +75,12 @@ class WebWindow {
   bool onWheel(const void* event);
   bool onKey(int type, const void* event);
   void onVisibility(bool hidden);
+  /// The page was put away or cannot be played now: a Suspend event, then the handler's pause.
+  void onPageAway();
+  /// The page came back from onPageAway() and is visible.
+  void onPageBack();
+  /// Suspend events sent so far.
+  int suspendsSent() const { return suspends_; }
   /// The page lost focus: whatever is held is let go.
   void onBlur();
 
@@ -85,6 +92,8 @@ class WebWindow {
   Vector2 fromCss(double x, double y) const;
   /// Everything still held ends: fingers cancelled, button 0 released (the page lost sight of them).
   void cancelHeld();
+  /// Everything held ends, then the game is told to pause and wait for the player.
+  void suspend();
 
   std::unique_ptr<Gles3Renderer> renderer_;
   int context_ = 0;
@@ -97,6 +106,7 @@ class WebWindow {
   long primaryTouch_ = -1;     // the finger acting as pointer button 0, -1 when none
   bool mouseDown_ = false;
   double canvasLeft_ = 0, canvasTop_ = 0;  // CSS pixels, as of the last press on the canvas
+  int suspends_ = 0;
 };
 
 }  // namespace engine

@@ -1,12 +1,15 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/platform/Layers.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
@@ -61,24 +64,38 @@ std::optional<CameraView> Canvas::eventCamera() const {
   return cameraViewOf(root->worldCamera.get());
 }
 
+namespace {
+// The pixels a root canvas covers: its camera's rectangle or the whole screen, less what a notch
+// or a home indicator covers (the screen's safe area).
+Rect coveredPixels(World& world, const std::optional<CameraView>& cam) {
+  const Vector2 screen = uiScreenSize(world);
+  const Rect safe = Screen::safeArea(screen.x, screen.y);
+  if (!cam) return safe;
+  const Rect& r = cam->pixelRect;
+  const float x0 = std::max(r.x, safe.x), x1 = std::min(r.x + r.width, safe.x + safe.width);
+  const float y0 = std::max(r.y, safe.y), y1 = std::min(r.y + r.height, safe.y + safe.height);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+}  // namespace
+
 Vector2 Canvas::pixelSize() const {
-  if (auto cam = eventCamera(); cam && renderMode == RenderMode::ScreenSpaceCamera)
-    return cam->pixelRect.size();
-  return uiScreenSize(world());
+  auto cam = eventCamera();
+  return coveredPixels(world(), renderMode == RenderMode::ScreenSpaceCamera ? cam : std::nullopt).size();
 }
 
 void Canvas::updateGeometry() {
   if (!isRootCanvas() || renderMode == RenderMode::WorldSpace) return;
   RectTransform& rt = rectTransform();
   auto cam = eventCamera();
-  Vector2 pixels = pixelSize();
+  const Rect area = coveredPixels(world(), cam);
+  const Vector2 pixels = area.size();
   rt.setAnchors(Vector2::zero(), Vector2::zero());
   rt.setPivot({0.5f, 0.5f});
   rt.setSizeDelta(pixels / scaleFactor_);
   Transform& t = transform();
   if (!cam) {
     // Overlay: one canvas unit per scale-factor pixels, the screen's lower-left at the origin.
-    t.setPosition({pixels.x * 0.5f, pixels.y * 0.5f, 0});
+    t.setPosition({area.center().x, area.center().y, 0});
     t.setRotation(Quaternion::identity());
     t.setLocalScale({scaleFactor_, scaleFactor_, scaleFactor_});
     return;
@@ -86,8 +103,9 @@ void Canvas::updateGeometry() {
   float distance = planeDistance;
   float worldHeight = cam->orthographic ? cam->orthographicSize * 2
                                         : 2 * distance * std::tan(cam->fieldOfView * 0.5f * kDeg2Rad);
-  float s = pixels.y > 0 ? worldHeight / pixels.y * scaleFactor_ : 1;
-  Vector3 centre = cam->screenToWorldPoint({cam->pixelRect.center().x, cam->pixelRect.center().y, distance});
+  const float cameraPixels = cam->pixelRect.height;
+  float s = cameraPixels > 0 ? worldHeight / cameraPixels * scaleFactor_ : 1;
+  Vector3 centre = cam->screenToWorldPoint({area.center().x, area.center().y, distance});
   t.setPosition(centre);
   t.setRotation(cam->rotation);
   t.setLocalScale({s, s, s});

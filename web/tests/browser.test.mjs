@@ -211,7 +211,7 @@ test('a corrupt stored record: one warning, the game starts at level 0, the text
 
     const warnings = page.consoleLines.filter((l) => l.type === 'warning' && l.text.includes('pelmora_key_01'));
     assert.equal(warnings.length, 1, JSON.stringify(page.consoleLines));
-    assert.match(warnings[0].text, /unreadable .*moved it to \/data\/settings\.json\.corrupt-/);
+    assert.match(warnings[0].text, /unreadable .*moved it to "\/data\/settings\.json\.corrupt-/);
     assert.match((await page.evaluate(() => pelmoraTest.lines))[0], /^level 0: Success/);
 
     const items = await page.evaluate(() => Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)])));

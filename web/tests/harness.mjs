@@ -45,6 +45,9 @@ export async function launch(extraArgs = []) {
   return chromium.launch({
     executablePath: chromiumPath(),
     args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', ...extraArgs],
+    // An autoplay policy of the caller's replaces the driver's own, which lets sound start unasked.
+    ignoreDefaultArgs: extraArgs.some((a) => a.startsWith('--autoplay-policy='))
+      ? ['--autoplay-policy=no-user-gesture-required'] : [],
   });
 }
 

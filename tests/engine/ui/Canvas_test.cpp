@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "UITestSupport.h"
+#include "engine/platform/Screen.h"
 
 using namespace engine;
 using uitest::near;
@@ -58,6 +59,44 @@ TEST_F(CanvasTest, ScalerFactorByMode) {
   s.scaleFactor = 1.5f;
   s.applyScale();
   EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.5f);
+}
+
+// A notch and a home indicator: the overlay canvas, so every anchored button, lies inside the
+// uncovered part of the screen; without insets it covers the whole screen again.
+TEST_F(CanvasTest, OverlayCanvasKeepsToTheScreensSafeArea) {
+  RectTransform& corner = rect("Corner", {-10, -10}, {20, 20});
+  corner.setAnchors({1, 1}, {1, 1});
+  world.system<RenderSystem>().setScreenSize(800, 600);
+  Screen::setSafeInsets({.left = 30, .top = 40, .right = 10, .bottom = 20});
+  steps(1);
+  auto c = canvas->rectTransform().worldCorners();
+  EXPECT_TRUE(near(c[0], {30, 20, 0}));
+  EXPECT_TRUE(near(c[2], {790, 560, 0}));
+  EXPECT_TRUE(near(corner.worldCorners()[2], {790, 560, 0}));
+
+  Screen::setSafeInsets({});
+  steps(1);
+  EXPECT_TRUE(near(corner.worldCorners()[2], {800, 600, 0}));
+}
+
+TEST(ScreenSafeArea, BadOrOversizedInsetsNeverGiveANegativeArea) {
+  struct Case {
+    ScreenInsets insets;
+    Rect want;
+  } cases[] = {
+      {{}, {0, 0, 400, 300}},
+      {{.left = -5, .top = NAN, .right = INFINITY, .bottom = 10}, {0, 10, 400, 290}},
+      {{.left = 300, .top = 0, .right = 300, .bottom = 0}, {200, 0, 0, 300}},
+  };
+  for (const Case& c : cases) {
+    Screen::setSafeInsets(c.insets);
+    const Rect r = Screen::safeArea(400, 300);
+    EXPECT_EQ(r.x, c.want.x);
+    EXPECT_EQ(r.y, c.want.y);
+    EXPECT_EQ(r.width, c.want.width);
+    EXPECT_EQ(r.height, c.want.height);
+  }
+  Screen::setSafeInsets({});
 }
 
 TEST_F(CanvasTest, NonPositiveScaleFactorsAreIgnored) {
