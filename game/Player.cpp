@@ -25,7 +25,11 @@ bool fingerDown(const engine::Input& input) {
 }
 }  // namespace
 
-void Player::onCreate() { waterAlpha = color1.a; }
+void Player::onCreate() {
+  waterAlpha = color1.a;
+  trapLayer = engine::LayerMask::NameToLayer("Trap");
+  cashLayer = engine::LayerMask::NameToLayer("Cash");
+}
 
 void Player::Setup() {
   // A win or fail sequence of the finished run (a second trap touched while rising, say) must
@@ -102,13 +106,13 @@ void Player::onTriggerEnter(engine::Collider& other) {
     GameAudio::Play(world(), "goal");
     startCoroutine(DoWin());
   }
-  if (object && object->layer() == engine::LayerMask::NameToLayer("Trap")) {
+  if (object && object->layer() == trapLayer) {
     isLive = false;
     GameAudio::Play(world(), "trap");
     GameAudio::Vibrate(GameAudio::kHitVibrationMs);
     startCoroutine(DoFail());
   }
-  if (object && object->layer() == engine::LayerMask::NameToLayer("Cash")) {
+  if (object && object->layer() == cashLayer) {
     GameAudio::Play(world(), "coin");
     UIMain::instance->OnGetCash(object->transform().position());
     SceneHelper::Destroy(object);

@@ -67,5 +67,7 @@ class Player : public engine::Component {
   /// The dive input on the last live frame (a dive sound plays when it goes down).
   bool wasHeld = false;
   float waterAlpha = 0;
+  // The layers of what the swimmer touches, looked up once: contacts compare numbers.
+  int trapLayer = -1, cashLayer = -1;
   static inline const std::string waterColorProperty = "_Color";
 };

@@ -53,7 +53,7 @@ const FieldInfo* TypeInfo::findField(std::string_view field) const {
 bool TypeInfo::findReferences() const {
   bool any = false;
   forEachField([&](const FieldInfo& f) { any = any || static_cast<bool>(f.remap); });
-  std::atomic_ref<signed char>(holdsReferences_).store(any ? 1 : 0, std::memory_order_relaxed);
+  __atomic_store_n(&holdsReferences_, static_cast<signed char>(any ? 1 : 0), __ATOMIC_RELAXED);
   return any;
 }
 

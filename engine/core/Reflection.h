@@ -9,7 +9,6 @@
 #pragma once
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -113,7 +112,7 @@ struct TypeInfo {
   const FieldInfo* findField(std::string_view field) const;
   /// True when a field (own or inherited) holds references that a copy must remap.
   bool holdsReferences() const {
-    const signed char known = std::atomic_ref<signed char>(holdsReferences_).load(std::memory_order_relaxed);
+    const signed char known = __atomic_load_n(&holdsReferences_, __ATOMIC_RELAXED);
     return known >= 0 ? known == 1 : findReferences();
   }
   const MethodFn* findMethod(std::string_view method) const;

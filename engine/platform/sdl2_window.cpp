@@ -242,8 +242,6 @@ Sdl2Window::~Sdl2Window() {
   sdl_->close();
 }
 
-Renderer& Sdl2Window::renderer() { return *renderer_; }
-
 void Sdl2Window::setSize(int width, int height) {
   width = width < 1 ? 1 : width;
   height = height < 1 ? 1 : height;
@@ -259,22 +257,6 @@ void Sdl2Window::refreshSize() {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(sdl_->window, &w, &h);
   applySize(w, h);
-}
-
-void Sdl2Window::applySize(int w, int h) {
-  if (w == width_ && h == height_) return;
-  width_ = w;
-  height_ = h;
-  renderer_->setScreenSize(w, h);
-  PlatformEvent e;
-  e.type = PlatformEventType::Resized;
-  e.width = w;
-  e.height = h;
-  emit(e);
-}
-
-void Sdl2Window::emit(const PlatformEvent& e) {
-  if (handler_) handler_(e);
 }
 
 bool Sdl2Window::translate(const void* raw) {

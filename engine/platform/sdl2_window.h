@@ -3,38 +3,15 @@
 // same GLES code; the screen is then a framebuffer of the window size that can be read back.
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <span>
 #include <string>
-#include <string_view>
 
-#include "engine/platform/PlatformEvent.h"
-#include "engine/render/Renderer.h"
+#include "engine/platform/Window.h"
 
 namespace engine {
 
-class Gles3Renderer;
-
-struct WindowOptions {
-  std::string title = "Pelmora";
-  int width = 540;  // screen pixels; a portrait 9:16 screen by default
-  int height = 960;
-  bool headless = false;
-  bool resizable = true;
-  bool vsync = true;
-};
-
-/// True when `args` holds "--headless".
-bool headlessRequested(std::span<const std::string> args);
-/// False when nothing can show a window: on Linux neither DISPLAY nor WAYLAND_DISPLAY is set, or
-/// SDL_VIDEODRIVER asks for the offscreen driver.
-bool displayAvailable();
-
-class Sdl2Window {
+class Sdl2Window final : public WindowBase {
  public:
-  using EventHandler = std::function<void(const PlatformEvent&)>;
-
   /// Opens the window (headless when asked or when there is no display; a window that fails to
   /// open falls back to headless with a warning) and makes the renderer. Throws engine::Error
   /// naming SDL's reason when no OpenGL ES 3 context can be made at all.
@@ -44,16 +21,10 @@ class Sdl2Window {
   Sdl2Window& operator=(const Sdl2Window&) = delete;
 
   bool headless() const { return headless_; }
-  Renderer& renderer();
 
-  /// The screen size in pixels (the drawable area), as of the last pollEvents().
-  int width() const { return width_; }
-  int height() const { return height_; }
   /// Resizes the window, or the headless screen; seen by the next frame like a user's resize.
   void setSize(int width, int height);
 
-  /// Receives every translated event; set by the input system.
-  void setEventHandler(EventHandler handler) { handler_ = std::move(handler); }
   /// Drains SDL's queue: translates events for the handler, picks up size changes (resize,
   /// rotation). Returns false once the user asked to quit.
   bool pollEvents();
@@ -67,18 +38,12 @@ class Sdl2Window {
 
  private:
   void refreshSize();
-  /// Takes a new screen size: renderer first, then a Resized event for the input side.
-  void applySize(int w, int h);
-  void emit(const PlatformEvent& e);
   bool translate(const void* sdlEvent);  // the one place SDL events become PlatformEvents
 
   struct Sdl;
   std::unique_ptr<Sdl> sdl_;
-  std::unique_ptr<Gles3Renderer> renderer_;
-  EventHandler handler_;
   bool headless_ = false;
   bool quit_ = false;
-  int width_ = 0, height_ = 0;
   long long firstFinger_ = -1;  // SDL finger id acting as pointer button 0, -1 when none
 };
 

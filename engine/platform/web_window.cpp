@@ -179,7 +179,7 @@ WebWindow::WebWindow(const WindowOptions& options) {
     fixedHeight_ = options.height;
   }
   refreshSize();
-  if (width_ == 0) applySize(fixedWidth_ > 0 ? fixedWidth_ : 1, fixedHeight_ > 0 ? fixedHeight_ : 1);
+  if (width_ == 0) resizeCanvas(fixedWidth_ > 0 ? fixedWidth_ : 1, fixedHeight_ > 0 ? fixedHeight_ : 1);
   try {
     renderer_ = std::make_unique<Gles3Renderer>(false, width_, height_);
   } catch (...) {
@@ -213,8 +213,6 @@ WebWindow::~WebWindow() {
   emscripten_webgl_destroy_context(context_);
 }
 
-Renderer& WebWindow::renderer() { return *renderer_; }
-
 void WebWindow::setSize(int width, int height) {
   fixedWidth_ = width < 1 ? 1 : width;
   fixedHeight_ = height < 1 ? 1 : height;
@@ -232,7 +230,7 @@ void WebWindow::refreshSize() {
     w = std::max(1, static_cast<int>(cssWidth_ * ratio + 0.5));
     h = std::max(1, static_cast<int>(cssHeight_ * ratio + 0.5));
   }
-  applySize(w, h);
+  resizeCanvas(w, h);
 
   double css[4] = {0, 0, 0, 0};
   pelmora_canvas_insets(css);
@@ -242,21 +240,10 @@ void WebWindow::refreshSize() {
   if (!(insets == Screen::safeInsets())) Screen::setSafeInsets(insets);
 }
 
-void WebWindow::applySize(int w, int h) {
+void WebWindow::resizeCanvas(int w, int h) {
   if (w == width_ && h == height_) return;
-  width_ = w;
-  height_ = h;
   emscripten_set_canvas_element_size(kCanvas, w, h);
-  if (renderer_) renderer_->setScreenSize(w, h);
-  PlatformEvent e;
-  e.type = PlatformEventType::Resized;
-  e.width = w;
-  e.height = h;
-  emit(e);
-}
-
-void WebWindow::emit(const PlatformEvent& e) {
-  if (handler_) handler_(e);
+  applySize(w, h);
 }
 
 Vector2 WebWindow::fromCss(double x, double y) const {

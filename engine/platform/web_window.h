@@ -1,40 +1,20 @@
 // The game's screen in the browser: the page's canvas with a WebGL2 context (the GLES 3.0
 // renderer runs on it unchanged), sized to the canvas's CSS box times devicePixelRatio and kept
 // so through resizes and rotations, and the page's touch, mouse and keyboard events turned into
-// PlatformEvents. Same members as Sdl2Window; engine::Window names whichever this build has.
+// PlatformEvents. engine::Window names this backend in the browser build (Window.h).
 #pragma once
 
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "engine/platform/PlatformEvent.h"
-#include "engine/render/Renderer.h"
+#include "engine/platform/Window.h"
 
 namespace engine {
 
-class Gles3Renderer;
-
-struct WindowOptions {
-  std::string title = "Pelmora";
-  /// A fixed drawing-buffer size in pixels; 0 follows the canvas's CSS size x devicePixelRatio.
-  int width = 0;
-  int height = 0;
-  bool headless = false;  // ignored: a page always has its canvas
-  bool resizable = true;
-  bool vsync = true;
-};
-
-/// The browser always has a screen.
-bool headlessRequested(std::span<const std::string> args);
-bool displayAvailable();
-
-class WebWindow {
+class WebWindow final : public WindowBase {
  public:
-  using EventHandler = std::function<void(const PlatformEvent&)>;
   /// Called with true when the page is hidden (another tab, screen off), put away (`pagehide`,
   /// `freeze`) or held sideways on a phone; false when it shows and can be played again.
   using VisibilityHandler = std::function<void(bool hidden)>;
@@ -50,15 +30,10 @@ class WebWindow {
   WebWindow& operator=(const WebWindow&) = delete;
 
   bool headless() const { return false; }
-  Renderer& renderer();
 
-  /// The drawing-buffer size in pixels, as of the last pollEvents().
-  int width() const { return width_; }
-  int height() const { return height_; }
   /// Fixes the drawing buffer at this size (the page scales it to the canvas's box).
   void setSize(int width, int height);
 
-  void setEventHandler(EventHandler handler) { handler_ = std::move(handler); }
   void setVisibilityHandler(VisibilityHandler handler) { visibility_ = std::move(handler); }
   /// Events arrive from the browser between frames and are handed on as they come; this picks up
   /// size changes. A page never asks to quit, so always true.
@@ -86,8 +61,8 @@ class WebWindow {
 
  private:
   void refreshSize();
-  void applySize(int w, int h);
-  void emit(const PlatformEvent& e);
+  /// The canvas's drawing buffer takes the size first, then the shared steps (WindowBase).
+  void resizeCanvas(int w, int h);
   /// CSS pixels relative to the canvas to screen pixels, origin bottom-left.
   Vector2 fromCss(double x, double y) const;
   /// Everything still held ends: fingers cancelled, button 0 released (the page lost sight of them).
@@ -95,11 +70,8 @@ class WebWindow {
   /// Everything held ends, then the game is told to pause and wait for the player.
   void suspend();
 
-  std::unique_ptr<Gles3Renderer> renderer_;
   int context_ = 0;
-  EventHandler handler_;
   VisibilityHandler visibility_;
-  int width_ = 0, height_ = 0;
   int fixedWidth_ = 0, fixedHeight_ = 0;
   double cssWidth_ = 1, cssHeight_ = 1;
   std::vector<long> touches_;  // ids of the fingers down, in landing order
