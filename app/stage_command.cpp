@@ -36,8 +36,8 @@ float floatArg(const std::string& option, const std::string& text) {
 float sizeArg(const std::string& option, const std::string& text) {
   auto v = parseNumber<float>(text);
   if (!v || !(*v > 0) || *v > kMaxSize)
-    throw CLI::ValidationError(option, "wants a positive size up to " + std::to_string(int(kMaxSize)) +
-                                           ", got '" + text + "'");
+    throw CLI::ValidationError(
+        option, "wants a positive size up to " + std::to_string(int(kMaxSize)) + ", got '" + text + "'");
   return *v;
 }
 

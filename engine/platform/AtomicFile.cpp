@@ -2,9 +2,8 @@
 #include "engine/platform/AtomicFile.h"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -61,8 +60,8 @@ int createTemp(const fs::path& file, unsigned mode, std::string& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = file.string() + kTempInfix;
     for (int i = 0; i < 6; ++i) name += kChars[pick(random)];
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                          static_cast<mode_t>(mode));
+    const int fd =
+        ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -70,14 +69,16 @@ int createTemp(const fs::path& file, unsigned mode, std::string& name) {
 
 }  // namespace
 
-std::string writeFileAtomically(const fs::path& path, std::string_view bytes, const AtomicWriteOptions& options) {
+std::string writeFileAtomically(const fs::path& path, std::string_view bytes,
+                                const AtomicWriteOptions& options) {
   std::error_code ec;
   fs::path file = path;
   if (!options.followLinks) {
     // The rename below replaces a link itself; anything else but a regular file is refused.
     const auto own = fs::symlink_status(path, ec);
     if (fs::is_directory(own)) return "it is a folder";
-    if (fs::exists(own) && !fs::is_regular_file(own) && !fs::is_symlink(own)) return "it is not a regular file";
+    if (fs::exists(own) && !fs::is_regular_file(own) && !fs::is_symlink(own))
+      return "it is not a regular file";
   } else if (fs::is_symlink(path, ec)) {
     // A link stays a link: its target is the file that gets replaced.
     file = fs::weakly_canonical(path, ec);

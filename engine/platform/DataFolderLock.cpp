@@ -73,7 +73,8 @@ DataFolderLock::Outcome DataFolderLock::tryAcquire(const fs::path& folder,
 }
 
 bool DataFolderLock::stillAtPath() const {
-  struct stat held {}, named {};
+  struct stat held {
+  }, named{};
   if (fd_ < 0 || ::fstat(fd_, &held) != 0 || held.st_nlink == 0) return false;
   if (::lstat(file_.c_str(), &named) != 0) return false;
   return held.st_dev == named.st_dev && held.st_ino == named.st_ino;

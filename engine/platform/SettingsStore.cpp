@@ -205,7 +205,8 @@ void SettingsStore::reload() {
     std::optional<DataFolderLock> probe;
     std::string ignored;
     const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
-    if (lock_ || DataFolderLock::tryAcquire(folder, probe, ignored) == DataFolderLock::Outcome::Acquired)
+    if ((lock_ && lock_->stillAtPath()) ||
+        DataFolderLock::tryAcquire(folder, probe, ignored) == DataFolderLock::Outcome::Acquired)
       removeStaleTempFiles(file_);
   }
   load();

@@ -91,7 +91,10 @@ TEST_F(Cli, CommandLinesGiveTheirExitCodeAndMessages) {
       // The output is checked before any level is drawn or solved.
       {{"atlas", "--levels", "1", "--no-path", "--out", "/proc/version/x.png"}, 2, Err, "is not a folder"},
       {{"atlas", "--levels", "0-99", "--out", "/proc/x.png"}, 2, Err, "'/proc/x.png' cannot be written"},
-      {{"atlas", "--levels", "0-99", "--out", (dir / "missing" / "x.png").string()}, 2, Err, "does not exist"},
+      {{"atlas", "--levels", "0-99", "--out", (dir / "missing" / "x.png").string()},
+       2,
+       Err,
+       "does not exist"},
       {{"atlas", "--levels", "0-99", "--out", "/tmp"}, 2, Err, "it is a folder"},
       {{"atlas", "--levels", "0-99", "--out", std::string(300, 'n') + ".png"}, 2, Err, "cannot be written"},
       // Lane lengths are positive and finite.
@@ -104,7 +107,10 @@ TEST_F(Cli, CommandLinesGiveTheirExitCodeAndMessages) {
       // After "--" nothing is an option, "--x=" included: it stays one argument.
       {{"csv", "--", "--x="}, 3, Err, "cannot read '--x='"},
       {{"atlas", "--levels", "1"}, 2, Err, "pelmora atlas: --out is required"},
-      {{"render", "--scene", "Scenes/Nowhere", "--out", (dir / "x.png").string()}, 3, Err, "cannot load scene"},
+      {{"render", "--scene", "Scenes/Nowhere", "--out", (dir / "x.png").string()},
+       3,
+       Err,
+       "cannot load scene"},
       // Play is the default command.
       {{"--levels", "3"}, 2, Err, "pelmora play: options --levels, --capture"},
       {{"--headless"}, 2, Err, "pelmora play: there is no display"},

@@ -1,7 +1,5 @@
 // Levels solved on several threads come back in level order, each with its own result, even
 // when one level is far slower than the ones after it.
-#include "app/SolverPool.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "app/SolverPool.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The gameplay tests' settings folder: under $TMPDIR, its own for each test, and gone after it,
 // so parallel runs never meet and nothing piles up.
+#include "tests/game/GameTestSupport.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
-
-#include "tests/game/GameTestSupport.h"
 
 namespace {
 

@@ -418,7 +418,8 @@ TEST_F(SettingsStoreTest, ALockFileRemovedOrReplacedUnderAGameStillKeepsTheGames
   const std::pair<const char*, Sidestep> cases[] = {
       {"rm", [](const fs::path& l) { fs::remove(l); }},
       {"mv", [](const fs::path& l) { fs::rename(l, l.parent_path() / "moved.lock"); }},
-      {"mv over", [](const fs::path& l) {
+      {"mv over",
+       [](const fs::path& l) {
          test::writeFile(l.parent_path() / "fresh", "");
          fs::rename(l.parent_path() / "fresh", l);
        }},
