@@ -29,7 +29,7 @@ std::string writeFileAtomically(const std::filesystem::path& file, std::span<con
 
 /// Why writeFileAtomically(file, ...) would fail before anything is made, for commands that check
 /// their output before long work: the folder is missing, the name is a folder or too long, or no
-/// file can be created in the folder. Empty when a write can be tried. Creates nothing.
+/// file can be created in the folder. Empty when a write can be tried. Leaves nothing behind.
 std::string whyFileCannotBeWritten(const std::filesystem::path& file);
 
 /// writeFileAtomically, throwing engine::Error("Cannot write <file>: <reason>") on failure.

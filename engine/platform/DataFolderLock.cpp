@@ -37,7 +37,7 @@ DataFolderLock::Outcome DataFolderLock::tryAcquire(const fs::path& folder,
                              : "cannot create the lock file " + file.string() + ": " + std::strerror(error);
     return Outcome::Failed;
   }
-  struct stat st {};
+  struct stat st = {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
     problem = "the lock file " + file.string() + " is not a plain file of its own (" +
               (S_ISREG(st.st_mode) ? "it has other names" : "not a regular file") + "); it is left alone";
@@ -73,8 +73,8 @@ DataFolderLock::Outcome DataFolderLock::tryAcquire(const fs::path& folder,
 }
 
 bool DataFolderLock::stillAtPath() const {
-  struct stat held {
-  }, named{};
+  struct stat held = {};
+  struct stat named = {};
   if (fd_ < 0 || ::fstat(fd_, &held) != 0 || held.st_nlink == 0) return false;
   if (::lstat(file_.c_str(), &named) != 0) return false;
   return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
