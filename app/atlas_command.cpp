@@ -11,6 +11,7 @@
 #include "app/Progress.h"
 #include "app/StageAtlas.h"
 #include "engine/core/Errors.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/render/Texture.h"
 
 namespace app {
@@ -65,6 +66,9 @@ Action defineAtlas(CLI::App& cli) {
   cli.add_flag("--no-path{false}", request->paths, "skip solving, draw the stages only");
   return [request] {
     if (request->out.empty()) throw UsageError("--out needs a file name");
+    // Before the work: drawing and solving many levels takes a while.
+    if (const std::string why = engine::whyFileCannotBeWritten(request->out); !why.empty())
+      throw UsageError("--out '" + request->out + "' cannot be written: " + why);
     return atlas(*request);
   };
 }

@@ -11,6 +11,7 @@
 #include "app/Host.h"
 #include "app/Options.h"
 #include "engine/core/Errors.h"
+#include "engine/core/Log.h"
 #include "engine/platform/AssetFiles.h"
 #include "engine/render/RenderSystem.h"
 
@@ -22,6 +23,25 @@ namespace fs = std::filesystem;
 struct RenderRequest {
   std::string scene, out, assets;
   HostOptions options;
+};
+
+// Counts the errors logged while alive, passing every line on to the sink it replaced.
+class ErrorCount {
+ public:
+  ErrorCount() {
+    previous_ = engine::log::setSink([this](engine::LogLevel level, std::string_view text) {
+      if (level == engine::LogLevel::Error) ++count_;
+      previous_(level, text);
+    });
+  }
+  ~ErrorCount() { engine::log::setSink(std::move(previous_)); }
+  ErrorCount(const ErrorCount&) = delete;
+  ErrorCount& operator=(const ErrorCount&) = delete;
+  int count() const { return count_; }
+
+ private:
+  engine::LogSink previous_;
+  int count_ = 0;
 };
 
 int renderScene(RenderRequest& request) {
@@ -37,6 +57,9 @@ int renderScene(RenderRequest& request) {
   if (!assets.empty()) root.emplace(assets);
   try {
     Host host(options);
+    // A scene that logs an error while it loads and starts (a missing reference, a template
+    // that does not read) is not the scene asked for: no picture of it is written.
+    ErrorCount errors;
     try {
       host.world().loadScene(scene);
     } catch (const std::exception& e) {
@@ -49,6 +72,11 @@ int renderScene(RenderRequest& request) {
                    "pelmora render: warning: scene '%s' has no enabled camera; the picture shows nothing\n",
                    scene.c_str());
     host.frame();
+    if (errors.count() > 0) {
+      std::fprintf(stderr, "pelmora render: scene '%s' logged %d error%s while loading; nothing written\n",
+                   scene.c_str(), errors.count(), errors.count() == 1 ? "" : "s");
+      return kExitFailure;
+    }
     int drawCalls = host.window().renderer().drawCallCount();
     try {
       host.capture(out);

@@ -2,22 +2,17 @@
 // swimmer rules and the real generated stage, and says whether the level can be won.
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
-#include <exception>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "app/Command.h"
 #include "app/LevelLab.h"
 #include "app/Options.h"
 #include "app/Progress.h"
+#include "app/SolverPool.h"
 
 namespace app {
 
@@ -25,13 +20,6 @@ namespace {
 
 constexpr int kMaxLevel = 1000000;
 constexpr int kMaxJobs = 1024;
-
-// What one level's search found, ready to print.
-struct LevelOutcome {
-  bool winnable = false;
-  std::size_t peakStates = 0;
-  std::string line;  // empty when there is nothing to print
-};
 
 std::string format(const char* pattern, auto... args) {
   const int n = std::snprintf(nullptr, 0, pattern, args...);
@@ -78,94 +66,6 @@ LevelOutcome solveLevel(int level, const StageModel& stage, const SwimmerModel& 
   return out;
 }
 
-// Worker threads that solve levels handed to them and give the outcomes back by level. Stage
-// generation runs the engine, which belongs to the calling thread, so only solving is spread.
-class SolverPool {
- public:
-  SolverPool(int workers, const SwimmerModel& swimmer, bool quiet, int window)
-      : swimmer_(swimmer), quiet_(quiet), slots_(static_cast<std::size_t>(window)) {
-    for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
-  }
-  ~SolverPool() {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
-  SolverPool(const SolverPool&) = delete;
-  SolverPool& operator=(const SolverPool&) = delete;
-
-  /// Hands over level number `seq` (0 on, in order); at most `window` may be unclaimed.
-  void submit(int seq, int level, StageModel stage) {
-    {
-      std::lock_guard lock(mutex_);
-      jobs_.push_back(Job{seq, level, std::move(stage)});
-    }
-    wake_.notify_one();
-  }
-  /// The outcome of `seq` when it is done (and `wait`: waits for it). Rethrows a worker's error.
-  std::optional<LevelOutcome> take(int seq, bool wait) {
-    std::unique_lock lock(mutex_);
-    Slot& slot = slots_[static_cast<std::size_t>(seq) % slots_.size()];
-    if (wait) done_.wait(lock, [&] { return slot.ready; });
-    if (!slot.ready) return std::nullopt;
-    slot.ready = false;
-    if (slot.error) std::rethrow_exception(std::exchange(slot.error, nullptr));
-    return std::move(slot.outcome);
-  }
-
- private:
-  struct Job {
-    int seq, level;
-    StageModel stage;
-  };
-  struct Slot {
-    bool ready = false;
-    LevelOutcome outcome;
-    std::exception_ptr error;
-  };
-
-  void work() {
-    SolverScratch scratch;  // kept from level to level
-    for (;;) {
-      Job job;
-      {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
-        if (stopping_) return;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
-      }
-      LevelOutcome outcome;
-      std::exception_ptr error;
-      try {
-        outcome = solveLevel(job.level, job.stage, swimmer_, quiet_, scratch);
-      } catch (...) {
-        error = std::current_exception();
-      }
-      {
-        std::lock_guard lock(mutex_);
-        Slot& slot = slots_[static_cast<std::size_t>(job.seq) % slots_.size()];
-        slot.outcome = std::move(outcome);
-        slot.error = error;
-        slot.ready = true;
-      }
-      done_.notify_all();
-    }
-  }
-
-  const SwimmerModel& swimmer_;
-  const bool quiet_;
-  std::mutex mutex_;
-  std::condition_variable wake_, done_;
-  std::deque<Job> jobs_;
-  std::vector<Slot> slots_;
-  bool stopping_ = false;
-  std::vector<std::thread> threads_;  // joined by the destructor before the rest goes
-};
-
 int solve(const LevelRange& range, int jobs) {
   const bool quiet = verbosity() == Verbosity::Quiet;
   LevelLab lab;
@@ -186,33 +86,12 @@ int solve(const LevelRange& range, int jobs) {
   };
   const int total = range.count();
   jobs = std::min(jobs, total);  // no idle workers for short ranges
-  if (jobs <= 1) {
-    SolverScratch scratch;
-    for (int seq = 0; seq < total; ++seq) {
-      const int level = range.first + seq;
-      report(seq, solveLevel(level, lab.generate(level), swimmer, quiet, scratch));
-    }
-  } else {
-    // Enough levels in flight to keep every worker busy while the lab generates the next ones.
-    const int window = jobs * 4;
-    SolverPool pool(jobs, swimmer, quiet, window);
-    int generated = 0;
-    for (int seq = 0; seq < total;) {
-      if (generated < total && generated - seq < window) {
-        pool.submit(generated, range.first + generated, lab.generate(range.first + generated));
-        ++generated;
-        while (seq < generated)
-          if (auto o = pool.take(seq, false)) {
-            report(seq++, *o);
-          } else {
-            break;
-          }
-      } else {
-        report(seq, *pool.take(seq, true));
-        ++seq;
-      }
-    }
-  }
+  solveInOrder(
+      total, jobs, [&](int seq) { return lab.generate(range.first + seq); },
+      [&](int seq, const StageModel& stage, SolverScratch& scratch) {
+        return solveLevel(range.first + seq, stage, swimmer, quiet, scratch);
+      },
+      report);
   bar.clear();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("%d of %d levels winnable (levels %d-%d, %.1f s, at most %zu swimmer states per frame)\n",

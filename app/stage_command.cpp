@@ -24,9 +24,20 @@ std::optional<T> parseNumber(std::string_view text) {
   return value;
 }
 
+constexpr float kMaxSize = 1e6f;
+
 float floatArg(const std::string& option, const std::string& text) {
   auto v = parseNumber<float>(text);
   if (!v) throw CLI::ValidationError(option, "wants a finite number, got '" + text + "'");
+  return *v;
+}
+
+// A length of the lane: positive and finite (a huge one puts the goal out of any float's reach).
+float sizeArg(const std::string& option, const std::string& text) {
+  auto v = parseNumber<float>(text);
+  if (!v || !(*v > 0) || *v > kMaxSize)
+    throw CLI::ValidationError(
+        option, "wants a positive size up to " + std::to_string(int(kMaxSize)) + ", got '" + text + "'");
   return *v;
 }
 
@@ -69,11 +80,11 @@ Action defineStage(CLI::App& cli) {
          "use N stand-in trap templates")
       ->type_name("N");
   cli.add_option_function<std::string>(
-         "--segment-size", [o](const std::string& v) { o->segmentSize = floatArg("--segment-size", v); },
+         "--segment-size", [o](const std::string& v) { o->segmentSize = sizeArg("--segment-size", v); },
          "stand-in lane segments of length S")
       ->type_name("S");
   cli.add_option_function<std::string>(
-         "--goal-size", [o](const std::string& v) { o->goalSize = floatArg("--goal-size", v); },
+         "--goal-size", [o](const std::string& v) { o->goalSize = sizeArg("--goal-size", v); },
          "a stand-in goal segment of length S")
       ->type_name("S");
   return [o] {

@@ -1,6 +1,7 @@
 // Saved progress: reading and writing the record, and the level and cash operations.
 #include "game/GameData.h"
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,33 @@ namespace {
 // Counters wrap like 32-bit integers instead of overflowing into undefined behaviour.
 int32_t wrappingAdd(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+// The record is flat; anything nested deeper than this is not one, and reading or quoting a
+// value nested hundreds of thousands deep would exhaust the stack.
+constexpr int kMaxRecordDepth = 64;
+
+// Whether arrays and objects in `text` nest deeper than `limit` (brackets inside strings do not
+// count). Runs before the JSON reader sees the text.
+bool nestsDeeperThan(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
 }
 }  // namespace
 
@@ -36,11 +64,17 @@ void GameData::Load() {
       return;
     }
     std::vector<std::string> rejected;
-    try {
-      loaded = engine::fromJsonKeepingGoodMembers<Data>(text, rejected);
-    } catch (const engine::FormatError& e) {
-      problem = e.what();
+    if (nestsDeeperThan(text, kMaxRecordDepth)) {
+      problem = "it nests deeper than " + std::to_string(kMaxRecordDepth) + " levels";
+    } else {
+      try {
+        loaded = engine::fromJsonKeepingGoodMembers<Data>(text, rejected);
+      } catch (const engine::FormatError& e) {
+        problem = e.what();
+      }
     }
+    // A level below 0 reads, but no level is below the first: it starts there.
+    if (loaded.level < 0) loaded.level = 0;
     for (const std::string& r : rejected) problem += (problem.empty() ? "" : "; ") + r;
     if (problem.empty()) {
       saveData = loaded;
@@ -91,7 +125,9 @@ void GameData::UseCash(int32_t coin) {
 }
 
 void GameData::AddLevel() {
-  saveData.level = wrappingAdd(saveData.level, 1);
+  // The last level stays the last: wrapping would send the player to a negative level.
+  if (saveData.level < 0) saveData.level = 0;
+  if (saveData.level < std::numeric_limits<int32_t>::max()) ++saveData.level;
   onUpdateLevel(saveData.level);
   Save();
 }

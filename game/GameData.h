@@ -33,14 +33,15 @@ class GameData : public Singleton<GameData> {
   /// record. A stored record that does not read is never silently replaced: the entry is copied
   /// beside the store (SettingsStore::keepAside), one error names the problem and the copy, and
   /// saveData keeps every member that did read (defaults for the rest; all defaults when the
-  /// text is not a JSON object or the entry is not a text). Nothing is written to the store.
+  /// text is not a JSON object or the entry is not a text). A text nested deeper than any record
+  /// is unreadable too. A stored level below 0 reads as 0. Nothing is written to the store.
   void Load();
   /// Writes saveData under the save key (not while an unreadable stored record has no copy).
   void Save();
   void AddCash(int32_t coin);
   /// Floored at 0.
   void UseCash(int32_t coin);
-  /// Level + 1, raises onUpdateLevel, then saves.
+  /// Level + 1 (the largest level stays as it is), raises onUpdateLevel, then saves.
   void AddLevel();
   /// Level - 1, floored at 0; not saved.
   void DecLevel();

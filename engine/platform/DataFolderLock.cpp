@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,9 +27,21 @@ DataFolderLock::Outcome DataFolderLock::tryAcquire(const fs::path& folder,
     return Outcome::Failed;
   }
   const fs::path file = folder / kFileName;
-  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // Never through a link, and only into a plain file of its own: whatever a planted
+  // "pelmora.lock" points at is not truncated to a process id. O_NONBLOCK keeps a FIFO from
+  // hanging the open; it changes nothing for a regular file.
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
   if (fd < 0) {
-    problem = "cannot create the lock file " + file.string() + ": " + std::strerror(errno);
+    const int error = errno;
+    problem = error == ELOOP ? "the lock file " + file.string() + " is a symbolic link; it is not followed"
+                             : "cannot create the lock file " + file.string() + ": " + std::strerror(error);
+    return Outcome::Failed;
+  }
+  struct stat st = {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+    problem = "the lock file " + file.string() + " is not a plain file of its own (" +
+              (S_ISREG(st.st_mode) ? "it has other names" : "not a regular file") + "); it is left alone";
+    ::close(fd);
     return Outcome::Failed;
   }
   int rc;
@@ -57,6 +70,14 @@ DataFolderLock::Outcome DataFolderLock::tryAcquire(const fs::path& folder,
   }
   lock.emplace(DataFolderLock(fd, file));
   return Outcome::Acquired;
+}
+
+bool DataFolderLock::stillAtPath() const {
+  struct stat held = {};
+  struct stat named = {};
+  if (fd_ < 0 || ::fstat(fd_, &held) != 0 || held.st_nlink == 0) return false;
+  if (::lstat(file_.c_str(), &named) != 0) return false;
+  return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 DataFolderLock::DataFolderLock(DataFolderLock&& other) noexcept

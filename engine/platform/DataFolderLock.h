@@ -1,6 +1,7 @@
 // An advisory lock on a data folder, so that two games sharing one folder never write over each
 // other's progress: flock on "pelmora.lock" in the folder, held until the lock object goes. The
-// kernel drops it when the holder dies, so a killed game never leaves the folder locked.
+// kernel drops it when the holder dies, so a killed game never leaves the folder locked. The lock
+// file is opened without following links and must be a plain file with no other name.
 #pragma once
 
 #include <filesystem>
@@ -33,6 +34,9 @@ class DataFolderLock {
   ~DataFolderLock();
 
   const std::filesystem::path& file() const { return file_; }
+  /// False once the locked file is no longer the one at file() (removed, or another moved
+  /// over it): another game may then take a fresh lock there, so holding this one proves nothing.
+  bool stillAtPath() const;
 
  private:
   DataFolderLock(int fd, std::filesystem::path file) : fd_(fd), file_(std::move(file)) {}

@@ -33,6 +33,10 @@ namespace {
 
 using Json = nlohmann::json;
 
+// The store's files are private to the player, and a link planted in the data folder is replaced,
+// never written through.
+const AtomicWriteOptions kStoreWrite{.followLinks = false, .mode = 0600};
+
 bool isValidUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
@@ -201,7 +205,8 @@ void SettingsStore::reload() {
     std::optional<DataFolderLock> probe;
     std::string ignored;
     const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
-    if (lock_ || DataFolderLock::tryAcquire(folder, probe, ignored) == DataFolderLock::Outcome::Acquired)
+    if ((lock_ && lock_->stillAtPath()) ||
+        DataFolderLock::tryAcquire(folder, probe, ignored) == DataFolderLock::Outcome::Acquired)
       removeStaleTempFiles(file_);
   }
   load();
@@ -249,7 +254,7 @@ void SettingsStore::load() {
     std::string list;
     for (const auto& k : badEntries) list += (list.empty() ? "" : ", ") + k;
     const fs::path aside = asideName(file_);
-    const std::string error = writeFileAtomically(aside, *bytes);
+    const std::string error = writeFileAtomically(aside, *bytes, kStoreWrite);
     values_ = std::move(loaded);
     readBytes_ = std::move(bytes);
     if (error.empty()) {
@@ -378,7 +383,7 @@ fs::path SettingsStore::keepAside(std::string_view key) const {
   Json root = Json::object();
   root[std::string(key)] = encodeEntry(it->second);
   const fs::path aside = asideName(file_, ".rejected-");
-  const std::string error = writeFileAtomically(aside, root.dump(2) + "\n");
+  const std::string error = writeFileAtomically(aside, root.dump(2) + "\n", kStoreWrite);
   if (!error.empty())
     throw Error("Cannot keep a copy of settings entry \"" + std::string(key) + "\" in " + aside.string() +
                 ": " + error);
@@ -402,8 +407,10 @@ bool SettingsStore::lockFolder() {
       log::error("Cannot write settings file " + file_.string() + ": " + problem);
       return false;
   }
-  // Another game may have saved between this store's read and its taking the lock.
-  if (readBytes(file_) != readBytes_) {
+  // Another game may have saved between this store's read and its taking the lock. A file that
+  // is gone (its folder removed under the game) holds nobody's progress: writing loses nothing.
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(file_, ec)) && readBytes(file_) != readBytes_) {
     lock_.reset();
     lockedOut_ = true;
     lastError_ = "another game saved to it after this one read it";
@@ -421,11 +428,14 @@ void SettingsStore::persist() {
   persistToWebStorage();  // one item per key: each write is atomic, no folder lock
   return;
 #endif
+  // A lock whose file was removed or replaced (rm, mv) no longer keeps another game out: take
+  // the folder again, which refuses, and says so, if another game has it or saved meanwhile.
+  if (lock_ && !lock_->stillAtPath()) lock_.reset();
   if (!lock_ && !lockFolder()) return;
   Json root = Json::object();
   for (const auto& [key, value] : values_) root[key] = encodeEntry(value);
   const std::string text = root.dump(2) + "\n";
-  const std::string error = writeFileAtomically(file_, text);
+  const std::string error = writeFileAtomically(file_, text, kStoreWrite);
   if (error.empty()) {
     dirty_ = false;
     lastError_.clear();

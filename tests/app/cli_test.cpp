@@ -36,8 +36,9 @@ std::string quoted(const std::string& arg) {
 class Cli : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("pelmora-cli-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    std::string pattern = (fs::temp_directory_path() / "pelmora-cli-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -87,9 +88,29 @@ TEST_F(Cli, CommandLinesGiveTheirExitCodeAndMessages) {
       {{"solve", "--jobs", "x"}, 2, Err, "wants a whole number from 1 to 1024, got 'x'"},
       {{"help", "solve"}, 0, Out, "--jobs N"},
       {{"csv", "/nonexistent/t.csv"}, 3, Err, "pelmora csv: cannot read '/nonexistent/t.csv'"},
-      {{"atlas", "--levels", "1", "--no-path", "--out", "/proc/version/x.png"}, 3, Err, "pelmora atlas: "},
+      // The output is checked before any level is drawn or solved.
+      {{"atlas", "--levels", "1", "--no-path", "--out", "/proc/version/x.png"}, 2, Err, "is not a folder"},
+      {{"atlas", "--levels", "0-99", "--out", "/proc/x.png"}, 2, Err, "'/proc/x.png' cannot be written"},
+      {{"atlas", "--levels", "0-99", "--out", (dir / "missing" / "x.png").string()},
+       2,
+       Err,
+       "does not exist"},
+      {{"atlas", "--levels", "0-99", "--out", "/tmp"}, 2, Err, "it is a folder"},
+      {{"atlas", "--levels", "0-99", "--out", std::string(300, 'n') + ".png"}, 2, Err, "cannot be written"},
+      // Lane lengths are positive and finite.
+      {{"stage", "--level", "1", "--segment-size", "-5"}, 2, Err, "--segment-size: wants a positive size"},
+      {{"stage", "--level", "1", "--segment-size", "0"}, 2, Err, "got '0'"},
+      {{"stage", "--level", "1", "--segment-size", "1e30"}, 2, Err, "got '1e30'"},
+      {{"stage", "--level", "1", "--goal-size", "-1e30"}, 2, Err, "--goal-size: wants a positive size"},
+      {{"stage", "--level", "1", "--goal-size", "nan"}, 2, Err, "got 'nan'"},
+      {{"stage", "--level", "1", "--segment-size", "12.5", "--goal-size", "30"}, 0, Out, "{\"level\":1,"},
+      // After "--" nothing is an option, "--x=" included: it stays one argument.
+      {{"csv", "--", "--x="}, 3, Err, "cannot read '--x='"},
       {{"atlas", "--levels", "1"}, 2, Err, "pelmora atlas: --out is required"},
-      {{"render", "--scene", "Scenes/Nowhere", "--out", "/tmp/x.png"}, 3, Err, "cannot load scene"},
+      {{"render", "--scene", "Scenes/Nowhere", "--out", (dir / "x.png").string()},
+       3,
+       Err,
+       "cannot load scene"},
       // Play is the default command.
       {{"--levels", "3"}, 2, Err, "pelmora play: options --levels, --capture"},
       {{"--headless"}, 2, Err, "pelmora play: there is no display"},

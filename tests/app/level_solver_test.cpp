@@ -144,3 +144,44 @@ TEST(LevelSolver, MotionThatIsNotFiniteStopsAtTheStateCapWithAnError) {
     EXPECT_NE(std::string(e.what()).find("more than 10000 swimmer states"), std::string::npos) << e.what();
   }
 }
+
+TEST(LevelSolver, AGoalReachedExactlyAtTheFrameLimitIsWonAndReplaysSo) {
+  const StageModel stage = stageWith({});
+  const int frames = app::solveStage(stage, swimmer()).framesToGoal;
+  ASSERT_GT(frames, 0);
+  struct Case {
+    int maxFrames;
+    bool winnable;
+    app::ReplayResult::Outcome replay;
+  } cases[] = {
+      {frames, true, app::ReplayResult::Outcome::Win},
+      {frames - 1, false, app::ReplayResult::Outcome::Timeout},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.maxFrames);
+    app::SolveOptions options;
+    options.maxFrames = c.maxFrames;
+    for (float merge : {1e-4f, 0.0f}) {
+      options.mergeHeights = merge;
+      const app::SolveResult r = app::solveStage(stage, swimmer(), options);
+      EXPECT_EQ(r.winnable, c.winnable);
+      EXPECT_EQ(app::replaySchedule(stage, swimmer(), r.schedule, options).outcome, c.replay);
+    }
+  }
+}
+
+TEST(LevelSolver, TheStateCapCountsEveryStateHeldNotOnlyTheNextFrames) {
+  // Non-finite motion: no two states merge, so frame k holds 2^k of them. Six frames hold
+  // 1 + 2 + ... + 128 = 255 states in all, the widest frame 128.
+  SwimmerMotion motion;
+  motion.startMoveSpeed = std::numeric_limits<float>::infinity();
+  auto model = app::translatedSwimmer(motion, {0, 3, 0}, {SphereShape{{0, 3, 0}, 0.3f}});
+  app::SolveOptions options;
+  options.maxFrames = 6;
+  options.maxStates = 255;
+  EXPECT_FALSE(app::solveStage(stageWith({}), model, options).winnable);
+  for (std::size_t cap : {std::size_t{254}, std::size_t{128}}) {
+    options.maxStates = cap;
+    EXPECT_THROW(app::solveStage(stageWith({}), model, options), engine::Error) << cap;
+  }
+}

@@ -135,6 +135,10 @@ TEST_F(RenderCommand, BadArgumentsAndFilesAreNamed) {
       {{"--scene", "Scenes/Nowhere", "--out", out}, 3, "cannot load scene 'Scenes/Nowhere'"},
       {{"--scene", "../outside", "--out", out}, 3, "cannot load scene '../outside'"},
       {{"--scene", "Scenes/RenderDemo", "--out", underFile}, 3, "cannot write '" + underFile + "'"},
+      // It loads, but its GameManager logs a missing reference when it starts.
+      {{"--assets", PELMORA_TEST_DATA, "--scene", "Scenes/MissingReference", "--out", out},
+       3,
+       "scene 'Scenes/MissingReference' logged 1 error while loading; nothing written"},
   };
   for (const Case& c : cases) {
     std::string joined;

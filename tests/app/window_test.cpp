@@ -2,6 +2,7 @@
 // shows the Ready panel. Skipped where Xvfb is not installed.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,9 +88,17 @@ TEST(GameWindow, ShowsTheReadyPanelInARealWindow) {
   VirtualDisplay x(xvfb);
   if (x.display().empty()) GTEST_SKIP() << "Xvfb did not start a display";
 
-  const fs::path dir = fs::temp_directory_path() / "pelmora-window-test";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  // A folder of this run's own: parallel runs never share it.
+  std::string pattern = (fs::temp_directory_path() / "pelmora-window-test-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  struct RemoveAfter {
+    fs::path dir;
+    ~RemoveAfter() {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+  } removeAfter{dir};
   const fs::path shot = dir / "ready.png";
   const std::string out = run("env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=" + x.display() +
                               " PELMORA_DATA_DIR=" + (dir / "data").string() + " " + PELMORA_EXE +
@@ -112,7 +121,6 @@ TEST(GameWindow, ShowsTheReadyPanelInARealWindow) {
     }
   EXPECT_GT(white, 1500) << "no hint text where the Ready panel shows it";
   EXPECT_GT(blue, 20000) << "no lane or water behind the panel";
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -143,9 +143,12 @@ TEST_F(GameDataTest, AnUnreadableRecordIsKeptAsideAndTheMembersThatReadSurvive) 
       {"{\"level\":", 0, 0, true, true},
       {"[1,2]", 0, 0, true, true},
       {"null", 0, 0, true, true},
+      // Nested far deeper than any record: refused before the reader walks it.
+      {"{\"level\":" + std::string(200000, '[') + "1" + std::string(200000, ']') + ",\"cash\":9}", 0, 0, true,
+       true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.text.substr(0, 80));
     store().setString(kKey, c.text);
     data().saveData.level = 77;
     engine::LogCapture log;
@@ -197,11 +200,47 @@ TEST_F(GameDataTest, WithoutACopyTheUnreadableRecordIsNotSavedOver) {
   std::filesystem::remove(folder);
   data().AddLevel();
   EXPECT_EQ(store().getString(kKey), R"({"level":42,"cash":0,"sfx":true,"vibration":true})");
+  EXPECT_EQ(engine::SettingsStore(store().file()).getString(kKey), store().getString(kKey));
   bool copied = false;
   for (const auto& e : std::filesystem::directory_iterator(folder))
     if (e.path().filename().string().rfind("settings.json.rejected-", 0) == 0)
       copied = engine::SettingsStore(e.path()).getString(kKey) == R"({"level":40,"sfx":"on"})";
   EXPECT_TRUE(copied);
+}
+
+TEST_F(GameDataTest, OnceTheUnkeptRecordIsGoneSavingWorksAgain) {
+  store().setString(kKey, R"({"level":40,"sfx":"on"})");
+  const std::filesystem::path folder = store().file().parent_path();
+  std::filesystem::remove_all(folder);
+  { std::ofstream blocker(folder); }
+  data().Load();
+  store().deleteKey(kKey);  // in memory only: the folder is still blocked
+  std::filesystem::remove(folder);
+  data().AddLevel();
+  EXPECT_EQ(store().getString(kKey), R"({"level":41,"cash":0,"sfx":true,"vibration":true})");
+  EXPECT_EQ(engine::SettingsStore(store().file()).getString(kKey), store().getString(kKey));
+}
+
+TEST_F(GameDataTest, TheLevelStaysInRangeAndAStoredNegativeLevelIsNotAnError) {
+  data().saveData.level = INT_MAX;
+  data().AddLevel();
+  EXPECT_EQ(data().saveData.level, INT_MAX);
+  EXPECT_EQ(levels, std::vector<int>{INT_MAX});
+  EXPECT_EQ(store().getString(kKey), "{\"level\":2147483647,\"cash\":0,\"sfx\":true,\"vibration\":true}");
+
+  const std::string negative = R"({"level":-5,"cash":3,"sfx":false,"vibration":true})";
+  store().setString(kKey, negative);
+  engine::LogCapture log;
+  data().Load();
+  EXPECT_EQ(data().saveData.level, 0);
+  EXPECT_EQ(data().saveData.cash, 3);
+  EXPECT_FALSE(data().saveData.sfx);
+  EXPECT_TRUE(log.texts(engine::LogLevel::Error).empty());
+  for (const auto& e : std::filesystem::directory_iterator(store().file().parent_path()))
+    EXPECT_EQ(e.path().filename().string().find(".rejected-"), std::string::npos) << e.path();
+  EXPECT_EQ(store().getString(kKey), negative) << "Load writes nothing";
+  data().AddLevel();
+  EXPECT_EQ(data().saveData.level, 1);
 }
 
 }  // namespace

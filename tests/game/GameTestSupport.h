@@ -3,9 +3,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,8 @@
 
 namespace gametest {
 
-/// A fresh, empty settings folder for one test.
+/// A fresh, empty settings folder for one test, named after it, in a folder of its own under
+/// the temporary folder ($TMPDIR); both are removed afterwards.
 class TempDataRoot {
  public:
   TempDataRoot() {
@@ -35,21 +38,24 @@ class TempDataRoot {
     std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "game";
     for (char& c : name)
       if (c == '/') c = '_';
-    path_ =
-        std::filesystem::temp_directory_path() / ("pelmora-game-tests-" + std::to_string(::getpid())) / name;
-    std::filesystem::remove_all(path_);
+    std::string pattern = (std::filesystem::temp_directory_path() / "pelmora-game-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder " + pattern);
+    run_ = pattern;
+    path_ = run_ / name;
     std::filesystem::create_directories(path_);
     scope_ = std::make_unique<engine::ScopedDataRoot>(path_);
   }
   ~TempDataRoot() {
     scope_.reset();
     std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
+    std::filesystem::remove_all(run_, ec);
   }
+  TempDataRoot(const TempDataRoot&) = delete;
+  TempDataRoot& operator=(const TempDataRoot&) = delete;
   const std::filesystem::path& path() const { return path_; }
 
  private:
-  std::filesystem::path path_;
+  std::filesystem::path run_, path_;
   std::unique_ptr<engine::ScopedDataRoot> scope_;
 };
 

@@ -158,12 +158,24 @@ TEST(CsvStreamParser, ReportsTheLineOfAQuoteThatIsNeverClosed) {
       {"a,\"closed at the very end\"", std::nullopt},
       {"a,\"doubled \"\" inside\"\nb", std::nullopt},
       {"a,b\"c\nd", std::nullopt},  // a qualifier inside a field opens nothing
+      // The record began lines earlier: the line is the quote's own, not the record's.
+      {"id,text\n1,\"two\nlines\",\"three\nmore\nlines", 2},
+      {"1,\"a\r\nb\"\r\n2,\"x\r\ny\",\"open \"\" still\r\nz", 3},
   };
   for (const Case& c : cases) {
-    Collector sink;
-    Table::CsvStreamParser parser(sink);
-    parser.consume(c.text, true);
-    EXPECT_EQ(parser.unterminatedQuoteLine(), c.line) << testing::PrintToString(c.text);
+    for (char32_t d : {U',', U'\u00A7'}) {  // the ASCII run and the decoding path
+      std::string text = c.text;
+      if (d != U',')
+        for (std::size_t at; (at = text.find(',')) != std::string::npos;) text.replace(at, 1, "\u00A7");
+      for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, text.size()}) {
+        Collector sink;
+        Table::CsvStreamParser parser(sink, d, U'"');
+        for (std::size_t at = 0; at < text.size(); at += chunk) parser.consume(text.substr(at, chunk), false);
+        parser.consume("", true);
+        EXPECT_EQ(parser.unterminatedQuoteLine(), c.line)
+            << testing::PrintToString(text) << " in chunks of " << chunk;
+      }
+    }
   }
 }
 

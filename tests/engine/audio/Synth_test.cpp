@@ -96,5 +96,34 @@ TEST(AudioSystem, PlaysByNameAndWithoutADeviceRunsSilentAfterOneInfoLine) {
   }
 }
 
+// Closing releases the device and its clips; a later open() opens a new one (not so once the
+// service is kept silent).
+TEST(AudioSystem, OpensAgainAfterCloseButNeverWhenKeptSilent) {
+  std::vector<std::pair<int, float>> plays;
+  int made = 0;
+  AudioSystem::setBackendFactory([&] {
+    ++made;
+    return std::make_unique<RecordingBackend>(&plays, true);
+  });
+  AudioSystem audio;
+  ASSERT_TRUE(audio.open());
+  audio.load("a", synth::render(std::vector<Voice>{{}}, 8000));
+  audio.close();
+  EXPECT_FALSE(audio.available());
+  EXPECT_FALSE(audio.has("a"));
+  audio.play("a");
+
+  EXPECT_TRUE(audio.open());
+  audio.load("a", synth::render(std::vector<Voice>{{}}, 8000));
+  audio.play("a");
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(plays, (std::vector<std::pair<int, float>>{{0, 1.0f}}));
+
+  audio.keepSilent();
+  EXPECT_FALSE(audio.open());
+  EXPECT_EQ(made, 2);
+  AudioSystem::setBackendFactory({});
+}
+
 }  // namespace
 }  // namespace engine::test

@@ -3,6 +3,7 @@
 #include "engine/platform/AtomicFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -70,6 +71,66 @@ TEST(AtomicFile, FoldersAreCreatedAndLinksStayLinks) {
   test::writeFile(dir / "blocked", "");
   EXPECT_NE(writeFileAtomically(dir / "blocked" / "x.txt", std::string_view("x")).find("blocked"),
             std::string::npos);
+}
+
+TEST(AtomicFile, NewFilesGetTheUmaskAndThePrivateModeWhenAsked) {
+  test::TempDir dir;
+  const mode_t previous = ::umask(027);
+  const fs::path file = dir / "shot.png";
+  test::writeFile(file, "old");
+  fs::permissions(file, fs::perms(0644));
+  const std::string replaced = writeFileAtomically(file, std::string_view("new"));
+  const std::string made = writeFileAtomically(dir / "private.json", std::string_view("x"), {.mode = 0600});
+  ::umask(previous);
+  ASSERT_EQ(replaced, "");
+  ASSERT_EQ(made, "");
+  EXPECT_EQ(static_cast<unsigned>(fs::status(file).permissions()), 0640u);
+  EXPECT_EQ(static_cast<unsigned>(fs::status(dir / "private.json").permissions()), 0600u);
+}
+
+TEST(AtomicFile, WithoutFollowingLinksALinkIsReplacedAndItsTargetUntouched) {
+  test::TempDir dir;
+  test::writeFile(dir / "notes.txt", "mine");
+  fs::create_symlink(dir / "notes.txt", dir / "settings.json");
+  EXPECT_EQ(writeFileAtomically(dir / "settings.json", std::string_view("{}"), {.followLinks = false}), "");
+  EXPECT_FALSE(fs::is_symlink(dir / "settings.json"));
+  EXPECT_EQ(test::readFile(dir / "settings.json"), "{}");
+  EXPECT_EQ(test::readFile(dir / "notes.txt"), "mine");
+
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  EXPECT_EQ(writeFileAtomically(dir / "pipe", std::string_view("x"), {.followLinks = false}),
+            "it is not a regular file");
+  EXPECT_EQ(writeFileAtomically("/dev/null", std::string_view("x"), {.followLinks = false}),
+            "it is not a regular file");
+}
+
+TEST(AtomicFile, AnOutputThatCannotBeWrittenIsNamedBeforeAnyWork) {
+  test::TempDir dir;
+  test::writeFile(dir / "file", "");
+  const std::string longName(250, 'n');  // fits a name, but its temporary file's would not
+  struct Case {
+    fs::path file;
+    std::string reason;  // empty: writable
+  } cases[] = {
+      {dir / "out.png", ""},
+      {dir / "file", ""},
+      {"/dev/null", ""},
+      {dir.path(), "it is a folder"},
+      {dir / "missing" / "out.png", "does not exist"},
+      {dir / "file" / "out.png", "is not a folder"},
+      {"/proc/out.png", "cannot create a file there"},
+      {dir / longName, "cannot create a file there"},
+      {"", "no file name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    const std::string why = whyFileCannotBeWritten(c.file);
+    if (c.reason.empty())
+      EXPECT_EQ(why, "");
+    else
+      EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+  }
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"file"}) << "the checks leave nothing behind";
 }
 
 }  // namespace

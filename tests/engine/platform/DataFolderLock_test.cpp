@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 namespace engine {
 namespace {
 
+namespace fs = std::filesystem;
 using Outcome = DataFolderLock::Outcome;
 
 TEST(DataFolderLock, OneHolderAtATimeAndAKilledHolderLetsGo) {
@@ -58,6 +60,46 @@ TEST(DataFolderLock, AFolderThatCannotBeMadeIsAFailureNotAnotherHolder) {
   std::string problem;
   EXPECT_EQ(DataFolderLock::tryAcquire(dir / "file" / "data", lock, problem), Outcome::Failed);
   EXPECT_NE(problem.find((dir / "file" / "data").string()), std::string::npos) << problem;
+}
+
+TEST(DataFolderLock, ALinkOrAFileThatIsNotItsOwnIsNeverWritten) {
+  test::TempDir dir;
+  test::writeFile(dir / "notes.txt", "my notes");
+  const fs::path lockFile = dir / DataFolderLock::kFileName;
+  using Make = void (*)(const fs::path& notes, const fs::path& lock);
+  const std::pair<const char*, Make> cases[] = {
+      {"symbolic link", [](const fs::path& n, const fs::path& l) { fs::create_symlink(n, l); }},
+      {"other names", [](const fs::path& n, const fs::path& l) { fs::create_hard_link(n, l); }},
+      {"not a regular file", [](const fs::path&, const fs::path& l) { ::mkfifo(l.c_str(), 0644); }},
+  };
+  for (const auto& [what, make] : cases) {
+    SCOPED_TRACE(what);
+    make(dir / "notes.txt", lockFile);
+    std::optional<DataFolderLock> lock;
+    std::string problem;
+    EXPECT_EQ(DataFolderLock::tryAcquire(dir.path(), lock, problem), Outcome::Failed);
+    EXPECT_FALSE(lock);
+    EXPECT_NE(problem.find(what), std::string::npos) << problem;
+    EXPECT_NE(problem.find(lockFile.string()), std::string::npos) << problem;
+    EXPECT_EQ(test::readFile(dir / "notes.txt"), "my notes");
+    fs::remove(lockFile);
+  }
+}
+
+TEST(DataFolderLock, KnowsWhenItsFileWasRemovedOrReplaced) {
+  test::TempDir dir;
+  const fs::path lockFile = dir / DataFolderLock::kFileName;
+  std::optional<DataFolderLock> lock;
+  std::string problem;
+  ASSERT_EQ(DataFolderLock::tryAcquire(dir.path(), lock, problem), Outcome::Acquired);
+  EXPECT_TRUE(lock->stillAtPath());
+  fs::remove(lockFile);
+  EXPECT_FALSE(lock->stillAtPath());
+
+  ASSERT_EQ(DataFolderLock::tryAcquire(dir.path(), lock, problem), Outcome::Acquired);
+  test::writeFile(dir / "other", "");
+  fs::rename(dir / "other", lockFile);
+  EXPECT_FALSE(lock->stillAtPath());
 }
 
 }  // namespace

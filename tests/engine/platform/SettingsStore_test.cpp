@@ -1,6 +1,8 @@
 #include "engine/platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -18,6 +20,37 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Another process that holds the folder's lock until the object goes.
+class LockHeldElsewhere {
+ public:
+  explicit LockHeldElsewhere(const fs::path& folder) {
+    int ready[2];
+    if (::pipe(ready) != 0) throw std::runtime_error("pipe failed");
+    child_ = ::fork();
+    if (child_ == 0) {
+      std::optional<DataFolderLock> held;
+      std::string ignored;
+      const char ok = DataFolderLock::tryAcquire(folder, held, ignored) == DataFolderLock::Outcome::Acquired;
+      [[maybe_unused]] ssize_t n = ::write(ready[1], &ok, 1);
+      ::pause();
+      ::_exit(0);
+    }
+    char ok = 0;
+    held_ = ::read(ready[0], &ok, 1) == 1 && ok;
+    ::close(ready[0]);
+    ::close(ready[1]);
+  }
+  ~LockHeldElsewhere() {
+    ::kill(child_, SIGKILL);
+    ::waitpid(child_, nullptr, 0);
+  }
+  bool held() const { return held_; }
+
+ private:
+  pid_t child_ = -1;
+  bool held_ = false;
+};
 
 class SettingsStoreTest : public ::testing::Test {
  protected:
@@ -110,6 +143,21 @@ TEST_F(SettingsStoreTest, LeftoverTemporaryFilesOfAKilledWriteAreCleanedUp) {
   EXPECT_EQ(store.getInt("a"), 1);
   EXPECT_EQ(folderEntries(),
             (std::vector<std::string>{"notes.txt", DataFolderLock::kFileName, "settings.json"}));
+}
+
+TEST_F(SettingsStoreTest, ATemporaryFileIsLeftWhileAnotherGameHoldsTheFolder) {
+  test::writeFile(file(), R"({"a":{"int":1}})");
+  const fs::path writing = tmp / "settings.json.tmp-Ab12Cd";  // perhaps that game's write in progress
+  test::writeFile(writing, R"({"a":{"int":2)");
+  {
+    LockHeldElsewhere other(tmp.path());
+    ASSERT_TRUE(other.held());
+    SettingsStore store(file());
+    EXPECT_EQ(store.getInt("a"), 1);
+    EXPECT_TRUE(fs::exists(writing));
+  }
+  SettingsStore(file()).getInt("a");
+  EXPECT_FALSE(fs::exists(writing)) << "once nobody holds the folder it is a leftover";
 }
 
 TEST_F(SettingsStoreTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
@@ -346,6 +394,13 @@ TEST_F(SettingsStoreTest, AGameDoesNotWriteOverProgressSavedAfterItRead) {
   EXPECT_NE(log.texts(LogLevel::Error)[0].find("after this one read it"), std::string::npos);
   EXPECT_FALSE(late.save());
   EXPECT_EQ(SettingsStore(file()).getInt("level"), 50);
+  // The refusing game lets go of the folder: the other game, or this one restarted, can save.
+  {
+    std::optional<DataFolderLock> probe;
+    std::string problem;
+    EXPECT_EQ(DataFolderLock::tryAcquire(tmp.path(), probe, problem), DataFolderLock::Outcome::Acquired)
+        << problem;
+  }
 
   // Read again, it has the latest values and writes.
   late.reload();
@@ -353,6 +408,78 @@ TEST_F(SettingsStoreTest, AGameDoesNotWriteOverProgressSavedAfterItRead) {
   late.setInt("level", 51);
   EXPECT_TRUE(late.save());
   EXPECT_EQ(SettingsStore(file()).getInt("level"), 51);
+}
+
+// Removing or replacing the lock file under a running game must not let a second game in beside
+// it: the first one sees that its lock no longer guards the folder.
+TEST_F(SettingsStoreTest, ALockFileRemovedOrReplacedUnderAGameStillKeepsTheGamesApart) {
+  const fs::path lockFile = tmp / DataFolderLock::kFileName;
+  using Sidestep = void (*)(const fs::path& lock);
+  const std::pair<const char*, Sidestep> cases[] = {
+      {"rm", [](const fs::path& l) { fs::remove(l); }},
+      {"mv", [](const fs::path& l) { fs::rename(l, l.parent_path() / "moved.lock"); }},
+      {"mv over",
+       [](const fs::path& l) {
+         test::writeFile(l.parent_path() / "fresh", "");
+         fs::rename(l.parent_path() / "fresh", l);
+       }},
+  };
+  for (const auto& [how, sidestep] : cases) {
+    SCOPED_TRACE(how);
+    fs::remove_all(tmp.path());
+    fs::create_directories(tmp.path());
+    SettingsStore first(file());
+    first.setInt("level", 12);
+    sidestep(lockFile);
+    SettingsStore second(file());
+    second.setInt("level", 15);
+    ASSERT_TRUE(second.save()) << second.lastError();
+    LogCapture log;
+    first.setInt("level", 13);
+    first.setInt("level", 14);
+    EXPECT_EQ(log.texts(LogLevel::Error).size(), 1u) << "said once";
+    EXPECT_FALSE(first.save());
+    EXPECT_NE(first.lastError().find("another game"), std::string::npos) << first.lastError();
+    EXPECT_EQ(SettingsStore(file()).getInt("level"), 15);
+  }
+
+  // With nobody else in the folder the game takes it again and goes on saving.
+  fs::remove_all(tmp.path());
+  fs::create_directories(tmp.path());
+  SettingsStore alone(file());
+  alone.setInt("level", 12);
+  fs::remove(lockFile);
+  alone.setInt("level", 13);
+  EXPECT_TRUE(alone.save()) << alone.lastError();
+  EXPECT_EQ(SettingsStore(file()).getInt("level"), 13);
+  EXPECT_TRUE(fs::exists(lockFile));
+}
+
+TEST_F(SettingsStoreTest, NothingIsWrittenThroughALinkInTheDataFolder) {
+  test::writeFile(tmp / "notes.txt", "my notes");
+  fs::create_symlink(tmp / "notes.txt", tmp / DataFolderLock::kFileName);
+  {
+    SettingsStore store(file());
+    LogCapture log;
+    store.setInt("level", 3);
+    EXPECT_FALSE(store.save());
+    EXPECT_NE(store.lastError().find("symbolic link"), std::string::npos) << store.lastError();
+    EXPECT_EQ(test::readFile(tmp / "notes.txt"), "my notes");
+    EXPECT_FALSE(fs::exists(file()));
+  }
+  fs::remove(tmp / DataFolderLock::kFileName);
+
+  // A linked store file is read through, then replaced by a file of its own: the target stays.
+  test::writeFile(tmp / "elsewhere.json", R"({"level":{"int":7}})");
+  fs::create_symlink(tmp / "elsewhere.json", file());
+  SettingsStore store(file());
+  EXPECT_EQ(store.getInt("level"), 7);
+  store.setInt("level", 8);
+  EXPECT_TRUE(store.save()) << store.lastError();
+  EXPECT_FALSE(fs::is_symlink(file()));
+  EXPECT_EQ(SettingsStore(file()).getInt("level"), 8);
+  EXPECT_EQ(test::readFile(tmp / "elsewhere.json"), R"({"level":{"int":7}})");
+  EXPECT_EQ(static_cast<unsigned>(fs::status(file()).permissions()) & 077u, 0u) << "private to the player";
 }
 
 TEST_F(SettingsStoreTest, DefaultInstanceLivesInThePersistentFolderAndFollowsIt) {
