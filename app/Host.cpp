@@ -79,6 +79,9 @@ double Host::elapsedSinceLastFrame() {
   double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   double dt = lastTime_ < 0 ? kLogicStep : now - lastTime_;
   lastTime_ = now;
+  // A 60 Hz display's frames wobble around the step: taken as measured, some would run no step
+  // and the next two, a visible stutter.
+  if (std::abs(dt - kLogicStep) < kLogicStep * 0.05) dt = kLogicStep;
   return std::clamp(dt, 0.0, 0.1);  // a stall (debugger, window drag) is not a leap in the game
 }
 
