@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <thread>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Errors.h"
@@ -12,6 +11,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/UISystem.h"
 #include "game/GamePause.h"
 
 namespace app {
@@ -114,9 +114,13 @@ bool Host::frame(bool draw) {
   const auto steps = static_cast<int>(std::floor((pending_ + 1e-9) / kLogicStep));
   pending_ = std::max(0.0, pending_ - steps * kLogicStep);
   for (int i = 0; i < steps; ++i) step(draw && i + 1 == steps);
-  if (steps == 0 && !options_.fixedDt && !options_.frameTime) {
-    // A display faster than the logic: the shown picture is still the latest; wait for the next step.
-    std::this_thread::sleep_for(std::chrono::duration<double>(kLogicStep - pending_));
+  if (steps == 0 && draw && window_) {
+    // A display faster than the logic shows the latest step again, so every frame has a picture
+    // (a page's canvas, a capture) and vsync keeps the pace.
+    window_->beginFrame();
+    world_->system<engine::RenderSystem>().onRender(*world_);
+    if (engine::UISystem* ui = world_->findSystem<engine::UISystem>()) ui->onRender(*world_);
+    window_->endFrame();
   }
   if (GamePause::TakeQuitRequest()) return false;
   return !(window_ && window_->quitRequested());
