@@ -13,6 +13,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/GameData.h"
 #include "game/GameManager.h"
+#include "game/GamePause.h"
 #include "game/Player.h"
 #include "game/StagePieces.h"
 #include "game/UIMain.h"
@@ -120,6 +121,22 @@ void AutoplayBot::plan(Vector3 from, int frame) {
   predicted_.insert(predicted_.end(), replay.path.begin(), replay.path.end());
 }
 
+bool AutoplayBot::pausing(engine::InputFrame& frame) {
+  if (escapeHeld_) {
+    frame.keyUp(engine::KeyCode::Escape);
+    escapeHeld_ = false;
+  }
+  // A frame in which no time passes moves nothing: the plan waits for the world.
+  if (engine::World::require().time().deltaTime() > 0) return false;
+  if (GamePause::instance && GamePause::instance->paused() &&
+      ++pausedFrames_ >= std::max(2, options_.panelDelayFrames)) {
+    frame.keyDown(engine::KeyCode::Escape);
+    escapeHeld_ = true;
+    pausedFrames_ = 0;
+  }
+  return true;
+}
+
 void AutoplayBot::poll(engine::InputFrame& frame) {
   if (!problem_.empty()) {
     release(frame);
@@ -183,7 +200,12 @@ void AutoplayBot::poll(engine::InputFrame& frame) {
         phase_ = Phase::WaitPanel;
         return;
       }
+      if (pausing(frame)) return;
       ++frame_;
+      if (options_.pauseAtFrame > 0 && !pausedOnce_ && frame_ == options_.pauseAtFrame) {
+        frame.keyDown(engine::KeyCode::Escape);
+        escapeHeld_ = pausedOnce_ = true;
+      }
       Player& player = requirePlayer();
       if (player.live()) {
         const Vector3 at = player.transform().position();
@@ -278,8 +300,9 @@ bool AutoplayRun::frame(bool draw) {
     if (drawNext_ && panel) {
       // A level played again after a fail shows its panels again: number the repeats rather
       // than write over the first pictures.
+      const bool paused = GamePause::instance && GamePause::instance->paused();
       std::string name = "level" + std::to_string(GameData::instance()->saveData.level) + "_" +
-                         stepName(static_cast<GameStep>(*panel));
+                         (paused ? "Paused" : stepName(static_cast<GameStep>(*panel)));
       if (const int seen = ++panelShots_[name]; seen > 1) name += "_" + std::to_string(seen);
       file = *options_.captureDir / (name + ".png");
     } else {
@@ -290,8 +313,10 @@ bool AutoplayRun::frame(bool draw) {
   }
   // A panel that just appeared is drawn (and captured) on the next frame; the panel of the
   // first frame is already in that frame's picture.
-  drawNext_ = panel != lastPanel_ && panel.has_value() && n > 0;
+  const bool paused = GamePause::instance && GamePause::instance->paused();
+  drawNext_ = (panel != lastPanel_ && panel.has_value() && n > 0) || (paused && !lastPaused_);
   lastPanel_ = panel;
+  lastPaused_ = paused;
 
   while (reported_ < bot.reports().size()) {
     const LevelReport& r = bot.reports()[reported_++];

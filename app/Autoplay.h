@@ -43,6 +43,9 @@ struct BotOptions {
   /// The first attempt dives into a trap on purpose (to see the Fail panel and the restart).
   bool failFirst = false;
   float dt = 1.0f / 60;
+  /// When above 0: in its first run the bot presses the back key on this frame, waits on the
+  /// PAUSED window for panelDelayFrames frames and presses it again to go on.
+  int pauseAtFrame = 0;
 };
 
 class AutoplayBot final : public engine::InputSource {
@@ -65,6 +68,8 @@ class AutoplayBot final : public engine::InputSource {
   void plan(engine::Vector3 from, int frame);
   void press(engine::InputFrame& frame, engine::Vector2 at);
   void release(engine::InputFrame& frame);
+  /// The pause of the first run: true while the world stands still (the frame is not the run's).
+  bool pausing(engine::InputFrame& frame);
   int countCoins() const;
 
   BotOptions options_;
@@ -80,6 +85,8 @@ class AutoplayBot final : public engine::InputSource {
   std::vector<engine::Vector3> predicted_;  // position expected before each frame
   std::vector<LevelReport> reports_;
   std::string problem_;
+  bool pausedOnce_ = false, escapeHeld_ = false;
+  int pausedFrames_ = 0;
 };
 
 struct AutoplayOptions {
@@ -152,6 +159,7 @@ class AutoplayRun {
   std::unique_ptr<AutoplayBot> bot_;
   AutoplayResult result_;
   std::optional<int> lastPanel_;
+  bool lastPaused_ = false;
   bool drawNext_ = false;
   std::map<std::string, int> panelShots_;  // panel pictures taken, by name
   bool done_ = false;

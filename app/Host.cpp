@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <thread>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Errors.h"
@@ -12,6 +11,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/UISystem.h"
 #include "game/GamePause.h"
 
 namespace app {
@@ -79,6 +79,9 @@ double Host::elapsedSinceLastFrame() {
   double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   double dt = lastTime_ < 0 ? kLogicStep : now - lastTime_;
   lastTime_ = now;
+  // A 60 Hz display's frames wobble around the step: taken as measured, some would run no step
+  // and the next two, a visible stutter.
+  if (std::abs(dt - kLogicStep) < kLogicStep * 0.05) dt = kLogicStep;
   return std::clamp(dt, 0.0, 0.1);  // a stall (debugger, window drag) is not a leap in the game
 }
 
@@ -111,9 +114,13 @@ bool Host::frame(bool draw) {
   const auto steps = static_cast<int>(std::floor((pending_ + 1e-9) / kLogicStep));
   pending_ = std::max(0.0, pending_ - steps * kLogicStep);
   for (int i = 0; i < steps; ++i) step(draw && i + 1 == steps);
-  if (steps == 0 && !options_.fixedDt && !options_.frameTime) {
-    // A display faster than the logic: the shown picture is still the latest; wait for the next step.
-    std::this_thread::sleep_for(std::chrono::duration<double>(kLogicStep - pending_));
+  if (steps == 0 && draw && window_) {
+    // A display faster than the logic shows the latest step again, so every frame has a picture
+    // (a page's canvas, a capture) and vsync keeps the pace.
+    window_->beginFrame();
+    world_->system<engine::RenderSystem>().onRender(*world_);
+    if (engine::UISystem* ui = world_->findSystem<engine::UISystem>()) ui->onRender(*world_);
+    window_->endFrame();
   }
   if (GamePause::TakeQuitRequest()) return false;
   return !(window_ && window_->quitRequested());

@@ -51,7 +51,8 @@ class Host {
   static constexpr double kLogicStep = 1.0 / 60;
 
   /// Runs one display frame: as many logic steps of kLogicStep as the frame's time holds (none
-  /// on a fast display now and then, two or more on a slow one), the last one drawn. False once
+  /// on a fast display now and then, two or more on a slow one), the last one drawn; a frame
+  /// with no step draws the latest step again. False once
   /// the user or the game has asked to quit. With `draw` false the frame runs all game logic
   /// (cameras' pre-cull hooks included) but nothing reaches the screen.
   bool frame(bool draw = true);

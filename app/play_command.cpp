@@ -125,6 +125,9 @@ Action definePlay(CLI::App& cli) {
   cli.add_flag("--fail-first", r->ao.bot.failFirst,
                "with --autoplay: the first attempt dives into a trap on purpose, then restarts");
   cli.add_flag("--no-render{false}", r->ao.render, "with --headless --autoplay: draw nothing (fastest)");
+  addIntOption(
+      cli, "--pause-at", r->ao.bot.pauseAtFrame, 1, 1000000,
+      "with --autoplay: the first run pauses (back key) N frames in, shows the PAUSED window, goes on");
   addSizeOption(cli, r->width, r->height, "window or screen size in pixels");
   addIntOption(cli, "--frames", r->frames, 1, 100000000, "without --autoplay: quit after N frames");
   cli.add_option("--screenshot", r->screenshot,
@@ -147,8 +150,10 @@ Action definePlay(CLI::App& cli) {
       if (r->capture.empty()) throw UsageError("--capture needs a folder");
       ao.captureDir = r->capture;
     }
-    if (!r->autoplay && (levelsGiven || r->captureGiven || ao.bot.failFirst || !ao.render))
-      throw UsageError("options --levels, --capture, --fail-first and --no-render go with --autoplay");
+    if (!r->autoplay &&
+        (levelsGiven || r->captureGiven || ao.bot.failFirst || !ao.render || ao.bot.pauseAtFrame > 0))
+      throw UsageError(
+          "options --levels, --capture, --fail-first, --pause-at and --no-render go with --autoplay");
     if (r->captureGiven && !ao.render) throw UsageError("--capture needs drawing; leave out --no-render");
     if (r->autoplay && (r->frames > 0 || !r->screenshot.empty()))
       throw UsageError("options --frames and --screenshot go without --autoplay (use --capture)");

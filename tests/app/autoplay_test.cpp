@@ -147,3 +147,25 @@ TEST_F(AutoplayTest, EveryCaptureIsOneFileAndRetriedPanelsKeepTheFirstPictures) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AutoplayTest, ARunPausedOnThePausedWindowEndsAsTheSameRunUnpaused) {
+  auto plain = play(2);
+  engine::SettingsStore::instance().deleteAll();
+  app::AutoplayOptions o;
+  o.levels = 2;
+  o.render = false;
+  o.bot.panelDelayFrames = 30;
+  o.bot.pauseAtFrame = 200;
+  auto paused = app::runAutoplay(o);
+  EXPECT_EQ(paused.problem, "");
+  ASSERT_EQ(paused.reports.size(), plain.reports.size());
+  for (std::size_t i = 0; i < plain.reports.size(); ++i)
+    EXPECT_EQ(paused.reports[i].line(), plain.reports[i].line());
+  EXPECT_EQ(paused.replans, 0);
+  // The pause itself took frames of the host, not of the run.
+  EXPECT_GT(paused.frames, plain.frames + 30);
+}
+
+}  // namespace

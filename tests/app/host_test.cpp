@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -131,6 +133,40 @@ TEST_F(HostTest, FrameTimesBecomeWholeLogicStepsAndTheRemainderCarriesOver) {
     EXPECT_EQ(host.world().time().frameCount(), c.logicSteps);
     EXPECT_FLOAT_EQ(host.world().time().deltaTime(), 1.0f / 60);
   }
+}
+
+std::vector<std::uint8_t> fileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(HostTest, AFrameWithNoLogicStepShowsTheLatestStepAgain) {
+  app::HostOptions o;
+  o.headless = true;
+  o.width = 54;
+  o.height = 96;
+  o.frameTime = [] { return 1.0 / 144; };
+  app::Host host(o);
+  app::loadGameScene(host.world());
+  for (int i = 0; i < 20; ++i) host.frame();
+  // Find a frame that runs a step followed by one that runs none.
+  std::uint64_t steps = host.logicFrameCount();
+  while (true) {
+    host.frame();
+    const std::uint64_t now = host.logicFrameCount();
+    const bool stepped = now != steps;
+    steps = now;
+    if (!stepped) continue;
+    host.capture(dir_ / "stepped.png");
+    const int drawn = host.window().renderer().drawCallCount();
+    host.window().renderer().beginFrame();  // counts from 0: whatever the next frame draws
+    host.frame();
+    if (host.logicFrameCount() != steps) continue;
+    EXPECT_EQ(host.window().renderer().drawCallCount(), drawn);
+    break;
+  }
+  host.capture(dir_ / "again.png");
+  EXPECT_EQ(fileBytes(dir_ / "again.png"), fileBytes(dir_ / "stepped.png"));
 }
 
 // A logic-only host on the game scene with a clock the test sets; events go in as the window
