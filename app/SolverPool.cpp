@@ -17,8 +17,8 @@ namespace {
 
 class SolverPool {
  public:
-  SolverPool(int workers, const SolveLevel& solve, int window)
-      : solve_(solve), slots_(static_cast<std::size_t>(window)) {
+  SolverPool(int workers, const MakeGenerator& makeGenerator, const SolveLevel& solve, int window)
+      : makeGenerator_(makeGenerator), solve_(solve), slots_(static_cast<std::size_t>(window)) {
     for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
   }
   ~SolverPool() {
@@ -35,10 +35,10 @@ class SolverPool {
   std::size_t window() const { return slots_.size(); }
 
   /// Hands over level number `seq` (0 on, in order); at most `window` may be untaken.
-  void submit(int seq, StageModel stage) {
+  void submit(int seq) {
     {
       std::lock_guard lock(mutex_);
-      jobs_.push_back(Job{seq, std::move(stage)});
+      jobs_.push_back(seq);
     }
     wake_.notify_one();
   }
@@ -54,10 +54,6 @@ class SolverPool {
   }
 
  private:
-  struct Job {
-    int seq;
-    StageModel stage;
-  };
   struct Slot {
     bool ready = false;
     LevelOutcome outcome;
@@ -65,26 +61,36 @@ class SolverPool {
   };
 
   void work() {
-    SolverScratch scratch;  // kept from level to level
+    SolverScratch scratch;   // kept from level to level
+    GenerateLevel generate;  // made at the first level: this thread's own world
+    std::exception_ptr broken;
     for (;;) {
-      Job job;
+      int seq = 0;
       {
         std::unique_lock lock(mutex_);
         wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
         if (stopping_) return;
-        job = std::move(jobs_.front());
+        seq = jobs_.front();
         jobs_.pop_front();
       }
       LevelOutcome outcome;
       std::exception_ptr error;
       try {
-        outcome = solve_(job.seq, job.stage, scratch);
+        if (!generate && !broken) {
+          try {
+            generate = makeGenerator_();
+          } catch (...) {
+            broken = std::current_exception();  // every level of this worker reports it
+          }
+        }
+        if (broken) std::rethrow_exception(broken);
+        outcome = solve_(seq, generate(seq), scratch);
       } catch (...) {
         error = std::current_exception();
       }
       {
         std::lock_guard lock(mutex_);
-        Slot& slot = slots_[static_cast<std::size_t>(job.seq) % slots_.size()];
+        Slot& slot = slots_[static_cast<std::size_t>(seq) % slots_.size()];
         slot.outcome = std::move(outcome);
         slot.error = error;
         slot.ready = true;
@@ -93,10 +99,11 @@ class SolverPool {
     }
   }
 
+  const MakeGenerator& makeGenerator_;
   const SolveLevel& solve_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
-  std::deque<Job> jobs_;
+  std::deque<int> jobs_;
   std::vector<Slot> slots_;
   bool stopping_ = false;
   std::vector<std::thread> threads_;  // joined by the destructor before the rest goes
@@ -104,32 +111,22 @@ class SolverPool {
 
 }  // namespace
 
-void solveInOrder(int total, int jobs, const GenerateLevel& generate, const SolveLevel& solve,
+void solveInOrder(int total, int jobs, const MakeGenerator& makeGenerator, const SolveLevel& solve,
                   const ReportLevel& report) {
   if (jobs <= 1) {
+    GenerateLevel generate = makeGenerator();
     SolverScratch scratch;
     for (int seq = 0; seq < total; ++seq) report(seq, solve(seq, generate(seq), scratch));
     return;
   }
-  // Enough levels in flight to keep every worker busy while the next ones are generated.
-  SolverPool pool(jobs, solve, jobs * 4);
+  // Enough levels in flight to keep every worker busy while earlier ones are reported.
+  SolverPool pool(jobs, makeGenerator, solve, jobs * 4);
   const int window = static_cast<int>(pool.window());
-  int generated = 0;
-  for (int seq = 0; seq < total;) {
-    // Level seq + window would share seq's slot: it waits until seq has been taken.
-    if (generated < total && generated - seq < window) {
-      pool.submit(generated, generate(generated));
-      ++generated;
-      while (seq < generated)
-        if (auto o = pool.take(seq, false)) {
-          report(seq++, *o);
-        } else {
-          break;
-        }
-    } else {
-      report(seq, *pool.take(seq, true));
-      ++seq;
-    }
+  int submitted = 0;
+  for (int seq = 0; seq < total; ++seq) {
+    // Level seq + window would share seq's slot: it is handed over only once seq has been taken.
+    while (submitted < total && submitted - seq < window) pool.submit(submitted++);
+    report(seq, *pool.take(seq, true));
   }
 }
 

@@ -87,7 +87,12 @@ int solve(const LevelRange& range, int jobs) {
   const int total = range.count();
   jobs = std::min(jobs, total);  // no idle workers for short ranges
   solveInOrder(
-      total, jobs, [&](int seq) { return lab.generate(range.first + seq); },
+      total, jobs,
+      [&]() -> GenerateLevel {
+        // Each generating thread runs its own world of the game scene.
+        auto own = std::make_shared<LevelLab>();
+        return [own, first = range.first](int seq) { return own->generate(first + seq); };
+      },
       [&](int seq, const StageModel& stage, SolverScratch& scratch) {
         return solveLevel(range.first + seq, stage, swimmer, quiet, scratch);
       },

@@ -4,12 +4,12 @@
 # page faults, peak RSS), with the load average before each run (the machine may be shared).
 # Fails when the two print different lines (the summary's seconds aside) or when the parallel
 # run takes more than MAX_RATIO of the single-threaded wall time.
-#   bench/solve_parallel.sh [LEVELS] [MAX_RATIO]   (defaults 0-999 and 0.25)
+#   bench/solve_parallel.sh [LEVELS] [MAX_RATIO]   (defaults 0-999 and 0.1667: 6x on a 15-core machine)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 levels="${1:-0-999}"
-max_ratio="${2:-0.25}"
+max_ratio="${2:-0.1667}"
 name=solve_parallel
 source bench/shared/release-pelmora.sh
 

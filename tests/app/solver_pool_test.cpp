@@ -1,5 +1,6 @@
-// Levels solved on several threads come back in level order, each with its own result, even
-// when one level is far slower than the ones after it.
+// Levels generated and solved on several threads come back in level order, each with its own
+// result, even when one level is far slower than the ones after it; each thread that generates
+// makes its own generator.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,18 +18,23 @@ TEST(SolverPool, ASlowLevelKeepsItsResultWhileLaterLevelsFinish) {
   constexpr int kTotal = 60;
   for (int jobs : {1, 2, 4}) {
     SCOPED_TRACE(jobs);
-    int generated = 0, reported = 0, widest = 0;
+    std::atomic<int> generated{0}, reported{0}, widest{0}, generators{0};
     std::vector<int> order;
     std::vector<std::string> lines;
     app::solveInOrder(
         kTotal, jobs,
-        [&](int seq) {
-          EXPECT_EQ(seq, generated);
-          ++generated;
-          widest = std::max(widest, generated - reported);
-          app::StageModel stage;
-          stage.level = seq;
-          return stage;
+        [&]() -> app::GenerateLevel {
+          ++generators;
+          const std::thread::id mine = std::this_thread::get_id();
+          return [&, mine](int seq) {
+            EXPECT_EQ(std::this_thread::get_id(), mine) << "a generator is used on the thread that made it";
+            const int inFlight = ++generated - reported;
+            for (int w = widest; inFlight > w && !widest.compare_exchange_weak(w, inFlight);) {
+            }
+            app::StageModel stage;
+            stage.level = seq;
+            return stage;
+          };
         },
         [&](int seq, const app::StageModel& stage, app::SolverScratch&) {
           // Long enough for every later level in flight to finish first.
@@ -49,13 +55,14 @@ TEST(SolverPool, ASlowLevelKeepsItsResultWhileLaterLevelsFinish) {
       EXPECT_EQ(lines[static_cast<std::size_t>(i)], "level " + std::to_string(i));
     }
     EXPECT_LE(widest, std::max(1, jobs * 4)) << "levels in flight";
+    EXPECT_LE(generators, std::max(1, jobs));
   }
 }
 
 TEST(SolverPool, AFailingLevelIsRethrownAtItsTurn) {
   std::vector<int> reported;
   EXPECT_THROW(app::solveInOrder(
-                   20, 3, [](int) { return app::StageModel{}; },
+                   20, 3, [] { return app::GenerateLevel([](int) { return app::StageModel{}; }); },
                    [](int seq, const app::StageModel&, app::SolverScratch&) {
                      if (seq == 5) throw std::runtime_error("cannot solve");
                      return app::LevelOutcome{};
@@ -63,6 +70,16 @@ TEST(SolverPool, AFailingLevelIsRethrownAtItsTurn) {
                    [&](int seq, const app::LevelOutcome&) { reported.push_back(seq); }),
                std::runtime_error);
   EXPECT_EQ(reported, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+TEST(SolverPool, AGeneratorThatCannotBeMadeFailsAtTheFirstLevel) {
+  std::vector<int> reported;
+  EXPECT_THROW(app::solveInOrder(
+                   10, 2, []() -> app::GenerateLevel { throw std::runtime_error("no scene"); },
+                   [](int, const app::StageModel&, app::SolverScratch&) { return app::LevelOutcome{}; },
+                   [&](int seq, const app::LevelOutcome&) { reported.push_back(seq); }),
+               std::runtime_error);
+  EXPECT_TRUE(reported.empty());
 }
 
 }  // namespace
