@@ -149,7 +149,10 @@ test('keys change the level and the mouse starts the run; the canvas follows siz
     const [frame] = await decodePngs(page, [await captureFrame(page)]);
     assert.deepEqual([frame.width, frame.height], [1000, 600]);
 
-    await page.mouse.click(250, 200);
+    // A phone this small held sideways shows the upright screen; upright again, it plays.
+    await page.setViewportSize({ width: 300, height: 500 });
+    await waitFor(page, () => canvas.width === 600 && canvas.height === 1000);
+    await page.mouse.click(150, 250);
     await waitFor(page, (p) => pelmoraTest.panel() === p, PANEL.PlayGame);
     assert.deepEqual(page.problems(), []);
   } finally {
