@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "engine/core/Assets.h"
 #include "engine/core/ReflectionJson.h"
@@ -341,7 +342,22 @@ Scene& World::loadScene(std::string_view path, bool additive) {
     addRoot(scene, *r);
   }
   // All onCreate of the scene's active objects, then all onEnable; onStart before the first frame.
-  activateTrees(roots);
+  // The copies their hooks make are counted, so templates that place templates cannot fan out
+  // without bound; a refused copy fails in its hook, and the load as a whole fails here.
+  LoadBudget budget{file};
+  LoadBudget* outer = std::exchange(loadBudget_, &budget);
+  try {
+    activateTrees(roots);
+  } catch (...) {
+    loadBudget_ = outer;
+    throw;
+  }
+  loadBudget_ = outer;
+  if (budget.exceeded) {
+    unloadScene(scene);
+    throw AssetError(file + ": the scene's objects make more than " + std::to_string(kMaxObjectsPerLoad) +
+                     " objects by copying templates as they come alive");
+  }
   return scene;
 }
 
