@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "engine/core/Errors.h"
+#include "engine/core/JsonExcerpt.h"
+#include "engine/core/SceneFile.h"
 #include "engine/platform/AssetFiles.h"
 
 namespace engine {
@@ -41,14 +43,14 @@ int integerMember(const Json& object, const char* name, const std::filesystem::p
                   const std::string& where) {
   const Json& v = member(object, name, file, where);
   if (!v.is_number_integer() || v.get<std::int64_t>() < 0 || v.get<std::int64_t>() > 1'000'000'000)
-    bad(file, where + "/" + name, "expected a non-negative integer, found " + v.dump());
+    bad(file, where + "/" + name, "expected a non-negative integer, found " + jsonExcerpt(v));
   return v.get<int>();
 }
 
 std::string nameMember(const Json& object, const std::filesystem::path& file, const std::string& where) {
   const Json& v = member(object, "name", file, where);
   if (!v.is_string() || v.get_ref<const std::string&>().empty())
-    bad(file, where + "/name", "expected a non-empty text, found " + v.dump());
+    bad(file, where + "/name", "expected a non-empty text, found " + jsonExcerpt(v));
   return v.get<std::string>();
 }
 
@@ -58,12 +60,8 @@ Settings load(const std::filesystem::path& root) {
     throw AssetError("Project settings asset " + std::string(ProjectSettings::kAssetPath) +
                      " not found under " + root.string());
   const std::string text = AssetFiles::readFile(*file).value_or("");
-  Json doc;
-  try {
-    doc = Json::parse(text);
-  } catch (const Json::exception& e) {
-    throw AssetError(file->string() + ": " + e.what());
-  }
+  // Read as scenes are, with their nesting limit: no later walk of the document can run out of stack.
+  const Json doc = scenefile::parse(text, file->string());
   if (!doc.is_object()) bad(*file, "(root)", "expected an object");
 
   Settings settings;
