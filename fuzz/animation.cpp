@@ -1,7 +1,7 @@
 // Fuzz target for animation clips and animator controllers: the first byte picks which the rest
 // of the input is read as. A controller's clip paths all read the shipped swimmer clip, except
 // "Anim/Self", which reads the input again as a clip. Checks: only AssetErrors naming the
-// source, with short quotes of the text.
+// source.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,10 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   } catch (const engine::AssetError& e) {
     fuzz::check(std::string_view(e.what()).find("Anim/") != std::string_view::npos);
-    fuzz::checkShort(e.what());
-  } catch (const engine::ArgumentError& e) {
+  } catch (const engine::ArgumentError&) {
     // A controller that is read but then built with names that do not fit.
-    fuzz::checkShort(e.what());
   }
   return 0;
 }

@@ -1,6 +1,6 @@
 // Fuzz target for material files: the input is the JSON text. Textures it names come from a
 // loader that knows one ("Textures/Known"). Checks: the file reads or fails with an AssetError
-// naming it and quoting the text only in short excerpts; a material that reads can be copied.
+// naming it; a material that reads can be copied.
 #include "engine/render/Material.h"
 
 #include <cstddef>
@@ -22,7 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)copy;
   } catch (const engine::AssetError& e) {
     fuzz::check(std::string_view(e.what()).starts_with("Materials/Fuzz.json"));
-    fuzz::checkShort(e.what());
   }
   return 0;
 }

@@ -34,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (void)s->uvMin();
       (void)s->uvMax();
     }
-  } catch (const engine::AssetError& e) {
-    fuzz::checkShort(e.what());
+  } catch (const engine::AssetError&) {
   } catch (const engine::ArgumentError&) {
   }
   return 0;

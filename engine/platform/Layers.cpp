@@ -79,7 +79,8 @@ Settings load(const std::filesystem::path& root) {
     if (!settings.layerNames[static_cast<std::size_t>(index)].empty())
       bad(*file, where + "/index", "layer " + std::to_string(index) + " is named twice");
     for (const auto& other : settings.layerNames)
-      if (other == name) bad(*file, where + "/name", "layer name \"" + name + "\" is used twice");
+      if (other == name)
+        bad(*file, where + "/name", "layer name \"" + textExcerpt(name) + "\" is used twice");
     settings.layerNames[static_cast<std::size_t>(index)] = std::move(name);
   }
 
@@ -93,7 +94,7 @@ Settings load(const std::filesystem::path& root) {
                           static_cast<int>(i)};
     for (const auto& other : settings.sortingLayers) {
       if (other.name == info.name)
-        bad(*file, where + "/name", "sorting layer \"" + info.name + "\" is listed twice");
+        bad(*file, where + "/name", "sorting layer \"" + textExcerpt(info.name) + "\" is listed twice");
       if (other.id == info.id)
         bad(*file, where + "/id", "sorting layer id " + std::to_string(info.id) + " is used twice");
     }
