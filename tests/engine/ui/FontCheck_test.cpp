@@ -165,6 +165,30 @@ TEST_F(FontCheckTest, ABrokenFontIsRefusedNamingTheFileAndWhatIsWrong) {
   }
 }
 
+TEST(FontCheck, ACompactOutlineFontWhoseIndexesDoNotFitIsRefused) {
+  const char* path = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  const Bytes collection = readFile(path);
+  if (collection.empty()) GTEST_SKIP() << path << " is not installed (fonts-noto-cjk)";
+  // The collection's first font, and its CFF table's directory entry.
+  const std::size_t font = get(collection, 12, 4);
+  std::size_t cff = 0;
+  for (std::size_t i = 0, n = get(collection, font + 4, 2); i < n; ++i)
+    if (std::memcmp(&collection[font + 12 + 16 * i], "CFF ", 4) == 0) cff = font + 12 + 16 * i;
+  ASSERT_NE(cff, 0u);
+  const std::size_t data = get(collection, cff + 8, 4);
+  const std::pair<std::function<void(Bytes&)>, const char*> cases[] = {
+      {[&](Bytes& b) { put(b, data + get(b, data + 2, 1) + 2, 1, 0); },
+       "the CFF name index has offsets of 0 bytes"},
+      {[&](Bytes& b) { put(b, cff + 12, 4, 12); }, "runs past the 'CFF ' table"},
+  };
+  for (const auto& [damage, problem] : cases) {
+    Bytes damaged = collection;
+    damage(damaged);
+    const fontcheck::Result r = fontcheck::check(damaged);
+    EXPECT_NE(r.problem.find(problem), std::string::npos) << r.problem;
+  }
+}
+
 TEST_F(FontCheckTest, EveryCutOfTheFileIsRefusedOrReadsSafely) {
   // Cuts at many lengths (the sanitizer builds catch any read outside the data).
   for (std::size_t size = 0; size < font_.size(); size += 1999) {
