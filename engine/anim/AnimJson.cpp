@@ -4,14 +4,19 @@
 #include <limits>
 
 #include "engine/core/Errors.h"
+#include "engine/core/SceneFile.h"
 
 namespace engine::anim_json {
 
 nlohmann::json Node::parse(std::string_view text, std::string_view source) {
   try {
-    return nlohmann::json::parse(text.begin(), text.end());
-  } catch (const nlohmann::json::exception& e) {
-    throw AssetError(std::string(source) + ": invalid JSON: " + e.what());
+    // With the scenes' nesting limit, so that no later walk of the document runs out of stack.
+    return scenefile::parse(std::string(text), std::string(source));
+  } catch (const AssetError& e) {
+    std::string_view what = e.what();
+    if (what.starts_with(source) && what.substr(source.size()).starts_with(": "))
+      what.remove_prefix(source.size() + 2);
+    throw AssetError(std::string(source) + ": invalid JSON: " + std::string(what));
   }
 }
 

@@ -31,13 +31,19 @@ std::string checkedPath(std::string_view path) {
 }
 fs::path assetRoot() { return AssetFiles::root(); }
 
-/// An asset whose file names itself, directly or through others; the message is the chain.
-class AssetCycleError : public AssetError {
+/// An asset whose file names itself, directly or through others, or files nested too deep; the
+/// message is the chain.
+class AssetChainError : public AssetError {
  public:
   using AssetError::AssetError;
 };
 
-/// Marks a file as being read while alive; refuses one that is being read already.
+// Files that name files (templates holding templates) are read recursively: far beyond any real
+// chain, far below what the stack takes (each level is a few frames of reading one file).
+constexpr std::size_t kMaxFileNesting = 64;
+
+/// Marks a file as being read while alive; refuses one that is being read already, and one that
+/// would nest files deeper than kMaxFileNesting.
 class LoadingGuard {
  public:
   LoadingGuard(std::vector<std::string>& loading, std::string file) : loading_(loading) {
@@ -45,8 +51,12 @@ class LoadingGuard {
     if (it != loading.end()) {
       std::string chain;
       for (; it != loading.end(); ++it) chain += *it + " -> ";
-      throw AssetCycleError("\"" + file + "\" contains itself: " + chain + file);
+      throw AssetChainError("\"" + file + "\" contains itself: " + chain + file);
     }
+    if (loading.size() >= kMaxFileNesting)
+      throw AssetChainError("\"" + file + "\" is nested deeper than " + std::to_string(kMaxFileNesting) +
+                            " files: " + loading.front() + " -> " + loading[1] + " -> ... -> " +
+                            loading.back() + " -> " + file);
     loading.push_back(std::move(file));
   }
   ~LoadingGuard() { loading_.pop_back(); }
@@ -126,8 +136,9 @@ Object* reflect::loadAssetForField(LoadContext& ctx, const std::string& path, st
     o = ctx.world().assets().load(path, type);
   } catch (const ArgumentError& e) {
     ctx.fail(e.what());
-  } catch (const AssetCycleError& e) {
-    // Named here, at the field that closes the cycle; outer files pass the error on unchanged.
+  } catch (const AssetChainError& e) {
+    // Named here, at the field that closes the cycle or goes too deep; outer files pass the
+    // error on unchanged.
     ctx.fail(e.what());
   }
   if (!o) ctx.fail("asset \"" + path + "\" not found");

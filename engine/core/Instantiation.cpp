@@ -138,6 +138,15 @@ SceneObject& World::cloneTree(const SceneObject& original, bool asTemplate, Scen
   std::unique_ptr<detail::CopyRecipe> scratch = std::move(recipeScratch_);
   if (!scratch) scratch = std::make_unique<detail::CopyRecipe>();
   const detail::CopyRecipe& recipe = recipeFor(original, *scratch);
+  if (loadBudget_ && loadBudget_->made + recipe.nodes.size() > kMaxObjectsPerLoad) {
+    // Refused before anything is made; once over, every later copy of the load is refused too.
+    loadBudget_->exceeded = true;
+    recipeScratch_ = std::move(scratch);
+    copyScratch_ = std::move(plan);
+    throw AssetError(loadBudget_->file + ": copying \"" + original.name() + "\" would make more than " +
+                     std::to_string(kMaxObjectsPerLoad) + " objects while the scene loads");
+  }
+  if (loadBudget_) loadBudget_->made += recipe.nodes.size();
   struct Copying {
     int& depth;
     explicit Copying(int& d) : depth(++d) {}

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/core/JsonExcerpt.h"
 #include "engine/core/ReflectionJson.h"
 #include "engine/core/SceneObject.h"
 
@@ -170,7 +171,7 @@ std::int64_t readEnum(const nlohmann::json& j, const std::vector<std::pair<std::
   if (j.is_string())
     for (auto& [n, v] : names)
       if (n == j.get_ref<const std::string&>()) return v;
-  ctx.fail("unknown value " + j.dump());
+  ctx.fail("unknown value " + jsonExcerpt(j));
 }
 
 Object* readReference(const nlohmann::json& j, LoadContext& ctx, std::type_index type,

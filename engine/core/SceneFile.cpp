@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "engine/core/Assets.h"
+#include "engine/core/JsonExcerpt.h"
 #include "engine/core/ReflectionJson.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -86,6 +88,11 @@ class DocumentBuilder {
       what = what.substr(colon + 2);
     else if (auto bracket = what.find("] "); bracket != std::string::npos)
       what = what.substr(bracket + 2);
+    // The parser quotes the token it stopped in, which may be a whole unterminated text.
+    if (auto from = what.find("last read: '"), to = what.rfind('\'');
+        from != std::string::npos && to > from + 12)
+      what =
+          what.substr(0, from + 12) + textExcerpt(what.substr(from + 12, to - from - 12)) + what.substr(to);
     throw AssetError(file_ + ": " + path(true) + ": line " + std::to_string(line) + ", column " +
                      std::to_string(column) + ": " + what);
   }
@@ -195,7 +202,8 @@ SceneObject& readObject(World& world, const nlohmann::json& j, LoadContext& ctx,
                       : l.is_string()         ? layerFromName(l.get<std::string>())
                                               : -1;
     if (layer < 0 || layer > 31)
-      ctx.fail("unknown layer " + (l.is_string() || l.is_number() ? l.dump() : "(not a number or name)"));
+      ctx.fail("unknown layer " +
+               (l.is_string() || l.is_number() ? jsonExcerpt(l) : "(not a number or name)"));
     o.setLayer(static_cast<int>(layer));
   }
   if (j.contains("tag")) {
@@ -343,7 +351,22 @@ Scene& World::loadScene(std::string_view path, bool additive) {
     detail::Hierarchy::addRoot(scene, *r);
   }
   // All onCreate of the scene's active objects, then all onEnable; onStart before the first frame.
-  activateTrees(roots);
+  // The copies their hooks make are counted, so templates that place templates cannot fan out
+  // without bound; a refused copy fails in its hook, and the load as a whole fails here.
+  LoadBudget budget{file};
+  LoadBudget* outer = std::exchange(loadBudget_, &budget);
+  try {
+    activateTrees(roots);
+  } catch (...) {
+    loadBudget_ = outer;
+    throw;
+  }
+  loadBudget_ = outer;
+  if (budget.exceeded) {
+    unloadScene(scene);
+    throw AssetError(file + ": the scene's objects make more than " + std::to_string(kMaxObjectsPerLoad) +
+                     " objects by copying templates as they come alive");
+  }
   return scene;
 }
 

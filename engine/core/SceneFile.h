@@ -10,7 +10,8 @@
 // file (or its component of the field's type); {"asset": "Path"} for templates and other assets.
 // Limits, so that no file can exhaust the stack of the reader or of later tree walks: JSON values
 // nest at most 512 levels, objects 200. Numbers must fit their field (finite floats, whole
-// integers in range). A template that names itself, directly or through others, is refused.
+// integers in range). A template that names itself, directly or through others, is refused, and so
+// are files that name files more than 64 deep.
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -87,8 +87,13 @@ class World {
   /// Creates an empty scene and makes it active.
   Scene& createScene(std::string name);
   /// Loads a scene asset by path ("Scenes/Game"). Single mode unloads every other loaded scene
-  /// first (the persistent scene stays). Throws AssetError naming file and JSON path on bad data.
+  /// first (the persistent scene stays). Throws AssetError naming file and JSON path on bad data,
+  /// and naming the file when the copies its objects make as they come alive (templates placing
+  /// templates) would pass kMaxObjectsPerLoad; that scene is unloaded again.
   Scene& loadScene(std::string_view path, bool additive = false);
+  /// Objects one scene load may make by copying; far beyond any real scene, so a file whose
+  /// templates fan out cannot take all memory.
+  static constexpr std::size_t kMaxObjectsPerLoad = 100'000;
   /// Destroys the scene's objects at once and forgets the scene.
   void unloadScene(Scene& scene);
   std::vector<Scene*> loadedScenes() const;
@@ -342,6 +347,14 @@ class World {
   CopyPlan copyScratch_;
   std::unique_ptr<detail::CopyRecipe> recipeScratch_;  // for copies of objects that are not templates
   int copying_ = 0;  // copies under way: a copy made from inside one does not replace kept recipes
+  /// While a scene comes alive (loadScene): the objects its copies have made, and whether one was
+  /// refused for passing kMaxObjectsPerLoad.
+  struct LoadBudget {
+    std::string file;
+    std::size_t made = 0;
+    bool exceeded = false;
+  };
+  LoadBudget* loadBudget_ = nullptr;
   std::vector<SceneObject*> destroyingTree_;
   std::vector<Activating> activatingComponents_;
 

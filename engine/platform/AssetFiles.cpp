@@ -141,6 +141,9 @@ std::optional<std::vector<std::uint8_t>> AssetFiles::readBytes(std::string_view 
 std::optional<std::string> AssetFiles::readFile(const fs::path& file) {
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return std::nullopt;
+  if (const std::uintmax_t size = fs::file_size(file, ec); !ec && size > kMaxFileBytes)
+    throw AssetError("Asset file " + file.string() + " is " + std::to_string(size) +
+                     " bytes, more than the " + std::to_string(kMaxFileBytes) + " an asset file may have");
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
   if (in) text << in.rdbuf();

@@ -49,8 +49,13 @@ class AssetFiles {
   static std::optional<std::vector<std::uint8_t>> readBytes(std::string_view path);
 
   /// Reads a whole file outside the asset root's rules (for resolved paths); empty when it is not a
-  /// regular file, AssetError when it exists but cannot be read.
+  /// regular file, AssetError when it exists but cannot be read or is larger than kMaxFileBytes
+  /// (refused before any of it is read).
   static std::optional<std::string> readFile(const std::filesystem::path& file);
+
+  /// The largest asset file read: far beyond any asset of the game (a picture within the image
+  /// pixel budget, a table), so a huge or sparse file cannot take all memory.
+  static constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
 };
 
 /// Overrides the asset root while alive.

@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "engine/core/Errors.h"
+#include "engine/core/JsonExcerpt.h"
+#include "engine/core/SceneFile.h"
 #include "engine/platform/AssetFiles.h"
 
 namespace engine {
@@ -42,14 +44,14 @@ int integerMember(const Json& object, const char* name, const std::filesystem::p
                   const std::string& where) {
   const Json& v = member(object, name, file, where);
   if (!v.is_number_integer() || v.get<std::int64_t>() < 0 || v.get<std::int64_t>() > 1'000'000'000)
-    bad(file, where + "/" + name, "expected a non-negative integer, found " + v.dump());
+    bad(file, where + "/" + name, "expected a non-negative integer, found " + jsonExcerpt(v));
   return v.get<int>();
 }
 
 std::string nameMember(const Json& object, const std::filesystem::path& file, const std::string& where) {
   const Json& v = member(object, "name", file, where);
   if (!v.is_string() || v.get_ref<const std::string&>().empty())
-    bad(file, where + "/name", "expected a non-empty text, found " + v.dump());
+    bad(file, where + "/name", "expected a non-empty text, found " + jsonExcerpt(v));
   return v.get<std::string>();
 }
 
@@ -59,12 +61,8 @@ Settings load(const std::filesystem::path& root) {
     throw AssetError("Project settings asset " + std::string(ProjectSettings::kAssetPath) +
                      " not found under " + root.string());
   const std::string text = AssetFiles::readFile(*file).value_or("");
-  Json doc;
-  try {
-    doc = Json::parse(text);
-  } catch (const Json::exception& e) {
-    throw AssetError(file->string() + ": " + e.what());
-  }
+  // Read as scenes are, with their nesting limit: no later walk of the document can run out of stack.
+  const Json doc = scenefile::parse(text, file->string());
   if (!doc.is_object()) bad(*file, "(root)", "expected an object");
 
   Settings settings;
@@ -82,7 +80,8 @@ Settings load(const std::filesystem::path& root) {
     if (!settings.layerNames[static_cast<std::size_t>(index)].empty())
       bad(*file, where + "/index", "layer " + std::to_string(index) + " is named twice");
     for (const auto& other : settings.layerNames)
-      if (other == name) bad(*file, where + "/name", "layer name \"" + name + "\" is used twice");
+      if (other == name)
+        bad(*file, where + "/name", "layer name \"" + textExcerpt(name) + "\" is used twice");
     settings.layerNames[static_cast<std::size_t>(index)] = std::move(name);
   }
 
@@ -96,7 +95,7 @@ Settings load(const std::filesystem::path& root) {
                           static_cast<int>(i)};
     for (const auto& other : settings.sortingLayers) {
       if (other.name == info.name)
-        bad(*file, where + "/name", "sorting layer \"" + info.name + "\" is listed twice");
+        bad(*file, where + "/name", "sorting layer \"" + textExcerpt(info.name) + "\" is listed twice");
       if (other.id == info.id)
         bad(*file, where + "/id", "sorting layer id " + std::to_string(info.id) + " is used twice");
     }

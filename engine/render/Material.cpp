@@ -7,6 +7,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Errors.h"
+#include "engine/core/SceneFile.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -185,9 +186,13 @@ Material Material::fromJson(std::string_view text, std::string_view source, cons
   Reader r(source);
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    r.fail("", std::string("invalid JSON: ") + e.what());
+    // With the scenes' nesting limit, so that no later walk of the document runs out of stack.
+    doc = scenefile::parse(std::string(text), std::string(source));
+  } catch (const AssetError& e) {
+    std::string_view what = e.what();
+    if (what.starts_with(source) && what.substr(source.size()).starts_with(": "))
+      what.remove_prefix(source.size() + 2);
+    r.fail("", "invalid JSON: " + std::string(what));
   }
   r.object(doc, "");
 

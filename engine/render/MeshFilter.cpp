@@ -1,6 +1,7 @@
 // Mesh ownership of a filter and its scene-file registration.
 #include "engine/render/MeshFilter.h"
 
+#include "engine/core/JsonExcerpt.h"
 #include "engine/core/ReflectionJson.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
@@ -49,7 +50,7 @@ PELMORA_COMPONENT(MeshFilter, "MeshFilter") {
     } else if (j.is_object() && j.contains("asset") && j["asset"].is_string()) {
       Object* a = reflect::loadAssetForField(ctx, j["asset"].get<std::string>(), typeid(Mesh));
       auto* m = dynamic_cast<Mesh*>(a);
-      if (!m) ctx.fail("asset " + j["asset"].dump() + " is not a mesh");
+      if (!m) ctx.fail("asset " + jsonExcerpt(j["asset"]) + " is not a mesh");
       f.setSharedMesh(m);
     } else {
       ctx.fail("expected a shape name (\"Cube\"), {\"asset\": path} or null");

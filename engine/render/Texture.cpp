@@ -164,6 +164,10 @@ void Texture::loadImage(std::span<const std::uint8_t> bytes) {
     throw FormatError("Cannot decode image: size " + std::to_string(w) + "x" + std::to_string(h) +
                       " is outside 1.." + std::to_string(kMaxSize));
   }
+  if (static_cast<std::int64_t>(w) * h > kMaxImagePixels) {
+    throw FormatError("Cannot decode image: " + std::to_string(w) + "x" + std::to_string(h) +
+                      " pixels are more than the " + std::to_string(kMaxImagePixels) + " an image may have");
+  }
   bool alpha = channels == 2 || channels == 4;
   int want = alpha ? 4 : 3;
   stbi_uc* pixels =

@@ -26,6 +26,9 @@ class Texture : public Object {
   Texture(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipChain = false);
 
   static constexpr int kMaxSize = 16384;
+  /// The most pixels a decoded image may have (64 MB as RGBA): a file that claims more is refused
+  /// before it is decoded.
+  static constexpr std::int64_t kMaxImagePixels = 4096 * 4096;
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -68,8 +71,8 @@ class Texture : public Object {
   /// PNG bytes of the picture (RGBA or RGB as stored, top row first as PNG wants).
   std::vector<std::uint8_t> encodeToPNG() const;
   /// Replaces the picture with a decoded PNG: RGB24 when the image has no alpha, else RGBA32.
-  /// Throws FormatError naming the reason when the bytes are not a readable PNG; the texture is
-  /// unchanged then.
+  /// Throws FormatError naming the reason when the bytes are not a readable PNG or claim more than
+  /// kMaxImagePixels; the texture is unchanged then.
   void loadImage(std::span<const std::uint8_t> bytes);
   static Texture fromPNG(std::span<const std::uint8_t> bytes);
 

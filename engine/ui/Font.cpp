@@ -12,6 +12,8 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AssetFiles.h"
+#include "engine/ui/FontCheck.h"
 #include "stb_truetype.h"
 
 #if PELMORA_HAVE_FONTCONFIG
@@ -56,9 +58,11 @@ Font::~Font() = default;
 std::unique_ptr<Font> Font::fromBytes(std::vector<std::uint8_t> bytes, const std::string& name) {
   auto face = std::make_unique<Face>();
   face->data = std::move(bytes);
-  int offset = face->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(face->data.data(), 0);
-  if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset))
-    throw AssetError(name + ": not a TrueType or OpenType font");
+  // stb_truetype trusts the file's offsets and counts: they are checked first.
+  const fontcheck::Result checked = fontcheck::check(face->data);
+  if (!checked.problem.empty()) throw FontFormatError(name + ": not a usable font: " + checked.problem);
+  if (!stbtt_InitFont(&face->info, face->data.data(), checked.offset))
+    throw FontFormatError(name + ": not a TrueType or OpenType font");
   face->unitsPerEm = stbtt_ScaleForMappingEmToPixels(&face->info, 1.0f);
   stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
   std::unique_ptr<Font> f(new Font());
@@ -68,10 +72,10 @@ std::unique_ptr<Font> Font::fromBytes(std::vector<std::uint8_t> bytes, const std
 }
 
 std::unique_ptr<Font> Font::fromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw AssetError(path + ": font file not found");
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return fromBytes(std::move(bytes), path);
+  // Read as assets are: a file too large for any font is refused before it is read.
+  std::optional<std::string> text = AssetFiles::readFile(path);
+  if (!text) throw AssetError(path + ": font file not found");
+  return fromBytes(std::vector<std::uint8_t>(text->begin(), text->end()), path);
 }
 
 namespace {
@@ -111,14 +115,23 @@ std::string systemFontFile(const char* pattern, char32_t needed) {
 Font* Font::defaultFont() {
   static std::unique_ptr<Font> font = []() -> std::unique_ptr<Font> {
     const char* env = std::getenv("PELMORA_FONT");
-    std::string path = env && *env ? env : systemFontFile("DejaVu Sans", U'A');
+    std::string path = systemFontFile("DejaVu Sans", U'A');
     if (path.empty()) path = kSystemFontPath;
     std::unique_ptr<Font> f;
-    try {
-      f = fromFile(path);
-    } catch (const std::exception& e) {
-      log::error(std::string("No font for text labels: ") + e.what() + " (install fonts-dejavu-core)");
-      return nullptr;
+    if (env && *env) {
+      try {
+        f = fromFile(env);
+      } catch (const std::exception& e) {
+        log::error(std::string("PELMORA_FONT: ") + e.what() + "; using " + path + " instead");
+      }
+    }
+    if (!f) {
+      try {
+        f = fromFile(path);
+      } catch (const std::exception& e) {
+        log::error(std::string("No font for text labels: ") + e.what() + " (install fonts-dejavu-core)");
+        return nullptr;
+      }
     }
     // Hangul, where such a font is installed: fontconfig's choice, else the usual Debian files.
     const std::string hangul = systemFontFile("NanumGothic:lang=ko", U'\uAC00');
@@ -148,7 +161,8 @@ void Font::addFallback(std::unique_ptr<Font> fallback) {
 Font::Located Font::locate(char32_t c) const {
   for (const auto& face : faces_) {
     int index = stbtt_FindGlyphIndex(&face->info, static_cast<int>(c));
-    if (index != 0) return {face.get(), index};
+    // A character map may name glyphs the font does not have: those read as missing.
+    if (index != 0 && index < face->info.numGlyphs) return {face.get(), index};
   }
   return {faces_.front().get(), 0};
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Errors.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector2.h"
 #include "engine/render/Texture.h"
@@ -28,6 +29,12 @@ struct AtlasGlyph {
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // box in pixels, y-up, relative to pen and baseline
 };
 
+/// A font file that cannot be read safely (cut short, tables out of place): an AssetError naming it.
+class FontFormatError : public AssetError {
+ public:
+  using AssetError::AssetError;
+};
+
 class Font final : public Object {
  public:
   static constexpr const char* kSystemFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -37,10 +44,12 @@ class Font final : public Object {
 
   /// Reads a TTF/OTF/TTC file. Throws AssetError naming the file when it is missing or unreadable.
   static std::unique_ptr<Font> fromFile(const std::string& path);
-  /// Throws AssetError naming `name` when the bytes are not a font.
+  /// Throws FontFormatError naming `name` when the bytes are not a font or one whose tables are
+  /// not consistent with the file (each is checked before it is read).
   static std::unique_ptr<Font> fromBytes(std::vector<std::uint8_t> bytes, const std::string& name);
-  /// The system font (env PELMORA_FONT overrides the path), with any installed Hangul/CJK font as
-  /// fallback; nullptr, with one error logged, when no font can be read.
+  /// The system font (env PELMORA_FONT overrides the path; a bad one is logged as an error and the
+  /// system font is used instead), with any installed Hangul/CJK font as fallback; nullptr, with
+  /// one error logged, when no font can be read.
   static Font* defaultFont();
 
   /// Adds a face consulted for characters the earlier faces lack.

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/ReflectionJson.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -166,7 +168,15 @@ void Text::writeMeshKey(UIMeshKey& key, float pixelScale) const {
 PELMORA_COMPONENT(Text, "Text") {
   t.base<Graphic>();
   t.field("text", &Text::text);
-  t.field("font", &Text::font);
+  // A font file that cannot be read is an error naming it; the label still shows, in the default font.
+  t.field("font", &Text::font, [](Text& c, const nlohmann::json& j, LoadContext& ctx) {
+    try {
+      reflect::Codec<Ref<Font>>::read(j, c.font, ctx);
+    } catch (const FontFormatError& e) {
+      log::error(std::string(e.what()) + " (the text uses the default font)");
+      c.font = {};
+    }
+  });
   t.field("fontSize", &Text::fontSize);
   std::vector<std::pair<std::string, TextAnchor>> anchors;
   for (int i = 0; i < 9; ++i) anchors.emplace_back(kTextAnchorNames[i], static_cast<TextAnchor>(i));

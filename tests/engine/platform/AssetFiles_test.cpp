@@ -89,6 +89,20 @@ TEST_F(AssetFilesTest, ReadBytesKeepsBinaryContent) {
   EXPECT_EQ(std::string(read->begin(), read->end()), bytes);
 }
 
+TEST_F(AssetFilesTest, AFileLargerThanAnyAssetIsRefusedBeforeItIsRead) {
+  // Sparse: two gigabytes that take no disk, and would take twice that in memory if read.
+  test::writeFile(tmp / "Textures/Huge.png", "");
+  fs::resize_file(tmp / "Textures/Huge.png", 2ull << 30);
+  try {
+    (void)AssetFiles::readText("Textures/Huge", {".png"});
+    ADD_FAILURE() << "read";
+  } catch (const AssetError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Asset file " + (tmp / "Textures/Huge.png").string() +
+                  " is 2147483648 bytes, more than the 268435456 an asset file may have");
+  }
+}
+
 TEST(AssetFilesRoot, OverrideThenEnvironmentThenBuiltInRoot) {
   test::ScopedEnv env("PELMORA_ASSET_ROOT", std::nullopt);
   // This test binary is built with a default root.

@@ -70,8 +70,21 @@ TEST(Layers, OtherAssetRootsAreReadWhenTheRootChanges) {
 }
 
 TEST(Layers, BadSettingsAreAssetErrorsNamingFileAndPlace) {
+  const std::string deep100k = std::string(100'000, '[') + "1" + std::string(100'000, ']');
+  const std::string deep500 = std::string(500, '[') + "1" + std::string(500, ']');
+  const std::string longText = "\"" + std::string(100'000, 'x') + "\"";
+  const auto layer = [](const std::string& index) {
+    return R"({"layers":[{"index":)" + index + R"(,"name":"X"}],"sortingLayers":[]})";
+  };
+  const std::string nested100k = layer(deep100k), nested500 = layer(deep500), longIndex = layer(longText);
+  const std::string unterminated = R"({"layers":[{"name":")" + std::string(100'000, 'y');
   const std::pair<const char*, const char*> cases[] = {
-      {"{", "parse error"},
+      {"{", "line 1, column 2"},
+      // Deep or long values: refused with a short quote, never the whole value.
+      {nested100k.c_str(), "values nested deeper than 512 levels"},
+      {nested500.c_str(), "/layers/0/index: expected a non-negative integer, found [[[[[[[[[["},
+      {longIndex.c_str(), "/layers/0/index: expected a non-negative integer, found \"xxxxxxxx"},
+      {unterminated.c_str(), "last read: '\"yyyyyyyy"},
       {R"({"sortingLayers":[]})", "missing \"layers\""},
       {R"({"layers":[{"index":32,"name":"X"}],"sortingLayers":[]})", "/layers/0/index"},
       {R"({"layers":[{"index":-1,"name":"X"}],"sortingLayers":[]})", "/layers/0/index"},
@@ -92,6 +105,7 @@ TEST(Layers, BadSettingsAreAssetErrorsNamingFileAndPlace) {
       const std::string message = e.what();
       EXPECT_NE(message.find("ProjectSettings.json"), std::string::npos) << message;
       EXPECT_NE(message.find(where), std::string::npos) << text << " -> " << message;
+      EXPECT_LT(message.size(), 400u) << message;
     }
   }
   test::TempDir empty;

@@ -47,6 +47,33 @@ TEST(Texture, UnreadableImageIsAFormatErrorAndChangesNothing) {
   EXPECT_EQ(t.getPixel32(1, 1), (Color32{1, 2, 3, 4}));
 }
 
+TEST(Texture, AnImageOverThePixelBudgetIsRefusedBeforeDecoding) {
+  // A PNG signature and header only: 16384 x 16384 RGBA would take 1 GB decoded.
+  const auto header = [](std::uint32_t w, std::uint32_t h) {
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                     0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    for (std::uint32_t v : {w, h})
+      for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(v >> shift));
+    for (std::uint8_t b : {8, 6, 0, 0, 0, 0, 0, 0, 0}) png.push_back(b);  // 8-bit RGBA, CRC
+    return png;
+  };
+  Texture t(2, 2);
+  try {
+    t.loadImage(header(16384, 16384));
+    ADD_FAILURE() << "decoded";
+  } catch (const FormatError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot decode image: 16384x16384 pixels are more than the 16777216 an image may have");
+  }
+  EXPECT_EQ(t.width(), 2);
+  // Within the budget the same header goes on to decoding (and fails there: it has no data).
+  try {
+    t.loadImage(header(4096, 4096));
+  } catch (const FormatError& e) {
+    EXPECT_EQ(std::string(e.what()).find("pixels are more"), std::string::npos) << e.what();
+  }
+}
+
 TEST(Texture, SizeOutsideTheLimitsIsRejected) {
   EXPECT_THROW(Texture(0, 4), ArgumentOutOfRangeError);
   EXPECT_THROW(Texture(4, Texture::kMaxSize + 1), ArgumentOutOfRangeError);
