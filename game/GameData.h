@@ -36,6 +36,9 @@ class GameData : public Singleton<GameData> {
   void Load();
   /// Writes saveData under the save key (not while an unreadable stored record has no copy).
   void Save();
+  /// Writes the record with the level as last stored (loaded or saved) and everything else as it
+  /// is now: the cash and the switches keep, while a level lowered by DecLevel is not stored.
+  void SaveKeepingLevel();
   void AddCash(int32_t coin);
   /// Floored at 0.
   void UseCash(int32_t coin);
@@ -54,6 +57,8 @@ class GameData : public Singleton<GameData> {
   // Set when Load met an unreadable record and could not copy it aside: Save must not write
   // over it until a copy exists.
   bool unkeptRecord_ = false;
+  // The level the store holds as far as this run knows: read by Load, written by Save.
+  int32_t storedLevel_ = 0;
 };
 
 PELMORA_JSON_RECORD(GameData::Data, level, cash, sfx, vibration)

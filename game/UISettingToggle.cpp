@@ -16,7 +16,8 @@ void UISettingToggle::Toggle() {
   GameData& data = *GameData::instance();
   bool& flag = setting == Setting::Sound ? data.saveData.sfx : data.saveData.vibration;
   flag = !flag;
-  data.Save();
+  // A level lowered with Page Down is not stored by a switch either.
+  data.SaveKeepingLevel();
   Refresh();
   // Feedback only through what was just switched on, so switching off is itself quiet.
   GameAudio::Play(world(), "button");

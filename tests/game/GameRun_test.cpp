@@ -63,7 +63,8 @@ TEST_F(GameRun, LevelZeroIsWonWithAHoldAndReleaseSchedule) {
   // Stopped at the goal's start, surfaced.
   EXPECT_EQ(player().transform().position().y, 0.0f);
   EXPECT_NEAR(player().transform().position().z, 100 - 0.55f, 0.1f);
-  EXPECT_FALSE(store().hasKey(GameData::key()));
+  // The run's end keeps its coins (none on this path) with the level as stored.
+  EXPECT_EQ(stored(), R"({"level":0,"cash":0,"sfx":true,"vibration":true})");
 
   // The next-level button saves level 1, then the new lane comes.
   click(find("NextButton"));
@@ -91,7 +92,7 @@ TEST_F(GameRun, ATrapFailsTheRunAndRestartPlaysTheSameLevelAgain) {
   EXPECT_EQ(steps.back(), GameStep::Ready);
   EXPECT_EQ(activePanel(), 0);
   EXPECT_EQ(data().saveData.level, 0);
-  EXPECT_FALSE(store().hasKey(GameData::key()));
+  EXPECT_EQ(stored(), R"({"level":0,"cash":0,"sfx":true,"vibration":true})");
   EXPECT_EQ(lane(0), expectedLane(0));
   EXPECT_EQ(player().transform().position(), engine::Vector3(0, 3, 0));
 
@@ -100,7 +101,7 @@ TEST_F(GameRun, ATrapFailsTheRunAndRestartPlaysTheSameLevelAgain) {
   EXPECT_EQ(steps.back(), GameStep::Success);
 }
 
-TEST_F(GameRun, CollectingCoinsShowsEffectsAndLeavesTheTotal) {
+TEST_F(GameRun, CollectingCoinsShowsEffectsAndCountsThem) {
   // Level 2 opens with nine coins at -2.5 from z 30: a full dive collects them.
   store().setString(GameData::key(), R"({"level":2,"cash":0,"sfx":true,"vibration":true})");
   start();
@@ -114,8 +115,41 @@ TEST_F(GameRun, CollectingCoinsShowsEffectsAndLeavesTheTotal) {
        });
   EXPECT_EQ(lane(2).cash.size(), coins - 9);
   EXPECT_GT(mostEffects, 0);
-  EXPECT_EQ(data().saveData.cash, 0);
-  EXPECT_EQ(text("PlayGame", "CashLabel"), "0");
+  EXPECT_EQ(data().saveData.cash, 9);
+  EXPECT_EQ(text("PlayGame", "CashLabel"), "9");
+}
+
+TEST_F(GameRun, LevelOnesTenCoinsShowInTheLabelAndAreStoredAfterTheRun) {
+  store().setString(GameData::key(), R"({"level":1,"cash":0,"sfx":true,"vibration":true})");
+  start();
+  ASSERT_EQ(lane(1).cash.size(), 10u);
+  // Ten coins just under the surface from z 30 to 48, then traps at the surface at z 55 and 65.
+  std::string labelWhenAllTaken;
+  play([](float z) { return z >= 49 && z < 68; },
+       [&] {
+         if (labelWhenAllTaken.empty() && lane(1).cash.empty())
+           labelWhenAllTaken = text("PlayGame", "CashLabel");
+         return stepped(GameStep::Success) || stepped(GameStep::Fail);
+       });
+  EXPECT_EQ(steps.back(), GameStep::Success);
+  EXPECT_EQ(labelWhenAllTaken, "10");
+  EXPECT_EQ(stored(), R"({"level":1,"cash":10,"sfx":true,"vibration":true})");
+}
+
+TEST_F(GameRun, ARunAfterPageDownStoresTheCashButNotTheLowerLevel) {
+  store().setString(GameData::key(), R"({"level":2,"cash":5,"sfx":true,"vibration":true})");
+  start();
+  script.pressKey(frame(), engine::KeyCode::PageDown);
+  step();
+  ASSERT_EQ(data().saveData.level, 1);
+  play([](float z) { return z >= 49 && z < 68; }, [&] { return stepped(GameStep::Success); });
+  EXPECT_EQ(stored(), R"({"level":2,"cash":15,"sfx":true,"vibration":true})");
+  // A switch saves the record the same way.
+  script.pressKey(frame(), engine::KeyCode::Home);
+  step();
+  click(find("SoundButton"));
+  EXPECT_EQ(stored(), R"({"level":2,"cash":15,"sfx":false,"vibration":true})");
+  EXPECT_EQ(data().saveData.level, 1);
 }
 
 // Level 43 opens with a surface trap at z 30 and a deep one at z 33: held all the way, the

@@ -145,14 +145,14 @@ TEST_F(MainScreen, TwoCoinsInOneFrameGiveTwoEffectsEachOverItsCoin) {
   const Vector3 s0 = UICommon::uiCam->worldToScreenPoint(want[0]);
   EXPECT_NEAR(s0.x, c0.x, 0.5f);
   EXPECT_NEAR(s0.y, c0.y, 0.5f);
-  // The coins went at the end of that frame; the cash total stayed.
+  // The coins went at the end of that frame; each effect counted one.
   EXPECT_FALSE(coins[0]);
   EXPECT_FALSE(coins[1]);
-  EXPECT_EQ(data().saveData.cash, cash);
+  EXPECT_EQ(data().saveData.cash, cash + 2);
   EXPECT_TRUE(player().live());
-  // The HUD never contradicts itself: the burst shows no number, the label still shows the total.
+  // The HUD never contradicts itself: the burst shows no number, the label shows the total.
   EXPECT_TRUE(effects.getChild(before).sceneObject().getComponentsInChildren<engine::Text>(true).empty());
-  EXPECT_EQ(text("PlayGame", "CashLabel"), OxUIUtil::CoinFormat(cash));
+  EXPECT_EQ(text("PlayGame", "CashLabel"), OxUIUtil::CoinFormat(cash + 2));
   // The effects remove themselves.
   step(60);
   EXPECT_EQ(effects.childCount(), before);
