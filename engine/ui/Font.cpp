@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
+#include <vector>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -120,19 +121,27 @@ Font* Font::defaultFont() {
       log::error(std::string("No font for text labels: ") + e.what() + " (install fonts-dejavu-core)");
       return nullptr;
     }
-    // Hangul, where such a font is installed: fontconfig's choice, else the usual Debian files.
+    // Japanese and Chinese, then Hangul, where such fonts are installed: fontconfig's choice,
+    // else the usual Debian files. The CJK face goes first so that kana and ideographs of one
+    // text come from one face (NanumGothic has some of them, in another style); it carries
+    // Hangul too. Without it, Korean still reads through a Hangul face.
+    const std::string cjk = systemFontFile("Noto Sans CJK JP:lang=ja", U'\u3042');
     const std::string hangul = systemFontFile("NanumGothic:lang=ko", U'\uAC00');
-    for (const char* fallback : {hangul.c_str(), "/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
-                                 "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-                                 "/usr/share/fonts/truetype/unfonts-core/UnDotum.ttf",
-                                 "/usr/share/fonts/truetype/baekmuk/gulim.ttf"}) {
-      std::error_code ec;
-      if (!*fallback || !std::filesystem::is_regular_file(fallback, ec)) continue;
-      if (f->faces_.size() > 1) break;  // one Hangul face is enough
-      try {
-        f->addFallback(fromFile(fallback));
-      } catch (const std::exception& e) {
-        log::warning(e.what());
+    const std::vector<std::vector<const char*>> groups = {
+        {cjk.c_str(), "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"},
+        {hangul.c_str(), "/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
+         "/usr/share/fonts/truetype/unfonts-core/UnDotum.ttf",
+         "/usr/share/fonts/truetype/baekmuk/gulim.ttf"}};
+    for (const auto& group : groups) {
+      for (const char* fallback : group) {
+        std::error_code ec;
+        if (!*fallback || !std::filesystem::is_regular_file(fallback, ec)) continue;
+        try {
+          f->addFallback(fromFile(fallback));
+          break;  // one face of each kind is enough
+        } catch (const std::exception& e) {
+          log::warning(e.what());
+        }
       }
     }
     return f;

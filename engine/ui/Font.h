@@ -39,8 +39,9 @@ class Font final : public Object {
   static std::unique_ptr<Font> fromFile(const std::string& path);
   /// Throws AssetError naming `name` when the bytes are not a font.
   static std::unique_ptr<Font> fromBytes(std::vector<std::uint8_t> bytes, const std::string& name);
-  /// The system font (env PELMORA_FONT overrides the path), with any installed Hangul/CJK font as
-  /// fallback; nullptr, with one error logged, when no font can be read.
+  /// The system font (env PELMORA_FONT overrides the path), with an installed CJK font (Noto Sans
+  /// CJK) and a Hangul font (NanumGothic) as fallbacks; nullptr, with one error logged, when no
+  /// font can be read.
   static Font* defaultFont();
 
   /// Adds a face consulted for characters the earlier faces lack.
