@@ -210,6 +210,13 @@ const AtlasGlyph* Font::atlasGlyph(char32_t c, int pixelSize) {
       packer_.y += packer_.rowHeight + 1;
       packer_.rowHeight = 0;
     }
+    if ((packer_.y + h + 1 > kAtlasSize || w + 2 > kAtlasSize) && w + 2 <= kAtlasSize &&
+        glyphs.size() >= kGlyphsBeforeRestart) {
+      // Full with glyphs of earlier texts (another language, another screen size): start the atlas
+      // again. Texts key their meshes by the atlas generation, so they are laid out anew.
+      restartAtlas();
+      return atlasGlyph(c, pixelSize);
+    }
     if (packer_.y + h + 1 > kAtlasSize || w + 2 > kAtlasSize) {
       if (!atlasFullLogged_)
         log::warning("The glyph atlas of font '" + name() + "' is full; some text is not drawn.");
@@ -236,6 +243,16 @@ const AtlasGlyph* Font::atlasGlyph(char32_t c, int pixelSize) {
   g.y0 = static_cast<float>(-iy1);
   g.y1 = static_cast<float>(-iy0);
   return &glyphs.emplace(key, g).first->second;
+}
+
+void Font::restartAtlas() {
+  entries_.front()->glyphs.clear();
+  packer_ = Packer();
+  for (int y = 0; y < kAtlasSize; ++y)
+    for (int x = 0; x < kAtlasSize; ++x) atlas_->setPixel32(x, y, Color32(255, 255, 255, 0));
+  atlas_->setPixel32(0, 0, Color32(255, 255, 255, 255));
+  atlas_->apply();
+  ++atlasGeneration_;
 }
 
 std::u32string Font::decodeUtf8(std::string_view s) {

@@ -58,6 +58,9 @@ class Font final : public Object {
   /// The glyph at a whole pixel size, rasterised into the atlas on first use; nullptr when the
   /// atlas is full (logged once).
   const AtlasGlyph* atlasGlyph(char32_t c, int pixelSize);
+  /// Counts the times the atlas was emptied to make room: a text's mesh built with an older
+  /// generation has stale places in it.
+  std::uint32_t atlasGeneration() const { return atlasGeneration_; }
   /// White pixels whose alpha is the glyph coverage.
   const std::shared_ptr<Texture>& atlasTexture() const { return atlas_; }
 
@@ -78,6 +81,11 @@ class Font final : public Object {
   struct Entry;
   std::vector<std::unique_ptr<Entry>> entries_;
   bool atlasFullLogged_ = false;
+  std::uint32_t atlasGeneration_ = 0;
+  // A full atlas holding fewer glyphs than this is full with what is in use: restarting it
+  // would only fill it again.
+  static constexpr std::size_t kGlyphsBeforeRestart = 64;
+  void restartAtlas();
 };
 
 }  // namespace engine
