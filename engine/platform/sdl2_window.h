@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/platform/PlatformEvent.h"
 #include "engine/render/Renderer.h"
@@ -22,6 +23,9 @@ struct WindowOptions {
   int height = 960;
   bool headless = false;
   bool resizable = true;
+  /// The smallest size a user may shrink a resizable window to (half the default 9:16 screen).
+  int minWidth = 270;
+  int minHeight = 480;
   bool vsync = true;
 };
 
@@ -49,6 +53,8 @@ class Sdl2Window {
   /// The screen size in pixels (the drawable area), as of the last pollEvents().
   int width() const { return width_; }
   int height() const { return height_; }
+  /// The window's smallest size for the user, (0, 0) when headless or not resizable.
+  std::pair<int, int> minimumSize() const;
   /// Resizes the window, or the headless screen; seen by the next frame like a user's resize.
   void setSize(int width, int height);
 
