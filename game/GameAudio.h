@@ -16,6 +16,8 @@ class GameAudio : public engine::Component {
  public:
   /// How long a trap hit vibrates, in milliseconds.
   static constexpr int kHitVibrationMs = 120;
+  /// The light tick of a collected coin and of a win, in milliseconds.
+  static constexpr int kTickVibrationMs = 15;
 
   /// Plays an effect by name ("coin") when sound is switched on; nothing otherwise.
   static void Play(engine::World& world, std::string_view name);

@@ -105,6 +105,7 @@ void Player::onTriggerEnter(engine::Collider& other) {
   }
   if (object && object->layer() == engine::LayerMask::NameToLayer("Cash")) {
     GameAudio::Play(world(), "coin");
+    GameAudio::Vibrate(GameAudio::kTickVibrationMs);
     UIMain::instance->OnGetCash(object->transform().position());
     SceneHelper::Destroy(object);
   }
@@ -115,6 +116,7 @@ engine::Coroutine Player::DoWin() {
   while (transform().position().y < 0) co_await engine::waitEndOfFrame();
   for (const auto& effect : winEffects) effect->setActive(true);
   GameAudio::Play(world(), "win");
+  GameAudio::Vibrate(GameAudio::kTickVibrationMs);
   co_await engine::waitSeconds(1.5f);
   GameManager::instance->SetGameStep(GameStep::Success);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/core/Reflection.h"
+#include "engine/render/MeshRenderer.h"
 #include "tests/game/GameTestSupport.h"
 
 using engine::Vector2;
@@ -75,6 +76,38 @@ TEST_F(GameRun, LevelZeroIsWonWithAHoldAndReleaseSchedule) {
   EXPECT_EQ(text("Ready", "LevelLabel"), "LEVEL 2");
   EXPECT_FALSE(confetti.activeSelf());
   EXPECT_EQ(player().transform().position(), engine::Vector3(0, 3, 0));
+}
+
+// The win star shows whole over the Success panel: through a full bob of its animation its box on
+// the screen stays inside the view and clear of the panel's title.
+TEST_F(GameRun, TheWinStarIsClearOfTheSuccessTitle) {
+  start();
+  play([](float z) { return z < 20 || (z >= 36 && z < 45); }, [&] { return stepped(GameStep::Success); });
+  ASSERT_EQ(activePanel(), 3);
+  auto* title = engine::RectTransform::of(find("Success").transform().find("Title")->sceneObject());
+  auto c = title->worldCorners();
+  const engine::Vector3 tLo = UICommon::uiCam->worldToScreenPoint(c[0]);
+  const engine::Vector3 tHi = UICommon::uiCam->worldToScreenPoint(c[2]);
+  const engine::Rect view = UICommon::mainCam->pixelRect();
+  for (int frameNo = 0; frameNo < 60; ++frameNo, step()) {
+    float lowest = 1e9f, highest = -1e9f;
+    for (engine::MeshRenderer* r : find("WinStar").getComponentsInChildren<engine::MeshRenderer>(false)) {
+      const engine::Bounds b = r->bounds();
+      for (float dx : {-1.f, 1.f})
+        for (float dy : {-1.f, 1.f})
+          for (float dz : {-1.f, 1.f}) {
+            const engine::Vector3 corner =
+                b.center + engine::Vector3(dx * b.extents.x, dy * b.extents.y, dz * b.extents.z);
+            const float y = UICommon::mainCam->worldToScreenPoint(corner).y;
+            lowest = std::min(lowest, y);
+            highest = std::max(highest, y);
+          }
+    }
+    ASSERT_LT(lowest, highest) << "no star drawn";
+    EXPECT_GT(lowest, tHi.y) << "frame " << frameNo << ": the star reaches down into the title";
+    EXPECT_LT(highest, view.y + view.height) << "frame " << frameNo;
+  }
+  (void)tLo;
 }
 
 TEST_F(GameRun, ATrapFailsTheRunAndRestartPlaysTheSameLevelAgain) {
