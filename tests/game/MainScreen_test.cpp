@@ -175,6 +175,31 @@ TEST_F(MainScreen, TheStartAreaStartsTheRunAndAgainWhilePlaying) {
   EXPECT_EQ(steps.size(), 3u);
 }
 
+// On a screen wider than 9:16 the view has black bars left and right; a press on a bar starts
+// the run like one on the picture, once, and only while the Ready panel is up.
+TEST_F(MainScreen, APressOnALetterboxBarStartsTheRun) {
+  world->system<engine::RenderSystem>().setScreenSize(960, 960);
+  start();
+  step();
+  const engine::Rect view = UICommon::uiCam->pixelRect();
+  ASSERT_GT(view.x, 100);  // bars of 210 pixels each side
+  const engine::Vector2 bar{50, 480};
+  script.pressPointer(frame(), bar).releasePointer(frame() + 1, bar);
+  step(2);
+  EXPECT_EQ(steps, (std::vector<GameStep>{GameStep::Ready, GameStep::PlayGame}));
+  // In the view the start area takes the press itself: still one start per press.
+  manager().SetGameStep(GameStep::Ready);
+  const engine::Vector2 middle{480, 480};
+  script.pressPointer(frame(), middle).releasePointer(frame() + 1, middle);
+  step(2);
+  EXPECT_EQ(steps, (std::vector<GameStep>{GameStep::Ready, GameStep::PlayGame, GameStep::Ready, GameStep::PlayGame}));
+  // With the Fail panel up a bar press does nothing.
+  manager().SetGameStep(GameStep::Fail);
+  script.pressPointer(frame(), bar).releasePointer(frame() + 1, bar);
+  step(2);
+  EXPECT_EQ(steps.back(), GameStep::Fail);
+}
+
 }  // namespace
 
 namespace {
