@@ -11,6 +11,7 @@
 #include "foundation/SceneHelper.h"
 #include "game/GameAudio.h"
 #include "game/GameManager.h"
+#include "game/HitFeedback.h"
 #include "game/StagePieces.h"
 #include "game/UIMain.h"
 
@@ -101,6 +102,7 @@ void Player::onTriggerEnter(engine::Collider& other) {
     isLive = false;
     GameAudio::Play(world(), "trap");
     GameAudio::Vibrate(GameAudio::kHitVibrationMs);
+    HitFeedback::Trigger();
     startCoroutine(DoFail());
   }
   if (object && object->layer() == engine::LayerMask::NameToLayer("Cash")) {

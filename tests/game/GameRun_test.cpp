@@ -7,6 +7,8 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Graphic.h"
+#include "game/HitFeedback.h"
 #include "tests/game/GameTestSupport.h"
 
 using engine::Vector2;
@@ -132,6 +134,35 @@ TEST_F(GameRun, ATrapFailsTheRunAndRestartPlaysTheSameLevelAgain) {
   // And the same level can then be won.
   play([](float z) { return z < 20; }, [&] { return stepped(GameStep::Success); });
   EXPECT_EQ(steps.back(), GameStep::Success);
+}
+
+// A trap hit shakes the camera and flashes the screen red in the frame of the contact; half a
+// second later the camera is back on its follow position and the flash is gone.
+TEST_F(GameRun, ATrapHitShakesAndFlashesInTheFrameOfTheContact) {
+  start();
+  engine::SceneObject& flash = find("HitFlash");
+  engine::Transform& camera = UICommon::mainCam->transform();
+  const engine::Vector3 still = camera.position();
+  EXPECT_FALSE(flash.activeSelf());
+  bool seen = false;
+  play([](float) { return true; },
+       [&] {
+         if (!player().live() && player().transform().position().z > 20 && !seen) {
+           seen = true;
+           EXPECT_NE(HitFeedback::instance->shakeOffset(), engine::Vector3());
+           EXPECT_NE(camera.position().x, still.x);
+           EXPECT_TRUE(flash.activeInHierarchy());
+           EXPECT_GT(flash.getComponent<engine::Image>()->color.a, 0.4f);
+           EXPECT_GT(flash.getComponent<engine::Image>()->color.r, 0.9f);
+         }
+         return seen;
+       });
+  ASSERT_TRUE(seen) << "no trap hit";
+  step(30);
+  EXPECT_EQ(HitFeedback::instance->shakeOffset(), engine::Vector3());
+  EXPECT_EQ(camera.position().x, still.x);
+  EXPECT_EQ(camera.position().y, still.y);
+  EXPECT_FALSE(flash.activeSelf());
 }
 
 TEST_F(GameRun, CollectingCoinsShowsEffectsAndCountsThem) {
