@@ -2,7 +2,10 @@
 // labels following the record's events, the coin pickup effect and the start area.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/input/KeyCode.h"
+#include "engine/ui/Graphic.h"
 #include "game/StagePieces.h"
 #include "game/UITouchToStart.h"
 #include "tests/game/GameTestSupport.h"
@@ -222,14 +225,24 @@ TEST_F(MainScreen, SwitchButtonsFlipAndSaveTheRecordWithoutStartingTheRun) {
     steps.clear();
     start();
     engine::SceneObject& button = find(c.button);
+    // The state shows by look too: a strike across the button and a greyed, darker face when off.
+    auto* face = button.getComponent<engine::Image>();
+    engine::SceneObject& strike = button.transform().find("OffMark")->sceneObject();
+    const engine::Color onFace = face->color;
+    EXPECT_FALSE(strike.activeSelf());
     click(button);
     EXPECT_EQ(stored(), c.afterOff);
     EXPECT_EQ(text(c.button, "Label"), c.labelOff);
+    EXPECT_TRUE(strike.activeSelf());
+    EXPECT_LT(face->color.b, onFace.b - 0.2f);
+    EXPECT_LT(std::abs(face->color.r - face->color.b), std::abs(onFace.r - onFace.b) / 2);
     EXPECT_EQ(activePanel(), 0);
     EXPECT_EQ(steps, std::vector<GameStep>{GameStep::Ready});
     click(button);
     EXPECT_EQ(stored(), R"({"level":0,"cash":0,"sfx":true,"vibration":true})");
     EXPECT_NE(text(c.button, "Label").find(" ON"), std::string::npos);
+    EXPECT_FALSE(strike.activeSelf());
+    EXPECT_EQ(face->color, onFace);
     // A stored "off" is shown as such after a restart.
     click(button);
     TearDown();
