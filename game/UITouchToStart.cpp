@@ -17,7 +17,8 @@ void UITouchToStart::onUpdate() {
   if (!input.getMouseButtonDown(0) || !UICommon::uiCam) return;
   const engine::Rect view = UICommon::uiCam->pixelRect();
   const engine::Vector2 p = input.pointerPosition();
-  const bool inView = p.x >= view.x && p.x < view.x + view.width && p.y >= view.y && p.y < view.y + view.height;
+  const bool inView =
+      p.x >= view.x && p.x < view.x + view.width && p.y >= view.y && p.y < view.y + view.height;
   if (!inView) GameManager::instance->SetGameStep(GameStep::PlayGame);
 }
 

@@ -195,7 +195,8 @@ TEST_F(MainScreen, APressOnALetterboxBarStartsTheRun) {
   const engine::Vector2 middle{480, 480};
   script.pressPointer(frame(), middle).releasePointer(frame() + 1, middle);
   step(2);
-  EXPECT_EQ(steps, (std::vector<GameStep>{GameStep::Ready, GameStep::PlayGame, GameStep::Ready, GameStep::PlayGame}));
+  EXPECT_EQ(steps, (std::vector<GameStep>{GameStep::Ready, GameStep::PlayGame, GameStep::Ready,
+                                          GameStep::PlayGame}));
   // With the Fail panel up a bar press does nothing.
   manager().SetGameStep(GameStep::Fail);
   script.pressPointer(frame(), bar).releasePointer(frame() + 1, bar);
