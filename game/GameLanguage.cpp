@@ -10,11 +10,15 @@
 
 std::optional<engine::Language> firstTableLanguage(const StringTable& table,
                                                    const std::vector<engine::Language>& preferred) {
+  auto has = [&](engine::Language l) {
+    return std::find(table.languages.begin(), table.languages.end(), l) != table.languages.end();
+  };
   for (engine::Language l : preferred) {
     // A device that names no script or region is most likely Simplified.
     if (l == engine::Language::Chinese) l = engine::Language::ChineseSimplified;
-    if (std::find(table.languages.begin(), table.languages.end(), l) != table.languages.end()) return l;
+    if (has(l)) return l;
   }
+  if (has(engine::Language::English)) return engine::Language::English;
   return std::nullopt;
 }
 

@@ -1,7 +1,8 @@
 // Which language the HUD starts in. A choice already stored (the language button's, or an earlier
 // start's) holds; the first time, the first of the device's preferred languages that the string
-// table has, with plain Chinese read as Simplified; when it has none of them, the table's own
-// rule (the device language, Korean in its place when the table lacks it).
+// table has, with plain Chinese read as Simplified. A device none of whose languages the table
+// has gets English, which far more players read than Korean, the table's own fallback; a table
+// without English leaves it to the table (its device language, Korean in its place).
 #pragma once
 
 #include <optional>
@@ -11,8 +12,8 @@
 
 class StringTable;
 
-/// The language to start in for a device preferring `preferred` (best first), or nullopt to
-/// leave it to StringTable::LoadLanguage.
+/// The language to start in for a device preferring `preferred` (best first): the first the
+/// table has, else English when the table has it, else nullopt (StringTable::LoadLanguage decides).
 std::optional<engine::Language> firstTableLanguage(const StringTable& table,
                                                    const std::vector<engine::Language>& preferred);
 

@@ -11,7 +11,7 @@ namespace {
 
 using engine::Language;
 
-TEST(GameLanguage, TheFirstPreferredLanguageOfTheTableWins) {
+TEST(GameLanguage, TheFirstPreferredLanguageOfTheTableWinsElseEnglish) {
   gametest::resetClassState();
   engine::World world;
   const StringTable& table = StringTable::instance();
@@ -24,10 +24,14 @@ TEST(GameLanguage, TheFirstPreferredLanguageOfTheTableWins) {
       {{Language::Dutch, Language::Polish}, Language::Polish},  // one the table lacks is skipped
       {{Language::Chinese}, Language::ChineseSimplified},
       {{Language::ChineseTraditional}, Language::ChineseTraditional},
-      {{Language::Arabic, Language::Hebrew}, std::nullopt},  // the table's own rule then
-      {{}, std::nullopt},
+      {{Language::Arabic, Language::Hebrew}, Language::English},  // none the table has
+      {{}, Language::English},                                    // a device that says nothing
   };
   for (const Case& c : cases) EXPECT_EQ(firstTableLanguage(table, c.preferred), c.start);
+  // A table without English leaves the choice to the table's own rule.
+  StringTable koreanOnly;
+  koreanOnly.languages = {Language::Korean, Language::Japanese};
+  EXPECT_EQ(firstTableLanguage(koreanOnly, {Language::Dutch}), std::nullopt);
 }
 
 class LanguageButton : public gametest::GameScene {};

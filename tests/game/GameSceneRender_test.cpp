@@ -165,6 +165,15 @@ TEST_F(GameSceneRender, EveryTableLanguageDrawsItsReadyPanelWithoutMissingGlyphs
       }
     }
     EXPECT_EQ(fallbacks, 0) << missing;
+    // The other panels' texts, and every text of the table, have their glyphs as well.
+    std::string elsewhere;
+    for (engine::Text* label : find("Canvas").getComponentsInChildren<engine::Text>(true))
+      for (char32_t ch : engine::Font::decodeUtf8(label->text))
+        if (!font->hasCharacter(ch)) elsewhere += " " + label->sceneObject().name();
+    for (const auto& row : table.datas)
+      for (char32_t ch : engine::Font::decodeUtf8(table.Find(language, row.id)))
+        if (!font->hasCharacter(ch)) elsewhere += " " + row.id;
+    EXPECT_EQ(elsewhere, "");
     EXPECT_EQ(text("Ready", "Hint"), table.Find(language, "TAP TO SWIM"));
     EXPECT_EQ(text("LanguageButton", "Label"), table.Find(language, "LANGUAGE"));
     EXPECT_GT(whiteIn(t, 60, 240, 480, 330), 300);  // the hint is drawn
