@@ -210,8 +210,7 @@ const AtlasGlyph* Font::atlasGlyph(char32_t c, int pixelSize) {
       packer_.y += packer_.rowHeight + 1;
       packer_.rowHeight = 0;
     }
-    if ((packer_.y + h + 1 > kAtlasSize || w + 2 > kAtlasSize) && w + 2 <= kAtlasSize &&
-        glyphs.size() >= kGlyphsBeforeRestart) {
+    if (w + 2 <= kAtlasSize && packer_.y + h + 1 > kAtlasSize && glyphs.size() >= kGlyphsBeforeRestart) {
       // Full with glyphs of earlier texts (another language, another screen size): start the atlas
       // again. Texts key their meshes by the atlas generation, so they are laid out anew.
       restartAtlas();

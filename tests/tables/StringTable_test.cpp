@@ -318,11 +318,12 @@ TEST_F(StringTableTest, ShippedTableHasEveryTextInEveryLanguage) {
   StringTable& table = StringTable::instance();
   ASSERT_EQ(table.languages,
             (std::vector<Language>{Language::Korean, Language::English, Language::Japanese,
-                                   Language::ChineseSimplified, Language::ChineseTraditional, Language::Spanish,
-                                   Language::Portuguese, Language::French, Language::German, Language::Italian,
-                                   Language::Russian, Language::Turkish, Language::Indonesian, Language::Vietnamese,
-                                   Language::Polish}));
-  for (const char* id : {"TAP TO SWIM", "LEVEL", "RESTART", "NEXT", "LANGUAGE", "PAUSED", "CONTINUE", "HOME", "HOLD"})
+                                   Language::ChineseSimplified, Language::ChineseTraditional,
+                                   Language::Spanish, Language::Portuguese, Language::French,
+                                   Language::German, Language::Italian, Language::Russian, Language::Turkish,
+                                   Language::Indonesian, Language::Vietnamese, Language::Polish}));
+  for (const char* id :
+       {"TAP TO SWIM", "LEVEL", "RESTART", "NEXT", "LANGUAGE", "PAUSED", "CONTINUE", "HOME", "HOLD"})
     EXPECT_TRUE(table.HasString(id)) << id;
   for (const StringTable::Data& row : table.datas) {
     SCOPED_TRACE(row.id);
