@@ -203,7 +203,11 @@ void Application::setSystemLanguage(std::optional<Language> language) { state().
 EM_JS(char*, pelmoraBrowserLanguages, (), {
   var list = (navigator.languages && navigator.languages.length) ? navigator.languages
              : [navigator.language || ""];
-  return stringToNewUTF8(list.join(","));
+  var text = list.join(",");
+  var size = lengthBytesUTF8(text) + 1;
+  var out = _malloc(size);
+  if (out) stringToUTF8(text, out, size);
+  return out;
 });
 // clang-format on
 #endif
