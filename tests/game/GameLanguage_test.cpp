@@ -44,7 +44,7 @@ TEST_F(LanguageButton, CyclesTheTablesLanguagesAndTheChoiceSurvivesARestart) {
   EXPECT_EQ(text("Ready", "Hint"), "DOTKNIJ, ABY PŁYNĄĆ");
   EXPECT_EQ(text("LanguageButton", "Label"), "Polski");
   EXPECT_EQ(text("Ready", "LevelLabel"), "POZIOM 1");
-  EXPECT_EQ(text("SoundButton", "Label"), "DŹWIĘK WŁ.");
+  EXPECT_EQ(text("SoundButton", "Label"), "DŹWIĘK: WŁ.");
   EXPECT_EQ(steps.back(), GameStep::Ready);  // the button does not start the run
   click(find("LanguageButton"));             // the last column wraps to the first
   EXPECT_EQ(text("Ready", "Hint"), "터치해서 수영 시작");
