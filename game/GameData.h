@@ -1,6 +1,7 @@
 // The player's progress for the whole run (level, cash total, sound and vibration switches),
 // kept in the settings store under one key as a compact JSON record. Changes of cash and level
-// are broadcast through two class-level events; only Save (and AddLevel through it) writes.
+// are broadcast through two class-level events; only Save (and AddLevel and SaveKeepingLevel
+// through it) writes.
 #pragma once
 
 #include <cstdint>
