@@ -18,6 +18,8 @@ class GameAudio : public engine::Component {
  public:
   /// How long a trap hit vibrates, in milliseconds.
   static constexpr int kHitVibrationMs = 120;
+  /// The light tick of a collected coin and of a win, in milliseconds.
+  static constexpr int kTickVibrationMs = 15;
 
   /// The tune's length: one loop of four bars.
   static constexpr float kTuneSeconds = 7.0f;

@@ -46,6 +46,11 @@ bool nestsDeeperThan(std::string_view text, int limit) {
 }  // namespace
 
 void GameData::Load() {
+  // Whatever way Load ends, the level it leaves is the one the store holds (or will, defaults).
+  struct NoteLevel {
+    GameData& d;
+    ~NoteLevel() { d.storedLevel_ = d.saveData.level; }
+  } noteLevel{*this};
   engine::SettingsStore& store = engine::SettingsStore::instance();
   unkeptRecord_ = false;
   const std::string_view type = store.typeOf(saveKey);
@@ -111,6 +116,14 @@ void GameData::Save() {
     }
   }
   store.setString(saveKey, engine::toJson(saveData));
+  storedLevel_ = saveData.level;
+}
+
+void GameData::SaveKeepingLevel() {
+  const int32_t live = saveData.level;
+  saveData.level = storedLevel_;
+  Save();
+  saveData.level = live;
 }
 
 void GameData::AddCash(int32_t coin) {

@@ -1,6 +1,7 @@
 // The player's progress for the whole run (level, cash total, sound and vibration switches),
 // kept in the settings store under one key as a compact JSON record. Changes of cash and level
-// are broadcast through two class-level events; only Save (and AddLevel through it) writes.
+// are broadcast through two class-level events; only Save (and AddLevel and SaveKeepingLevel
+// through it) writes.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,9 @@ class GameData : public Singleton<GameData> {
   void Load();
   /// Writes saveData under the save key (not while an unreadable stored record has no copy).
   void Save();
+  /// Writes the record with the level as last stored (loaded or saved) and everything else as it
+  /// is now: the cash and the switches keep, while a level lowered by DecLevel is not stored.
+  void SaveKeepingLevel();
   void AddCash(int32_t coin);
   /// Floored at 0.
   void UseCash(int32_t coin);
@@ -56,6 +60,8 @@ class GameData : public Singleton<GameData> {
   // Set when Load met an unreadable record and could not copy it aside: Save must not write
   // over it until a copy exists.
   bool unkeptRecord_ = false;
+  // The level the store holds as far as this run knows: read by Load, written by Save.
+  int32_t storedLevel_ = 0;
 };
 
 PELMORA_JSON_RECORD(GameData::Data, level, cash, sfx, vibration)

@@ -11,6 +11,7 @@
 #include "foundation/SceneHelper.h"
 #include "game/GameAudio.h"
 #include "game/GameManager.h"
+#include "game/HitFeedback.h"
 #include "game/StagePieces.h"
 #include "game/UIMain.h"
 
@@ -110,10 +111,12 @@ void Player::onTriggerEnter(engine::Collider& other) {
     isLive = false;
     GameAudio::Play(world(), "trap");
     GameAudio::Vibrate(GameAudio::kHitVibrationMs);
+    HitFeedback::Trigger();
     startCoroutine(DoFail());
   }
   if (object && object->layer() == cashLayer) {
     GameAudio::Play(world(), "coin");
+    GameAudio::Vibrate(GameAudio::kTickVibrationMs);
     UIMain::instance->OnGetCash(object->transform().position());
     SceneHelper::Destroy(object);
   }
@@ -124,6 +127,7 @@ engine::Coroutine Player::DoWin() {
   while (transform().position().y < 0) co_await engine::waitEndOfFrame();
   for (const auto& effect : winEffects) effect->setActive(true);
   GameAudio::Play(world(), "win");
+  GameAudio::Vibrate(GameAudio::kTickVibrationMs);
   co_await engine::waitSeconds(1.5f);
   GameManager::instance->SetGameStep(GameStep::Success);
 }

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "game/GameAudio.h"
 #include "game/GameData.h"
+#include "game/GameLanguage.h"
 #include "game/GameManager.h"
 #include "game/UICommon.h"
 #include "tables/StringTable.h"
@@ -15,7 +16,7 @@
 
 void UIMain::onCreate() {
   try {
-    StringTable::instance().LoadLanguage();
+    chooseStartLanguage(StringTable::instance());
   } catch (const std::exception& e) {
     // A bad stored choice or table keeps the table's default language; the game goes on.
     engine::log::warning(std::string("Language not changed: ") + e.what());

@@ -36,8 +36,8 @@ class UIMain : public engine::Component {
   /// Shows a pickup effect over the screen point of a coin collected at `pos`.
   void OnGetCash(engine::Vector3 pos);
 
-  /// Makes the stored language (or the device language) the string table's current one, before
-  /// any label fills its text.
+  /// Makes the start language (chooseStartLanguage: the stored one, else the device's) the
+  /// string table's current one, before any label fills its text.
   void onCreate() override;
   void onEnable() override;
   void onDisable() override;

@@ -2,10 +2,12 @@
 // record and shows the switch's state on its label ("SOUND ON" in the current language).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Color.h"
 #include "engine/ui/Text.h"
 
 class UISettingToggle : public engine::Component {
@@ -15,7 +17,8 @@ class UISettingToggle : public engine::Component {
   Setting setting = Setting::Sound;
   /// Shows the state; missing: no label.
   engine::Ref<engine::Text> label;
-  /// Graphic dimmed while the switch is off; missing: none.
+  /// Shown while the switch is off (a strike through the button); missing: none. The button's
+  /// own face is greyed while off as well.
   engine::Ref<engine::SceneObject> offMark;
 
   /// Flips the switch, saves the record, then gives feedback through the switch turned on.
@@ -26,4 +29,8 @@ class UISettingToggle : public engine::Component {
   void Refresh();
 
   void onEnable() override { Refresh(); }
+
+ private:
+  int labelFontSize_ = 0;  // the label's size in the scene, the largest a fitted text may take
+  std::optional<engine::Color> faceColor_;  // the button face's colour in the scene (when on)
 };

@@ -9,6 +9,10 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
 
+namespace engine {
+class World;
+}
+
 class UIStringText : public engine::Component {
  public:
   /// The string-table identifier ("TAP TO SWIM").
@@ -20,9 +24,20 @@ class UIStringText : public engine::Component {
   void Refresh();
 
   void onEnable() override { Refresh(); }
+
+ private:
+  int sceneFontSize_ = 0;  // the size the scene gave, the largest a fitted text may take
 };
 
 /// Shared by the HUD: the string table's text for `id` filled with one number, or `fallback`
 /// when the table is unusable or lacks `id`.
 std::string hudText(const std::string& id, const std::string& fallback);
 std::string hudText(const std::string& id, long long number, const std::string& fallback);
+
+/// Shrinks `label` from `largestSize` until its widest line fits its rectangle: translations run
+/// longer than the English the layout was made for.
+void fitHudText(engine::Text& label, int largestSize);
+
+/// Fills every HUD text of `world` (inactive panels too) again from the string table's current
+/// language: after a change of language.
+void refreshHudTexts(engine::World& world);

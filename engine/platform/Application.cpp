@@ -11,6 +11,9 @@
 #if defined(__APPLE__)
 #include <TargetConditionals.h>
 #endif
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 namespace engine {
 
@@ -165,9 +168,20 @@ Language Application::languageFromLocale(std::string_view locale) {
   const std::string territory = sep == std::string_view::npos ? "" : lower(name.substr(sep + 1));
 
   if (code == "zh") {
-    if (territory == "cn" || territory == "sg" || territory == "hans") return Language::ChineseSimplified;
-    if (territory == "tw" || territory == "hk" || territory == "mo" || territory == "hant")
-      return Language::ChineseTraditional;
+    // Any order of script and region subtags: zh_TW, zh-Hant, zh-Hans-HK, zh_Hant_TW.
+    bool traditional = false, simplified = false;
+    std::string_view rest = sep == std::string_view::npos ? std::string_view() : name.substr(sep + 1);
+    while (!rest.empty()) {
+      const std::size_t next = rest.find_first_of("_-");
+      const std::string tag = lower(rest.substr(0, next));
+      if (tag == "hant") return Language::ChineseTraditional;
+      if (tag == "hans") return Language::ChineseSimplified;
+      traditional = traditional || tag == "tw" || tag == "hk" || tag == "mo";
+      simplified = simplified || tag == "cn" || tag == "sg";
+      rest = next == std::string_view::npos ? std::string_view() : rest.substr(next + 1);
+    }
+    if (traditional) return Language::ChineseTraditional;
+    if (simplified) return Language::ChineseSimplified;
     return Language::Chinese;
   }
   for (const auto& entry : kLanguageCodes)
@@ -183,6 +197,53 @@ Language Application::systemLanguage() {
 }
 
 void Application::setSystemLanguage(std::optional<Language> language) { state().language = language; }
+
+#if defined(__EMSCRIPTEN__)
+// clang-format off
+EM_JS(char*, pelmoraBrowserLanguages, (), {
+  var list = (navigator.languages && navigator.languages.length) ? navigator.languages
+             : [navigator.language || ""];
+  var text = list.join(",");
+  var size = lengthBytesUTF8(text) + 1;
+  var out = _malloc(size);
+  if (out) stringToUTF8(text, out, size);
+  return out;
+});
+// clang-format on
+#endif
+
+std::vector<Language> Application::systemLanguages() {
+  if (state().language) return {*state().language};
+  std::vector<Language> out;
+  auto add = [&](std::string_view tag) {
+    const Language l = languageFromLocale(tag);
+    if (l == Language::Unknown) return;
+    for (Language seen : out)
+      if (seen == l) return;
+    out.push_back(l);
+  };
+  auto addList = [&](std::string_view list, char separator) {
+    while (!list.empty()) {
+      const std::size_t end = list.find(separator);
+      add(list.substr(0, end));
+      list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
+    }
+  };
+#if defined(__EMSCRIPTEN__)
+  if (char* list = pelmoraBrowserLanguages()) {
+    addList(list, ',');
+    std::free(list);
+  }
+  if (!out.empty()) return out;
+#endif
+  std::optional<std::string> locale;
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if ((locale = env(var))) break;
+  const bool plainC = locale && (*locale == "C" || *locale == "POSIX" || locale->starts_with("C."));
+  if (auto priority = env("LANGUAGE"); priority && !plainC) addList(*priority, ':');
+  if (locale) add(*locale);
+  return out;
+}
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/platform/Language.h"
 
@@ -62,7 +63,13 @@ class Application {
   /// The device language: the override if set, else the POSIX locale (LC_ALL, LC_MESSAGES, LANG).
   static Language systemLanguage();
   static void setSystemLanguage(std::optional<Language> language);
-  /// Maps a POSIX locale name ("ko_KR.UTF-8", "en_GB", "zh_TW") to a Language; Unknown when unmapped.
+  /// The languages the device prefers, best first, unmapped ones left out: the override alone if
+  /// set; in the browser navigator.languages; elsewhere the GNU priority list LANGUAGE
+  /// ("de:en", unless the locale is C or POSIX) followed by systemLanguage().
+  static std::vector<Language> systemLanguages();
+  /// Maps a POSIX locale name ("ko_KR.UTF-8", "en_GB", "zh_TW") or a language tag ("zh-Hant-HK")
+  /// to a Language; Unknown when unmapped. Chinese with a script or region (Hans/Hant, CN, SG,
+  /// TW, HK, MO) is Simplified or Traditional; plain "zh" stays Chinese.
   static Language languageFromLocale(std::string_view locale);
 
   /// How the device writes numbers: from the override if set, else from the POSIX locale for

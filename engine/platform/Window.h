@@ -29,6 +29,10 @@ struct WindowOptions {
 #endif
   bool headless = false;  // the browser ignores it: a page always has its canvas
   bool resizable = true;
+  /// The smallest size a user may shrink a resizable desktop window to (half the default 9:16
+  /// screen).
+  int minWidth = 270;
+  int minHeight = 480;
   bool vsync = true;
 };
 

@@ -176,6 +176,9 @@ struct Sdl2Window::Sdl {
     window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
                               o.height, flags);
     if (!window) return SDL_GetError();
+    // A player's window stays big enough for the portrait HUD to be read and touched.
+    if (!headless && o.resizable && o.minWidth > 0 && o.minHeight > 0)
+      SDL_SetWindowMinimumSize(window, o.minWidth, o.minHeight);
     context = SDL_GL_CreateContext(window);
     if (!context) return SDL_GetError();
     if (SDL_GL_MakeCurrent(window, context) != 0) return SDL_GetError();
@@ -240,6 +243,12 @@ Sdl2Window::Sdl2Window(const WindowOptions& options) : sdl_(std::make_unique<Sdl
 Sdl2Window::~Sdl2Window() {
   renderer_.reset();  // frees GL objects while the context is still current
   sdl_->close();
+}
+
+std::pair<int, int> Sdl2Window::minimumSize() const {
+  int w = 0, h = 0;
+  if (!headless_ && sdl_->window) SDL_GetWindowMinimumSize(sdl_->window, &w, &h);
+  return {w, h};
 }
 
 void Sdl2Window::setSize(int width, int height) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/platform/Window.h"
 
@@ -22,6 +23,8 @@ class Sdl2Window final : public WindowBase {
 
   bool headless() const { return headless_; }
 
+  /// The window's smallest size for the user, (0, 0) when headless or not resizable.
+  std::pair<int, int> minimumSize() const;
   /// Resizes the window, or the headless screen; seen by the next frame like a user's resize.
   void setSize(int width, int height);
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
+#include <vector>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -133,19 +134,27 @@ Font* Font::defaultFont() {
         return nullptr;
       }
     }
-    // Hangul, where such a font is installed: fontconfig's choice, else the usual Debian files.
+    // Japanese and Chinese, then Hangul, where such fonts are installed: fontconfig's choice,
+    // else the usual Debian files. The CJK face goes first so that kana and ideographs of one
+    // text come from one face (NanumGothic has some of them, in another style); it carries
+    // Hangul too. Without it, Korean still reads through a Hangul face.
+    const std::string cjk = systemFontFile("Noto Sans CJK JP:lang=ja", U'\u3042');
     const std::string hangul = systemFontFile("NanumGothic:lang=ko", U'\uAC00');
-    for (const char* fallback : {hangul.c_str(), "/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
-                                 "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-                                 "/usr/share/fonts/truetype/unfonts-core/UnDotum.ttf",
-                                 "/usr/share/fonts/truetype/baekmuk/gulim.ttf"}) {
-      std::error_code ec;
-      if (!*fallback || !std::filesystem::is_regular_file(fallback, ec)) continue;
-      if (f->faces_.size() > 1) break;  // one Hangul face is enough
-      try {
-        f->addFallback(fromFile(fallback));
-      } catch (const std::exception& e) {
-        log::warning(e.what());
+    const std::vector<std::vector<const char*>> groups = {
+        {cjk.c_str(), "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"},
+        {hangul.c_str(), "/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
+         "/usr/share/fonts/truetype/unfonts-core/UnDotum.ttf",
+         "/usr/share/fonts/truetype/baekmuk/gulim.ttf"}};
+    for (const auto& group : groups) {
+      for (const char* fallback : group) {
+        std::error_code ec;
+        if (!*fallback || !std::filesystem::is_regular_file(fallback, ec)) continue;
+        try {
+          f->addFallback(fromFile(fallback));
+          break;  // one face of each kind is enough
+        } catch (const std::exception& e) {
+          log::warning(e.what());
+        }
       }
     }
     return f;
@@ -215,6 +224,12 @@ const AtlasGlyph* Font::atlasGlyph(char32_t c, int pixelSize) {
       packer_.y += packer_.rowHeight + 1;
       packer_.rowHeight = 0;
     }
+    if (w + 2 <= kAtlasSize && packer_.y + h + 1 > kAtlasSize && glyphs.size() >= kGlyphsBeforeRestart) {
+      // Full with glyphs of earlier texts (another language, another screen size): start the atlas
+      // again. Texts key their meshes by the atlas generation, so they are laid out anew.
+      restartAtlas();
+      return atlasGlyph(c, pixelSize);
+    }
     if (packer_.y + h + 1 > kAtlasSize || w + 2 > kAtlasSize) {
       if (!atlasFullLogged_)
         log::warning("The glyph atlas of font '" + name() + "' is full; some text is not drawn.");
@@ -241,6 +256,16 @@ const AtlasGlyph* Font::atlasGlyph(char32_t c, int pixelSize) {
   g.y0 = static_cast<float>(-iy1);
   g.y1 = static_cast<float>(-iy0);
   return &glyphs.emplace(key, g).first->second;
+}
+
+void Font::restartAtlas() {
+  entries_.front()->glyphs.clear();
+  packer_ = Packer();
+  for (int y = 0; y < kAtlasSize; ++y)
+    for (int x = 0; x < kAtlasSize; ++x) atlas_->setPixel32(x, y, Color32(255, 255, 255, 0));
+  atlas_->setPixel32(0, 0, Color32(255, 255, 255, 255));
+  atlas_->apply();
+  ++atlasGeneration_;
 }
 
 std::u32string Font::decodeUtf8(std::string_view s) {

@@ -48,8 +48,8 @@ class Font final : public Object {
   /// not consistent with the file (each is checked before it is read).
   static std::unique_ptr<Font> fromBytes(std::vector<std::uint8_t> bytes, const std::string& name);
   /// The system font (env PELMORA_FONT overrides the path; a bad one is logged as an error and the
-  /// system font is used instead), with any installed Hangul/CJK font as fallback; nullptr, with
-  /// one error logged, when no font can be read.
+  /// system font is used instead), with an installed CJK font (Noto Sans CJK) and a Hangul font
+  /// (NanumGothic) as fallbacks; nullptr, with one error logged, when no font can be read.
   static Font* defaultFont();
 
   /// Adds a face consulted for characters the earlier faces lack.
@@ -66,6 +66,9 @@ class Font final : public Object {
   /// The glyph at a whole pixel size, rasterised into the atlas on first use; nullptr when the
   /// atlas is full (logged once).
   const AtlasGlyph* atlasGlyph(char32_t c, int pixelSize);
+  /// Counts the times the atlas was emptied to make room: a text's mesh built with an older
+  /// generation has stale places in it.
+  std::uint32_t atlasGeneration() const { return atlasGeneration_; }
   /// White pixels whose alpha is the glyph coverage.
   const std::shared_ptr<Texture>& atlasTexture() const { return atlas_; }
 
@@ -86,6 +89,11 @@ class Font final : public Object {
   struct Entry;
   std::vector<std::unique_ptr<Entry>> entries_;
   bool atlasFullLogged_ = false;
+  std::uint32_t atlasGeneration_ = 0;
+  // A full atlas holding fewer glyphs than this is full with what is in use: restarting it
+  // would only fill it again.
+  static constexpr std::size_t kGlyphsBeforeRestart = 64;
+  void restartAtlas();
 };
 
 }  // namespace engine

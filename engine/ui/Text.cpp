@@ -152,8 +152,9 @@ void Text::populateMesh(UIMeshBuilder& out, float pixelScale) const {
 
 void Text::writeMeshKey(UIMeshKey& key, float pixelScale) const {
   Graphic::writeMeshKey(key, pixelScale);
-  // Glyphs keep their place in a font's atlas once packed, so the font itself is enough.
+  // Glyphs keep their place in a font's atlas once packed, until the atlas is restarted.
   key.add(activeFont());
+  if (const Font* f = activeFont()) key.add(f->atlasGeneration());
   key.add(std::string_view(text));
   key.add(fontSize);
   key.add(alignment);

@@ -120,7 +120,12 @@ TEST_F(AutoplayTest, SavedProgressIsWhereTheNextRunStarts) {
   EXPECT_EQ(lines(r), (std::vector<std::string>{"level 3: Success"}));
   auto& store = engine::SettingsStore::instance();
   store.reload();
-  EXPECT_EQ(store.getString("pelmora_key_01"), R"({"level":4,"cash":9,"sfx":true,"vibration":false})");
+  // The coins of the run count on top of the stored nine.
+  ASSERT_EQ(r.reports.size(), 1u);
+  EXPECT_GT(r.reports[0].coins, 0);
+  EXPECT_EQ(
+      store.getString("pelmora_key_01"),
+      R"({"level":4,"cash":)" + std::to_string(9 + r.reports[0].coins) + R"(,"sfx":true,"vibration":false})");
 }
 
 // "N frames written" counts result.captures: each entry must be one write of one file of its own.

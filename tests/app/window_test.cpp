@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/platform/sdl2_window.h"
 #include "engine/render/Texture.h"
 
 namespace {
@@ -121,6 +122,30 @@ TEST(GameWindow, ShowsTheReadyPanelInARealWindow) {
     }
   EXPECT_GT(white, 1500) << "no hint text where the Ready panel shows it";
   EXPECT_GT(blue, 20000) << "no lane or water behind the panel";
+}
+
+// The user cannot shrink the game's window below 270 x 480, where the HUD stops being readable.
+TEST(GameWindow, CannotBeShrunkBelowHalfThePortraitScreen) {
+  const std::string xvfb = findXvfb();
+  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb); the window test needs it";
+  VirtualDisplay x(xvfb);
+  if (x.display().empty()) GTEST_SKIP() << "Xvfb did not start a display";
+  // A child process, so that its video session on the display leaves this one's alone.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::setenv("DISPLAY", x.display().c_str(), 1);
+    ::unsetenv("SDL_VIDEODRIVER");
+    ::unsetenv("WAYLAND_DISPLAY");
+    engine::Sdl2Window window{engine::WindowOptions{}};
+    if (window.headless()) ::_exit(2);
+    const auto [w, h] = window.minimumSize();
+    ::_exit(w == 270 && h == 480 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another minimum size; 2: no window on the display";
 }
 
 }  // namespace

@@ -244,4 +244,40 @@ TEST_F(GameScene_Vibration, TrapHitVibratesBrieflyOnlyWithTheSwitchOn) {
   }
 }
 
+// A collected coin and a win each give a light tick, through the same switch as a trap hit.
+TEST_F(GameScene_Vibration, CoinAndWinTickLightlyOnlyWithTheSwitchOn) {
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on ? "vibration on" : "vibration off");
+    auto host = std::make_shared<engine::RecordingJavaHost>();
+    engine::ScopedJavaHost installed{host};
+    engine::ScopedPlatform android{engine::RuntimePlatform::Android};
+    gametest::store().deleteAll();
+    TearDown();
+    SetUp();
+    if (!on)
+      gametest::store().setString(GameData::key(), R"({"level":0,"cash":0,"sfx":true,"vibration":false})");
+    start();
+    manager().SetGameStep(GameStep::PlayGame);
+    auto vibrations = [&] {
+      std::vector<std::int64_t> out;
+      for (const engine::JavaCall& c : host->methodCalls())
+        if (c.className == engine::RecordingJavaHost::kVibratorClass && c.name == "vibrate")
+          out.push_back(std::get<std::int64_t>(c.args.at(0)));
+      return out;
+    };
+    const StageLayout stage = lane(0);
+    ASSERT_FALSE(stage.cash.empty());
+    const engine::Vector3 coin = stage.cash.front();
+    player().transform().setPosition({coin.x, coin.y, coin.z - 0.6f});
+    ASSERT_TRUE(stepUntil([&] { return data().saveData.cash == 1; }, 30)) << "no coin collected";
+    const std::int64_t tick = GameAudio::kTickVibrationMs;
+    EXPECT_EQ(vibrations(), on ? std::vector<std::int64_t>{tick} : std::vector<std::int64_t>{});
+    ASSERT_TRUE(stage.goal);
+    player().transform().setPosition({0, 0, *stage.goal - 26.0f});
+    ASSERT_TRUE(stepUntil([&] { return find("WinStar").activeSelf(); }, 400)) << "the goal was not reached";
+    const std::vector<std::int64_t> twoTicks = {tick, tick};
+    EXPECT_EQ(vibrations(), on ? twoTicks : std::vector<std::int64_t>{});
+  }
+}
+
 }  // namespace

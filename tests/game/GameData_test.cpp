@@ -80,6 +80,32 @@ TEST_F(GameDataTest, OnlySaveAndAddLevelWrite) {
   EXPECT_EQ(store().getString(kKey), R"({"level":2,"cash":30,"sfx":true,"vibration":true})");
 }
 
+// Saving at the end of a run keeps the cash and the switches as they are now and the level as the
+// store last held it: read by Load, or written by the last Save.
+TEST_F(GameDataTest, SaveKeepingLevelStoresTheCashButNeverALoweredLevel) {
+  store().setString(kKey, R"({"level":3,"cash":30,"sfx":true,"vibration":true})");
+  data().Load();
+  data().DecLevel();
+  data().DecLevel();
+  data().AddCash(7);
+  data().saveData.vibration = false;
+  data().SaveKeepingLevel();
+  EXPECT_EQ(store().getString(kKey), R"({"level":3,"cash":37,"sfx":true,"vibration":false})");
+  EXPECT_EQ(data().saveData.level, 1);  // the run goes on at the lowered level
+  EXPECT_EQ(levels, (std::vector<int>{2, 1}));
+  // After an explicit Save at the lower level, that level is the stored one.
+  data().Save();
+  data().AddCash(1);
+  data().SaveKeepingLevel();
+  EXPECT_EQ(store().getString(kKey), R"({"level":1,"cash":38,"sfx":true,"vibration":false})");
+  // With nothing stored yet, the level of the default record.
+  store().deleteAll();
+  data().Load();
+  data().AddCash(2);
+  data().SaveKeepingLevel();
+  EXPECT_EQ(store().getString(kKey), R"({"level":0,"cash":2,"sfx":true,"vibration":true})");
+}
+
 TEST_F(GameDataTest, CashAndLevelArithmetic) {
   data().saveData.cash = 30;
   data().UseCash(50);

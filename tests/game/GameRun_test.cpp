@@ -6,6 +6,9 @@
 #include <functional>
 
 #include "engine/core/Reflection.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Graphic.h"
+#include "game/HitFeedback.h"
 #include "tests/game/GameTestSupport.h"
 
 using engine::Vector2;
@@ -63,7 +66,8 @@ TEST_F(GameRun, LevelZeroIsWonWithAHoldAndReleaseSchedule) {
   // Stopped at the goal's start, surfaced.
   EXPECT_EQ(player().transform().position().y, 0.0f);
   EXPECT_NEAR(player().transform().position().z, 100 - 0.55f, 0.1f);
-  EXPECT_FALSE(store().hasKey(GameData::key()));
+  // The run's end keeps its coins (none on this path) with the level as stored.
+  EXPECT_EQ(stored(), R"({"level":0,"cash":0,"sfx":true,"vibration":true})");
 
   // The next-level button saves level 1, then the new lane comes.
   click(find("NextButton"));
@@ -74,6 +78,38 @@ TEST_F(GameRun, LevelZeroIsWonWithAHoldAndReleaseSchedule) {
   EXPECT_EQ(text("Ready", "LevelLabel"), "LEVEL 2");
   EXPECT_FALSE(confetti.activeSelf());
   EXPECT_EQ(player().transform().position(), engine::Vector3(0, 3, 0));
+}
+
+// The win star shows whole over the Success panel: through a full bob of its animation its box on
+// the screen stays inside the view and clear of the panel's title.
+TEST_F(GameRun, TheWinStarIsClearOfTheSuccessTitle) {
+  start();
+  play([](float z) { return z < 20 || (z >= 36 && z < 45); }, [&] { return stepped(GameStep::Success); });
+  ASSERT_EQ(activePanel(), 3);
+  auto* title = engine::RectTransform::of(find("Success").transform().find("Title")->sceneObject());
+  auto c = title->worldCorners();
+  const engine::Vector3 tLo = UICommon::uiCam->worldToScreenPoint(c[0]);
+  const engine::Vector3 tHi = UICommon::uiCam->worldToScreenPoint(c[2]);
+  const engine::Rect view = UICommon::mainCam->pixelRect();
+  for (int frameNo = 0; frameNo < 60; ++frameNo, step()) {
+    float lowest = 1e9f, highest = -1e9f;
+    for (engine::MeshRenderer* r : find("WinStar").getComponentsInChildren<engine::MeshRenderer>(false)) {
+      const engine::Bounds b = r->bounds();
+      for (float dx : {-1.f, 1.f})
+        for (float dy : {-1.f, 1.f})
+          for (float dz : {-1.f, 1.f}) {
+            const engine::Vector3 corner =
+                b.center + engine::Vector3(dx * b.extents.x, dy * b.extents.y, dz * b.extents.z);
+            const float y = UICommon::mainCam->worldToScreenPoint(corner).y;
+            lowest = std::min(lowest, y);
+            highest = std::max(highest, y);
+          }
+    }
+    ASSERT_LT(lowest, highest) << "no star drawn";
+    EXPECT_GT(lowest, tHi.y) << "frame " << frameNo << ": the star reaches down into the title";
+    EXPECT_LT(highest, view.y + view.height) << "frame " << frameNo;
+  }
+  (void)tLo;
 }
 
 TEST_F(GameRun, ATrapFailsTheRunAndRestartPlaysTheSameLevelAgain) {
@@ -91,7 +127,7 @@ TEST_F(GameRun, ATrapFailsTheRunAndRestartPlaysTheSameLevelAgain) {
   EXPECT_EQ(steps.back(), GameStep::Ready);
   EXPECT_EQ(activePanel(), 0);
   EXPECT_EQ(data().saveData.level, 0);
-  EXPECT_FALSE(store().hasKey(GameData::key()));
+  EXPECT_EQ(stored(), R"({"level":0,"cash":0,"sfx":true,"vibration":true})");
   EXPECT_EQ(lane(0), expectedLane(0));
   EXPECT_EQ(player().transform().position(), engine::Vector3(0, 3, 0));
 
@@ -100,7 +136,36 @@ TEST_F(GameRun, ATrapFailsTheRunAndRestartPlaysTheSameLevelAgain) {
   EXPECT_EQ(steps.back(), GameStep::Success);
 }
 
-TEST_F(GameRun, CollectingCoinsShowsEffectsAndLeavesTheTotal) {
+// A trap hit shakes the camera and flashes the screen red in the frame of the contact; half a
+// second later the camera is back on its follow position and the flash is gone.
+TEST_F(GameRun, ATrapHitShakesAndFlashesInTheFrameOfTheContact) {
+  start();
+  engine::SceneObject& flash = find("HitFlash");
+  engine::Transform& camera = UICommon::mainCam->transform();
+  const engine::Vector3 still = camera.position();
+  EXPECT_FALSE(flash.activeSelf());
+  bool seen = false;
+  play([](float) { return true; },
+       [&] {
+         if (!player().live() && player().transform().position().z > 20 && !seen) {
+           seen = true;
+           EXPECT_NE(HitFeedback::instance->shakeOffset(), engine::Vector3());
+           EXPECT_NE(camera.position().x, still.x);
+           EXPECT_TRUE(flash.activeInHierarchy());
+           EXPECT_GT(flash.getComponent<engine::Image>()->color.a, 0.4f);
+           EXPECT_GT(flash.getComponent<engine::Image>()->color.r, 0.9f);
+         }
+         return seen;
+       });
+  ASSERT_TRUE(seen) << "no trap hit";
+  step(30);
+  EXPECT_EQ(HitFeedback::instance->shakeOffset(), engine::Vector3());
+  EXPECT_EQ(camera.position().x, still.x);
+  EXPECT_EQ(camera.position().y, still.y);
+  EXPECT_FALSE(flash.activeSelf());
+}
+
+TEST_F(GameRun, CollectingCoinsShowsEffectsAndCountsThem) {
   // Level 2 opens with nine coins at -2.5 from z 30: a full dive collects them.
   store().setString(GameData::key(), R"({"level":2,"cash":0,"sfx":true,"vibration":true})");
   start();
@@ -114,8 +179,41 @@ TEST_F(GameRun, CollectingCoinsShowsEffectsAndLeavesTheTotal) {
        });
   EXPECT_EQ(lane(2).cash.size(), coins - 9);
   EXPECT_GT(mostEffects, 0);
-  EXPECT_EQ(data().saveData.cash, 0);
-  EXPECT_EQ(text("PlayGame", "CashLabel"), "0");
+  EXPECT_EQ(data().saveData.cash, 9);
+  EXPECT_EQ(text("PlayGame", "CashLabel"), "9");
+}
+
+TEST_F(GameRun, LevelOnesTenCoinsShowInTheLabelAndAreStoredAfterTheRun) {
+  store().setString(GameData::key(), R"({"level":1,"cash":0,"sfx":true,"vibration":true})");
+  start();
+  ASSERT_EQ(lane(1).cash.size(), 10u);
+  // Ten coins just under the surface from z 30 to 48, then traps at the surface at z 55 and 65.
+  std::string labelWhenAllTaken;
+  play([](float z) { return z >= 49 && z < 68; },
+       [&] {
+         if (labelWhenAllTaken.empty() && lane(1).cash.empty())
+           labelWhenAllTaken = text("PlayGame", "CashLabel");
+         return stepped(GameStep::Success) || stepped(GameStep::Fail);
+       });
+  EXPECT_EQ(steps.back(), GameStep::Success);
+  EXPECT_EQ(labelWhenAllTaken, "10");
+  EXPECT_EQ(stored(), R"({"level":1,"cash":10,"sfx":true,"vibration":true})");
+}
+
+TEST_F(GameRun, ARunAfterPageDownStoresTheCashButNotTheLowerLevel) {
+  store().setString(GameData::key(), R"({"level":2,"cash":5,"sfx":true,"vibration":true})");
+  start();
+  script.pressKey(frame(), engine::KeyCode::PageDown);
+  step();
+  ASSERT_EQ(data().saveData.level, 1);
+  play([](float z) { return z >= 49 && z < 68; }, [&] { return stepped(GameStep::Success); });
+  EXPECT_EQ(stored(), R"({"level":2,"cash":15,"sfx":true,"vibration":true})");
+  // A switch saves the record the same way.
+  script.pressKey(frame(), engine::KeyCode::Home);
+  step();
+  click(find("SoundButton"));
+  EXPECT_EQ(stored(), R"({"level":2,"cash":15,"sfx":false,"vibration":true})");
+  EXPECT_EQ(data().saveData.level, 1);
 }
 
 // Level 43 opens with a surface trap at z 30 and a deep one at z 33: held all the way, the

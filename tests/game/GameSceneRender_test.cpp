@@ -13,6 +13,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Font.h"
+#include "game/UIStringText.h"
+#include "tables/StringTable.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/CountingAllocator.h"
 
@@ -128,6 +130,53 @@ TEST_F(GameSceneRender, ReadyPanelSpeaksTheDeviceLanguage) {
         EXPECT_TRUE(font->hasCharacter(ch)) << label << " U+" << std::hex << static_cast<unsigned>(ch);
     EXPECT_GT(whiteIn(t, 60, 240, 480, 330), 300);
     EXPECT_GT(whiteIn(t, 100, 860, 440, 935), 300);
+  }
+}
+
+// Every language of the string table draws its whole Ready panel: no character of any label
+// falls back to the missing-glyph box, no text is a not-found marker, and every button label fits
+// its button.
+TEST_F(GameSceneRender, EveryTableLanguageDrawsItsReadyPanelWithoutMissingGlyphs) {
+  world->loadScene("Scenes/Game");
+  frame();
+  StringTable& table = StringTable::instance();
+  ASSERT_GE(table.languages.size(), 15u);
+  engine::Font* font = engine::Font::defaultFont();
+  ASSERT_NE(font, nullptr);
+  for (engine::Language language : table.languages) {
+    const std::string name = engine::toString(language);
+    SCOPED_TRACE(name);
+    table.ChangeLanguage(language);
+    refreshHudTexts(*world);
+    engine::Texture t = frame();
+    save(t, ("game_ready_" + name + ".png").c_str());
+    int fallbacks = 0;
+    std::string missing;
+    for (engine::Text* label : find("Ready").getComponentsInChildren<engine::Text>(false)) {
+      EXPECT_EQ(label->text.find("text not found"), std::string::npos) << label->sceneObject().name();
+      for (char32_t ch : engine::Font::decodeUtf8(label->text))
+        if (!font->hasCharacter(ch)) {
+          ++fallbacks;
+          missing += " U+" + std::to_string(static_cast<unsigned>(ch));
+        }
+      if (label->sceneObject().name() == "Label") {
+        const float room = engine::RectTransform::of(label->sceneObject())->rect().width;
+        EXPECT_LE(label->preferredWidth(), room) << label->text;
+      }
+    }
+    EXPECT_EQ(fallbacks, 0) << missing;
+    // The other panels' texts, and every text of the table, have their glyphs as well.
+    std::string elsewhere;
+    for (engine::Text* label : find("Canvas").getComponentsInChildren<engine::Text>(true))
+      for (char32_t ch : engine::Font::decodeUtf8(label->text))
+        if (!font->hasCharacter(ch)) elsewhere += " " + label->sceneObject().name();
+    for (const auto& row : table.datas)
+      for (char32_t ch : engine::Font::decodeUtf8(table.Find(language, row.id)))
+        if (!font->hasCharacter(ch)) elsewhere += " " + row.id;
+    EXPECT_EQ(elsewhere, "");
+    EXPECT_EQ(text("Ready", "Hint"), table.Find(language, "TAP TO SWIM"));
+    EXPECT_EQ(text("LanguageButton", "Label"), table.Find(language, "LANGUAGE"));
+    EXPECT_GT(whiteIn(t, 60, 240, 480, 330), 300);  // the hint is drawn
   }
 }
 

@@ -2,7 +2,10 @@
 // labels following the record's events, the coin pickup effect and the start area.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/input/KeyCode.h"
+#include "engine/ui/Graphic.h"
 #include "game/StagePieces.h"
 #include "game/UITouchToStart.h"
 #include "tests/game/GameTestSupport.h"
@@ -145,14 +148,14 @@ TEST_F(MainScreen, TwoCoinsInOneFrameGiveTwoEffectsEachOverItsCoin) {
   const Vector3 s0 = UICommon::uiCam->worldToScreenPoint(want[0]);
   EXPECT_NEAR(s0.x, c0.x, 0.5f);
   EXPECT_NEAR(s0.y, c0.y, 0.5f);
-  // The coins went at the end of that frame; the cash total stayed.
+  // The coins went at the end of that frame; each effect counted one.
   EXPECT_FALSE(coins[0]);
   EXPECT_FALSE(coins[1]);
-  EXPECT_EQ(data().saveData.cash, cash);
+  EXPECT_EQ(data().saveData.cash, cash + 2);
   EXPECT_TRUE(player().live());
-  // The HUD never contradicts itself: the burst shows no number, the label still shows the total.
+  // The HUD never contradicts itself: the burst shows no number, the label shows the total.
   EXPECT_TRUE(effects.getChild(before).sceneObject().getComponentsInChildren<engine::Text>(true).empty());
-  EXPECT_EQ(text("PlayGame", "CashLabel"), OxUIUtil::CoinFormat(cash));
+  EXPECT_EQ(text("PlayGame", "CashLabel"), OxUIUtil::CoinFormat(cash + 2));
   // The effects remove themselves.
   step(60);
   EXPECT_EQ(effects.childCount(), before);
@@ -173,6 +176,32 @@ TEST_F(MainScreen, TheStartAreaStartsTheRunAndAgainWhilePlaying) {
   area.getComponent<UITouchToStart>()->onPointerDown(press);
   EXPECT_EQ(steps.back(), GameStep::PlayGame);
   EXPECT_EQ(steps.size(), 3u);
+}
+
+// On a screen wider than 9:16 the view has black bars left and right; a press on a bar starts
+// the run like one on the picture, once, and only while the Ready panel is up.
+TEST_F(MainScreen, APressOnALetterboxBarStartsTheRun) {
+  world->system<engine::RenderSystem>().setScreenSize(960, 960);
+  start();
+  step();
+  const engine::Rect view = UICommon::uiCam->pixelRect();
+  ASSERT_GT(view.x, 100);  // bars of 210 pixels each side
+  const engine::Vector2 bar{50, 480};
+  script.pressPointer(frame(), bar).releasePointer(frame() + 1, bar);
+  step(2);
+  EXPECT_EQ(steps, (std::vector<GameStep>{GameStep::Ready, GameStep::PlayGame}));
+  // In the view the start area takes the press itself: still one start per press.
+  manager().SetGameStep(GameStep::Ready);
+  const engine::Vector2 middle{480, 480};
+  script.pressPointer(frame(), middle).releasePointer(frame() + 1, middle);
+  step(2);
+  EXPECT_EQ(steps, (std::vector<GameStep>{GameStep::Ready, GameStep::PlayGame, GameStep::Ready,
+                                          GameStep::PlayGame}));
+  // With the Fail panel up a bar press does nothing.
+  manager().SetGameStep(GameStep::Fail);
+  script.pressPointer(frame(), bar).releasePointer(frame() + 1, bar);
+  step(2);
+  EXPECT_EQ(steps.back(), GameStep::Fail);
 }
 
 }  // namespace
@@ -197,14 +226,24 @@ TEST_F(MainScreen, SwitchButtonsFlipAndSaveTheRecordWithoutStartingTheRun) {
     steps.clear();
     start();
     engine::SceneObject& button = find(c.button);
+    // The state shows by look too: a strike across the button and a greyed, darker face when off.
+    auto* face = button.getComponent<engine::Image>();
+    engine::SceneObject& strike = button.transform().find("OffMark")->sceneObject();
+    const engine::Color onFace = face->color;
+    EXPECT_FALSE(strike.activeSelf());
     click(button);
     EXPECT_EQ(stored(), c.afterOff);
     EXPECT_EQ(text(c.button, "Label"), c.labelOff);
+    EXPECT_TRUE(strike.activeSelf());
+    EXPECT_LT(face->color.b, onFace.b - 0.2f);
+    EXPECT_LT(std::abs(face->color.r - face->color.b), std::abs(onFace.r - onFace.b) / 2);
     EXPECT_EQ(activePanel(), 0);
     EXPECT_EQ(steps, std::vector<GameStep>{GameStep::Ready});
     click(button);
     EXPECT_EQ(stored(), R"({"level":0,"cash":0,"sfx":true,"vibration":true})");
     EXPECT_NE(text(c.button, "Label").find(" ON"), std::string::npos);
+    EXPECT_FALSE(strike.activeSelf());
+    EXPECT_EQ(face->color, onFace);
     // A stored "off" is shown as such after a restart.
     click(button);
     TearDown();

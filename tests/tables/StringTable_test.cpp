@@ -313,16 +313,26 @@ TEST_F(StringTableTest, TableGoesWithItsWorldAndIsLoadedAgainFromTheNext) {
   EXPECT_EQ(second.datas.size(), 3u);
 }
 
-TEST_F(StringTableTest, ShippedTableHasKoreanAndEnglishForEveryText) {
+TEST_F(StringTableTest, ShippedTableHasEveryTextInEveryLanguage) {
   engine::ScopedAssetRoot root(PELMORA_ASSET_ROOT);
   StringTable& table = StringTable::instance();
-  ASSERT_EQ(table.languages, (std::vector<Language>{Language::Korean, Language::English}));
-  for (const char* id : {"TAP TO SWIM", "LEVEL", "RESTART", "NEXT"}) EXPECT_TRUE(table.HasString(id)) << id;
+  ASSERT_EQ(table.languages,
+            (std::vector<Language>{Language::Korean, Language::English, Language::Japanese,
+                                   Language::ChineseSimplified, Language::ChineseTraditional,
+                                   Language::Spanish, Language::Portuguese, Language::French,
+                                   Language::German, Language::Italian, Language::Russian, Language::Turkish,
+                                   Language::Indonesian, Language::Vietnamese, Language::Polish}));
+  for (const char* id :
+       {"TAP TO SWIM", "LEVEL", "RESTART", "NEXT", "LANGUAGE", "PAUSED", "CONTINUE", "HOME", "HOLD"})
+    EXPECT_TRUE(table.HasString(id)) << id;
   for (const StringTable::Data& row : table.datas) {
     SCOPED_TRACE(row.id);
-    EXPECT_TRUE(table.HasString(Language::English, row.id));
-    EXPECT_FALSE(table.Find(Language::Korean, row.id).empty());
-    EXPECT_FALSE(table.Find(Language::English, row.id).empty());
+    for (Language l : table.languages) EXPECT_FALSE(table.Find(l, row.id).empty()) << engine::toString(l);
+    // A number pattern keeps its placeholder in every language.
+    if (table.Find(Language::English, row.id).find("{0") != std::string::npos) {
+      for (Language l : table.languages)
+        EXPECT_NE(table.Find(l, row.id).find("{0"), std::string::npos) << engine::toString(l);
+    }
   }
   table.ChangeLanguage(Language::English);
   EXPECT_EQ(table.Format("LEVEL", 12), "LEVEL 12");

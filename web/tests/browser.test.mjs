@@ -305,3 +305,20 @@ test('the game scene drawn by the browser matches the desktop headless renderer'
     await context.close();
   }
 });
+
+test('the HUD starts in the first of navigator.languages that it has, Chinese read by its region', { timeout: LONG }, async () => {
+  const { context, page } = await openPage(browser);
+  try {
+    // Arabic is not in the table; zh-TW is Traditional Chinese.
+    await page.addInitScript(() => {
+      Object.defineProperty(navigator, 'languages', { get: () => ['ar-EG', 'zh-TW', 'en-US'] });
+    });
+    await start(page, server.url + '?autoplay=1&speed=16');
+    await waitFor(page, () => pelmoraTest.lines.some((l) => l.startsWith('autoplay ')));
+    const stored = await page.evaluate(() => localStorage.getItem('/data/settings.json/use_language_01'));
+    assert.equal(JSON.parse(stored).string, 'ChineseTraditional');
+    assert.deepEqual(page.problems(), []);
+  } finally {
+    await context.close();
+  }
+});

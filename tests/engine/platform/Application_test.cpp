@@ -78,6 +78,10 @@ TEST(Application, LanguageFromLocale) {
       {"zh_TW.Big5", Language::ChineseTraditional},
       {"zh_HK", Language::ChineseTraditional},
       {"zh", Language::Chinese},
+      {"zh-Hant", Language::ChineseTraditional},
+      {"zh_Hant_TW.UTF-8", Language::ChineseTraditional},
+      {"zh-Hans-HK", Language::ChineseSimplified},  // the script wins over the region
+      {"zh-MO", Language::ChineseTraditional},
       {"ja_JP.eucJP", Language::Japanese},
       {"pt_BR", Language::Portuguese},
       {"nb_NO.UTF-8", Language::Norwegian},
@@ -112,6 +116,21 @@ TEST(Application, SystemLanguageReadsLocaleVariablesInOrder) {
     EXPECT_EQ(Application::systemLanguage(), Language::Japanese);
   }
   EXPECT_EQ(Application::systemLanguage(), Language::English);
+}
+
+TEST(Application, SystemLanguagesPutTheGnuPriorityListFirst) {
+  test::ScopedEnv all("LC_ALL", std::nullopt);
+  test::ScopedEnv messages("LC_MESSAGES", std::nullopt);
+  test::ScopedEnv lang("LANG", "pl_PL.UTF-8");
+  test::ScopedEnv priority("LANGUAGE", "xx:de_AT:pt:de");
+  // Unmapped and repeated entries are left out; the locale comes last.
+  EXPECT_EQ(Application::systemLanguages(),
+            (std::vector<Language>{Language::German, Language::Portuguese, Language::Polish}));
+  // A C locale turns the priority list off, as gettext does.
+  ::setenv("LANG", "C.UTF-8", 1);
+  EXPECT_EQ(Application::systemLanguages(), std::vector<Language>{});
+  ScopedSystemLanguage japanese(Language::Japanese);
+  EXPECT_EQ(Application::systemLanguages(), std::vector<Language>{Language::Japanese});
 }
 
 TEST(Application, NumberSeparatorsFromLocale) {

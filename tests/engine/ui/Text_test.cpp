@@ -105,3 +105,19 @@ TEST_F(TextTest, MissingGlyphsStillLayOut) {
 }
 
 }  // namespace
+
+// Texts of many languages and sizes fill the glyph atlas over a long run; a full atlas starts
+// again (a new generation, which texts key their meshes by) instead of drawing nothing more.
+TEST(FontAtlas, AFullAtlasStartsAgainAndTheNextGlyphIsPacked) {
+  std::unique_ptr<Font> font = Font::fromFile(Font::kSystemFontPath);
+  const std::uint32_t first = font->atlasGeneration();
+  int packed = 0;
+  for (char32_t c = U'A'; c <= U'z' && font->atlasGeneration() == first; ++c)
+    for (int size = 120; size < 200 && font->atlasGeneration() == first; size += 8, ++packed)
+      ASSERT_NE(font->atlasGlyph(c, size), nullptr) << "glyph " << packed;
+  EXPECT_EQ(font->atlasGeneration(), first + 1);
+  // The glyph asked for when the atlas ran full sits in the new one, drawable.
+  const AtlasGlyph* g = font->atlasGlyph(U'W', 150);
+  ASSERT_NE(g, nullptr);
+  EXPECT_GT(g->uvMax.x, g->uvMin.x);
+}

@@ -1,0 +1,9 @@
+// Coin pickup: adds to the cash total when a pickup effect is made.
+#include "game/CashPickup.h"
+
+#include "engine/core/Reflection.h"
+#include "game/GameData.h"
+
+void CashPickup::onCreate() { GameData::instance()->AddCash(value); }
+
+PELMORA_COMPONENT(CashPickup, "CashPickup") { t.field("value", &CashPickup::value); }
