@@ -62,6 +62,7 @@ std::string LevelReport::line() const {
 }
 
 int progressSavedStatus(const char* command) {
+  if (GameData::CheckInstance()) GameData::instance()->SaveKeepingLevel();
   engine::SettingsStore& store = engine::SettingsStore::instance();
   if (store.save()) return 0;
   std::fprintf(stderr, "pelmora %s: progress could not be saved to %s: %s\n", command, store.file().c_str(),

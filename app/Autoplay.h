@@ -124,9 +124,11 @@ struct AutoplayResult {
 /// Exit status of a command that could not save the player's progress.
 inline constexpr int kExitProgressNotSaved = kExitFailure;
 
-/// Has the settings store write what it could not write before. 0 when it now holds all
-/// progress; else prints "<command>: progress could not be saved to <file>: <why>" (a failed
-/// write, another game holding the data folder) and returns kExitProgressNotSaved.
+/// Keeps the coins of a run left unfinished (a quit by Ctrl+Q, Escape on the start screen or the
+/// window's close button) with the level as last stored, then has the settings store write what
+/// it could not write before. 0 when it now holds all progress; else prints "<command>: progress could not be
+/// saved to <file>: <why>" (a failed write, another game holding the data folder) and returns
+/// kExitProgressNotSaved.
 int progressSavedStatus(const char* command);
 
 /// Loads Scenes/Game in a new host and lets the bot play until `levels` levels are won (a failed

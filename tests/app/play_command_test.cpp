@@ -6,10 +6,13 @@
 #include <optional>
 #include <random>
 
+#include "app/Autoplay.h"
 #include "app/Command.h"
+#include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolderLock.h"
 #include "engine/platform/SettingsStore.h"
+#include "game/GameData.h"
 
 namespace fs = std::filesystem;
 
@@ -65,6 +68,26 @@ TEST_F(PlayCommand, ExitsWithThreeWhenProgressCannotBeSaved) {
   EXPECT_EQ(r.status, 3) << r.err;
   EXPECT_NE(r.err.find("another game is using the data folder"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(scratch / "shared" / engine::SettingsStore::kFileName));
+}
+
+TEST_F(PlayCommand, AQuitMidRunKeepsTheRunsCoinsButNeverALoweredLevel) {
+  engine::ScopedDataRoot root(scratch / "quit");
+  engine::SettingsStore::instance().reload();
+  engine::SettingsStore::instance().setString(GameData::key(),
+                                              R"({"level":4,"cash":10,"sfx":true,"vibration":true})");
+  ASSERT_TRUE(engine::SettingsStore::instance().save());
+  {
+    GameData::OnEditorInit();  // an earlier world's teardown marked the game as quitting
+    engine::World world;
+    GameData& data = *GameData::instance();
+    data.Load();
+    data.DecLevel();  // Page Down, then a quit
+    data.AddCash(3);  // coins of the unfinished run
+    EXPECT_EQ(app::progressSavedStatus("play"), 0);
+  }
+  engine::SettingsStore::instance().reload();
+  EXPECT_EQ(engine::SettingsStore::instance().getString(GameData::key()),
+            R"({"level":4,"cash":13,"sfx":true,"vibration":true})");
 }
 
 }  // namespace
