@@ -1,12 +1,17 @@
-# What `cmake --install` and the Debian package put in place: the game, its assets beside it
-# (<prefix>/share/pelmora/assets, where the executable looks first), a desktop entry and an icon.
+# What `cmake --install` and the Debian packages put in place. Component game (package pelmora):
+# the game, its assets beside it (<prefix>/share/pelmora/assets, where the executable looks
+# first), a desktop entry and an icon. Component dev (package pelmora-dev): the library for other
+# games, see cmake/InstallLibrary.cmake.
 include(GNUInstallDirs)
-install(TARGETS pelmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/pelmora/assets)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/pelmora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(TARGETS pelmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT game)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/pelmora/assets
+        COMPONENT game)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/pelmora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+        COMPONENT game)
 # The icon is drawn by scripts/make-icon.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/pelmora.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps COMPONENT game)
+include(${CMAKE_CURRENT_LIST_DIR}/InstallLibrary.cmake)
 
 # `make package`: a Debian package. dpkg-shlibdeps finds the libraries the executable needs; the
 # rest are loaded at run time (EGL and a Mesa driver through SDL, the font by path).

@@ -105,7 +105,8 @@ function(pelmora_library name)
   set_property(GLOBAL APPEND PROPERTY PELMORA_LAYERS ${name})
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
-                                            $<BUILD_INTERFACE:${PELMORA_GENERATED_INCLUDE}>)
+                                            $<BUILD_INTERFACE:${PELMORA_GENERATED_INCLUDE}>
+                                            $<INSTALL_INTERFACE:include>)
   pelmora_link_layers(${name} PUBLIC ${ARG_DEPS})
   pelmora_registration(${name} "${sources}" "${dep_layers}")
   pelmora_warnings(${name})

@@ -1,0 +1,32 @@
+# The library as a CMake package (install component dev):
+#   include/pelmora/<layer>/...       every layer's public headers, reached as <pelmora/ui/...>
+#   include/pelmora/Version.h         the version, generated from project()
+#   lib/lib<layer>.a                  the static libraries
+#   lib/cmake/Pelmora/                PelmoraConfig.cmake, its version file and the targets
+# find_package(Pelmora 0.2 CONFIG REQUIRED COMPONENTS ui tables) then gives Pelmora::<layer>.
+include(CMakePackageConfigHelpers)
+
+set(PELMORA_PUBLIC_LAYERS engine geometry tables foundation ui device analytics tools game)
+set(pelmora_cmake_dir lib/cmake/Pelmora)
+
+install(TARGETS ${PELMORA_PUBLIC_LAYERS} EXPORT PelmoraTargets
+        ARCHIVE DESTINATION lib COMPONENT dev
+        INCLUDES DESTINATION include)
+install(EXPORT PelmoraTargets NAMESPACE Pelmora:: DESTINATION ${pelmora_cmake_dir} COMPONENT dev)
+
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/PelmoraConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/PelmoraConfig.cmake INSTALL_DESTINATION ${pelmora_cmake_dir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/PelmoraConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/PelmoraConfig.cmake ${PROJECT_BINARY_DIR}/PelmoraConfigVersion.cmake
+        DESTINATION ${pelmora_cmake_dir} COMPONENT dev)
+
+# Headers: copied with their includes rewritten from "ui/X.h" to "pelmora/ui/X.h"; detail/
+# headers stay behind, and an installed header that includes one stops the install.
+install(CODE "
+  set(PELMORA_SOURCE_DIR [[${PROJECT_SOURCE_DIR}]])
+  set(PELMORA_STAGE_DIR [[${PROJECT_BINARY_DIR}/staged-headers]])
+  set(PELMORA_LAYERS [[${PELMORA_PUBLIC_LAYERS}]])
+  set(PELMORA_VERSION_HEADER [[${PELMORA_GENERATED_INCLUDE}/pelmora/Version.h]])
+  include([[${CMAKE_CURRENT_LIST_DIR}/InstallHeaders.cmake]])
+" COMPONENT dev)
