@@ -3,6 +3,8 @@
 # first), a desktop entry and an icon. Component dev (package pelmora-dev): the library for other
 # games, see cmake/InstallLibrary.cmake.
 include(GNUInstallDirs)
+# An install rule that names no component belongs to the game's package.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME game)
 install(TARGETS pelmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT game)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/pelmora/assets
         COMPONENT game)
@@ -13,15 +15,17 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/pelmora.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps COMPONENT game)
 include(${CMAKE_CURRENT_LIST_DIR}/InstallLibrary.cmake)
 
-# `make package`: a Debian package. dpkg-shlibdeps finds the libraries the executable needs; the
+# `make package`: two Debian packages, pelmora (component game) and pelmora-dev (component dev),
+# both at the version of project(). dpkg-shlibdeps finds the libraries the executable needs; the
 # rest are loaded at run time (EGL and a Mesa driver through SDL, the font by path).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pelmora)
 set(CPACK_PACKAGE_VENDOR "Pelmora")
 set(CPACK_PACKAGE_CONTACT "Pelmora developers <dev@pelmora.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "one-touch swimmer game")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Hold to dive under the traps, let go to rise, and collect the coins on the way to the goal.")
+# Each package's description: its synopsis, then the long text. (A CPACK_PACKAGE_DESCRIPTION_SUMMARY
+# would be put before both packages' descriptions.)
+set(CPACK_DEBIAN_GAME_DESCRIPTION "one-touch swimmer game
+Hold to dive under the traps, let go to rise, and collect the coins on the way to the goal.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -30,4 +34,21 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libegl1")
 # Hangul labels for Korean players; without it they fall back to DejaVu.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri, fonts-nanum")
+
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL game dev)
+set(CPACK_DEBIAN_GAME_PACKAGE_NAME pelmora)
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME pelmora-dev)
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+# Static libraries and headers: what a consumer's build needs is the Debian -dev packages that
+# PelmoraConfig.cmake finds (find_dependency and pkg-config).
+set(CPACK_DEBIAN_DEV_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
+    "libsdl2-dev, libgles-dev, libegl-dev, libopenal-dev, libfontconfig-dev, nlohmann-json3-dev (>= 3.10), pkg-config")
+set(CPACK_DEBIAN_DEV_PACKAGE_RECOMMENDS "cmake (>= 3.25), fonts-dejavu-core")
+set(CPACK_DEBIAN_DEV_DESCRIPTION "Pelmora game library: headers, static libraries and CMake package
+The Pelmora game library on its own engine layer: window stack and widgets,
+CSV tables and a string table, convex polygons, scene helpers, touch
+gestures and the game's components. Use it with find_package(Pelmora CONFIG
+COMPONENTS ...) and the Pelmora:: targets.")
 include(CPack)

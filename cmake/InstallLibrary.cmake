@@ -30,3 +30,16 @@ install(CODE "
   set(PELMORA_VERSION_HEADER [[${PELMORA_GENERATED_INCLUDE}/pelmora/Version.h]])
   include([[${CMAKE_CURRENT_LIST_DIR}/InstallHeaders.cmake]])
 " COMPONENT dev)
+
+# The dev package's documentation: its copyright file and a Debian changelog at this version,
+# compressed the Debian way (gzip -9 -n: the same text gives the same bytes). The date honours
+# SOURCE_DATE_EPOCH for reproducible packages.
+string(TIMESTAMP PELMORA_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/pelmora-dev/changelog.in
+               ${PROJECT_BINARY_DIR}/pelmora-dev/changelog @ONLY)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/pelmora-dev/changelog.gz
+  COMMAND gzip -9 -n -c ${PROJECT_BINARY_DIR}/pelmora-dev/changelog > ${PROJECT_BINARY_DIR}/pelmora-dev/changelog.gz
+  DEPENDS ${PROJECT_BINARY_DIR}/pelmora-dev/changelog)
+add_custom_target(pelmora_dev_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/pelmora-dev/changelog.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/pelmora-dev/copyright ${PROJECT_BINARY_DIR}/pelmora-dev/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pelmora-dev COMPONENT dev)

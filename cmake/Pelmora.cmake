@@ -104,6 +104,10 @@ function(pelmora_library name)
   endforeach()
   set_property(GLOBAL APPEND PROPERTY PELMORA_LAYERS ${name})
   add_library(${name} STATIC ${sources})
+  # libpelmora_ui.a, not libui.a: installed beside other libraries, the name must be ours.
+  if(NOT name MATCHES "^pelmora_")
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME pelmora_${name})
+  endif()
   target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
                                             $<BUILD_INTERFACE:${PELMORA_GENERATED_INCLUDE}>
                                             $<INSTALL_INTERFACE:include>)
