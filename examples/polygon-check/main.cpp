@@ -31,8 +31,7 @@ Shape readShape(pelmora::CSVLineReader& reader) {
   std::vector<float> values = reader.ParseFloatList(U';').value_or(std::vector<float>{});
   float turn = reader.ParseFloat(0.0f);
   if (kind == "rect") {
-    if (values.size() != 4)
-      throw pelmora::engine::FormatError("a rect needs x;y;width;height");
+    if (values.size() != 4) throw pelmora::engine::FormatError("a rect needs x;y;width;height");
     pelmora::engine::Rect rect(values[0], values[1], values[2], values[3]);
     return {name, pelmora::Ox::Polygon(rect, turn)};
   }
@@ -74,7 +73,8 @@ int main(int argc, char** argv) {
         shapes.push_back(readShape(reader));
       } catch (const std::exception& e) {
         // The reader names the cell it read last: "line,column" as a spreadsheet shows it.
-        std::fprintf(stderr, "polygon-check: %s: cell %s: %s\n", argv[1], reader.ResrcPosition().c_str(), e.what());
+        std::fprintf(stderr, "polygon-check: %s: cell %s: %s\n", argv[1], reader.ResrcPosition().c_str(),
+                     e.what());
         return 1;
       }
     }
