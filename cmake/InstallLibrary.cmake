@@ -21,6 +21,17 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/PelmoraConfigVersion.cmak
 install(FILES ${PROJECT_BINARY_DIR}/PelmoraConfig.cmake ${PROJECT_BINARY_DIR}/PelmoraConfigVersion.cmake
         DESTINATION ${pelmora_cmake_dir} COMPONENT dev)
 
+# pkg-config file for builds without CMake; the prefix is worked out from where it is installed
+# (<prefix>/lib/pkgconfig/pelmora.pc), so the file works in any install prefix.
+set(PELMORA_PC_PREFIX "\${pcfiledir}/../..")
+set(PELMORA_PC_LIBS "")
+foreach(layer game ui device analytics tools foundation tables geometry engine)
+  string(APPEND PELMORA_PC_LIBS " -lpelmora_${layer}")
+endforeach()
+string(STRIP "${PELMORA_PC_LIBS}" PELMORA_PC_LIBS)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/pelmora.pc.in ${PROJECT_BINARY_DIR}/pelmora.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/pelmora.pc DESTINATION lib/pkgconfig COMPONENT dev)
+
 # Headers: copied with their includes rewritten from "ui/X.h" to "pelmora/ui/X.h"; detail/
 # headers stay behind, and an installed header that includes one stops the install.
 install(CODE "
