@@ -77,6 +77,11 @@ function(pelmora_registration name sources deps)
   endif()
   target_sources(${name} PRIVATE ${out})
   target_link_options(${name} INTERFACE "LINKER:--undefined=pelmora_register_${name}")
+  if(EMSCRIPTEN)
+    # wasm-ld's garbage collection does not treat an --undefined symbol as used, and it drops the
+    # static initialisers of objects nothing used refers to; an exported function is used.
+    target_link_options(${name} INTERFACE "LINKER:--export-if-defined=pelmora_register_${name}")
+  endif()
 endfunction()
 
 # pelmora_library(<name> DEPS <targets...> [EXCLUDE <files...>])
