@@ -2,6 +2,9 @@
 # <stage>/pelmora/ with their includes rewritten to the pelmora/ prefix and installs them into
 # <prefix>/include. Internal headers (any detail/ folder) are not installed, and an installed
 # header may not include one.
+# A stage of its own per run: two installs of one build tree may run at once (the tests do).
+string(RANDOM LENGTH 12 stage_id)
+set(PELMORA_STAGE_DIR ${PELMORA_STAGE_DIR}/${stage_id})
 file(REMOVE_RECURSE ${PELMORA_STAGE_DIR})
 set(layer_pattern "")
 foreach(layer ${PELMORA_LAYERS})
@@ -26,3 +29,4 @@ foreach(layer ${PELMORA_LAYERS})
 endforeach()
 file(COPY ${PELMORA_VERSION_HEADER} DESTINATION ${PELMORA_STAGE_DIR}/pelmora)
 file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/include" TYPE DIRECTORY FILES ${PELMORA_STAGE_DIR}/pelmora)
+file(REMOVE_RECURSE ${PELMORA_STAGE_DIR})
