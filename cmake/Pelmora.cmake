@@ -87,7 +87,7 @@ endfunction()
 # pelmora_library(<name> DEPS <targets...> [EXCLUDE <files...>])
 # One library per source folder: every .cpp under the folder (less EXCLUDE), public include root
 # at the repo top, so code includes "engine/core/World.h", "tables/CsvParser.h" and so on; the
-# installed headers are reached as <pelmora/engine/core/World.h> (cmake/Install.cmake).
+# installed headers are reached as <pelmora/engine/core/World.h> (cmake/InstallLibrary.cmake).
 function(pelmora_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
