@@ -1,6 +1,6 @@
 # Front door. `make play` and `make test` are the two set-up commands; both install what is
 # missing first.
-.PHONY: deps play build test sanitize tsan bench fuzz install package format check clean web serve test-web bench-web
+.PHONY: deps play build test sanitize tsan bench fuzz install package docs format check clean web serve test-web bench-web
 
 CTEST_ARGS ?= --output-on-failure -j $(shell nproc)
 PREFIX ?= /usr/local
@@ -46,13 +46,21 @@ fuzz:
 	@cmake --build --preset fuzz
 	@scripts/run-fuzz $(FUZZ_SECONDS)
 
-# The game, its assets, a desktop entry and an icon under $(PREFIX) (bin/, share/).
+# The game, its assets, a desktop entry and an icon under $(PREFIX) (bin/, share/), and the
+# library for other games (include/pelmora/, lib/, lib/cmake/Pelmora/).
 install: build
 	@cmake --install build/release --prefix "$(PREFIX)"
 
-# A Debian package in build/release: apt install ./build/release/pelmora_*.deb
+# Two Debian packages in build/release, the game (pelmora) and the library (pelmora-dev), each
+# checked by lintian: apt install ./build/release/pelmora_*.deb ./build/release/pelmora-dev_*.deb
 package: build
-	@cd build/release && cpack -G DEB
+	@cd build/release && rm -f pelmora*.deb && cpack -G DEB
+	@scripts/check-packages build/release
+
+# The API reference of the installed headers in build/docs/html (Doxygen).
+docs: build
+	@scripts/install-deps --docs
+	@scripts/build-docs build/release
 
 # Applies .clang-format to our C++ sources; `scripts/check-format` only checks.
 format:

@@ -8,10 +8,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
-
-#ifndef PELMORA_VERSION
-#define PELMORA_VERSION "unknown"
-#endif
+#include "pelmora/Version.h"
 
 namespace app {
 

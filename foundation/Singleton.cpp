@@ -12,6 +12,8 @@ std::string fullTypeName(const std::type_info& type) {
   char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
   std::string out = status == 0 && name ? name : type.name();
   std::free(name);
+  // The library's own namespace is no part of the name: "(singleton) GameData".
+  if (out.starts_with("pelmora::")) out.erase(0, 9);
   return out;
 }
 

@@ -53,6 +53,8 @@ std::string_view Component::typeName() const {
     char* name = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
     it->second = status == 0 && name ? name : typeid(*this).name();
     std::free(name);
+    // The library's own namespace is no part of the name ("GameManager", "engine::Animator").
+    if (it->second.starts_with("pelmora::")) it->second.erase(0, 9);
   }
   return it->second;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "SourceRegistrations.h"
+#include "pelmora/Version.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_F(Cli, CommandLinesGiveTheirExitCodeAndMessages) {
   };
   const std::string hint = "Run 'pelmora help stage' for usage.";
   const Row rows[] = {
-      {{"--version"}, 0, Out, "pelmora 0.1.0"},
+      {{"--version"}, 0, Out, "pelmora " PELMORA_VERSION},
       {{"help"}, 0, Out, "3  the work failed"},
       {{"help", "solve"}, 0, Out, "--levels A-B|N"},
       {{"solve", "--help"}, 0, Out, "Usage: pelmora solve"},

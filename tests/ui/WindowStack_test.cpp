@@ -60,6 +60,11 @@ TEST_F(WindowStack, BackKeyClosesTheLastEnabledFirstThenRunsEscape) {
   EXPECT_EQ(log, (std::vector<std::string>{"B.destroyed", "all closed", "A.destroyed"}));
 }
 
+TEST_F(WindowStack, TheManagerMadeOnDemandIsNamedForItsClassAlone) {
+  EXPECT_EQ(manager().sceneObject().name(), "(singleton) UIWindowManager");
+  EXPECT_EQ(manager().typeName(), "UIWindowManager");
+}
+
 TEST_F(WindowStack, BackKeyWithNoWindowRunsOnlyEscape) {
   int escapes = 0, closedAll = 0;
   manager().onEscapeEvent.add([&] { ++escapes; });

@@ -1,0 +1,32 @@
+# Run by `cmake --install` (component dev): stages every layer's public headers under
+# <stage>/pelmora/ with their includes rewritten to the pelmora/ prefix and installs them into
+# <prefix>/include. Internal headers (any detail/ folder) are not installed, and an installed
+# header may not include one.
+# A stage of its own per run: two installs of one build tree may run at once (the tests do).
+string(RANDOM LENGTH 12 stage_id)
+set(PELMORA_STAGE_DIR ${PELMORA_STAGE_DIR}/${stage_id})
+file(REMOVE_RECURSE ${PELMORA_STAGE_DIR})
+set(layer_pattern "")
+foreach(layer ${PELMORA_LAYERS})
+  if(layer_pattern)
+    string(APPEND layer_pattern "|")
+  endif()
+  string(APPEND layer_pattern "${layer}")
+endforeach()
+foreach(layer ${PELMORA_LAYERS})
+  file(GLOB_RECURSE headers RELATIVE ${PELMORA_SOURCE_DIR} ${PELMORA_SOURCE_DIR}/${layer}/*.h)
+  foreach(header ${headers})
+    if(header MATCHES "(^|/)detail/")
+      continue()
+    endif()
+    file(READ ${PELMORA_SOURCE_DIR}/${header} text)
+    if(text MATCHES "#[ \t]*include[ \t]*[\"<]([^\">]*/detail/[^\">]*)")
+      message(FATAL_ERROR "${header}: an installed header includes the internal header ${CMAKE_MATCH_1}")
+    endif()
+    string(REGEX REPLACE "#([ \t]*)include([ \t]*)\"(${layer_pattern})/" "#\\1include\\2\"pelmora/\\3/" text "${text}")
+    file(WRITE ${PELMORA_STAGE_DIR}/pelmora/${header} "${text}")
+  endforeach()
+endforeach()
+file(COPY ${PELMORA_VERSION_HEADER} DESTINATION ${PELMORA_STAGE_DIR}/pelmora)
+file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/include" TYPE DIRECTORY FILES ${PELMORA_STAGE_DIR}/pelmora)
+file(REMOVE_RECURSE ${PELMORA_STAGE_DIR})
