@@ -259,6 +259,8 @@ class World {
   /// Lists `src`'s tree into `recipe`, depth first; throws, before anything is made, when a
   /// component cannot be copied.
   static void writeRecipe(const SceneObject& src, std::uint32_t parent, detail::CopyRecipe& recipe);
+  /// Whether every object the recipe lists still has the components and children it had.
+  static bool keptShape(const detail::CopyRecipe& recipe);
   /// Makes the copy a recipe describes, every object in `scene` (nullptr for templates), unlinked
   /// at its top; for a copy that will run, records in `plan` what goes live.
   SceneObject& copyFrom(const detail::CopyRecipe& recipe, CopyPlan& plan, bool asTemplate, Scene* scene);
