@@ -20,11 +20,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/pelmora.png
 # the Debian way (gzip -9 without a time stamp, so the same changelog gives the same bytes).
 # The version is the project's (one place: the top project()); the date honours SOURCE_DATE_EPOCH.
 string(TIMESTAMP PELMORA_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/pelmora/changelog @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
 set(PELMORA_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/changelog.gz)
 add_custom_command(OUTPUT ${PELMORA_CHANGELOG_GZ}
-  COMMAND gzip -9 -n -c ${CMAKE_BINARY_DIR}/pelmora/changelog > ${PELMORA_CHANGELOG_GZ}
-  DEPENDS ${CMAKE_BINARY_DIR}/pelmora/changelog
+  COMMAND gzip -9 -n -c ${CMAKE_BINARY_DIR}/packaging/changelog > ${PELMORA_CHANGELOG_GZ}
+  DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog
   COMMENT "Compressing the package changelog")
 add_custom_target(pelmora_changelog ALL DEPENDS ${PELMORA_CHANGELOG_GZ})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${PELMORA_CHANGELOG_GZ}

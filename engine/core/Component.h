@@ -105,8 +105,9 @@ class Component : public Object {
   bool started_ = false;     // onStart has run
   bool startQueued_ = false;
   static constexpr std::uint32_t kNotListed = ~std::uint32_t{0};
-  std::uint32_t listIndex_[2] = {kNotListed, kNotListed};  // position in the update, late lists
-  mutable const TypeInfo* typeInfo_ = nullptr;             // found once per object
+  std::uint32_t updateAt_ = kNotListed;         // place in the world's update list
+  std::uint32_t lateUpdateAt_ = kNotListed;     // and in its late-update list
+  mutable const TypeInfo* typeInfo_ = nullptr;  // found once per object
   mutable bool typeLooked_ = false;
   const TypeInfo* lookUpType() const;
   Routine* routines_ = nullptr;  // its running sequences (linked through Routine), so stopping

@@ -13,60 +13,35 @@ namespace engine {
 
 // ---- OrderedList ------------------------------------------------------------------------------
 
-void World::OrderedList::insert(Component* c) {
+template <std::uint32_t Component::*Place>
+void World::OrderedList<Place>::insert(Component* c) {
   if (iterating) {
     deferred.push_back(c);
     return;
   }
-  if (c->listIndex_[list] != Component::kNotListed) return;
+  if (c->*Place != Component::kNotListed) return;
   // New components have the highest order so far: the common case appends.
-  if (orders.empty() || orders.back() < c->order_) {
-    c->listIndex_[list] = static_cast<std::uint32_t>(items.size());
-    orders.push_back(c->order_);
-    items.push_back(c);
+  if (c->order_ > lastOrder) {
+    lastOrder = c->order_;
+    members.add(*c);
     return;
   }
-  auto it = std::lower_bound(orders.begin(), orders.end(), c->order_);
-  auto idx = static_cast<std::size_t>(it - orders.begin());
-  if (it != orders.end() && *it == c->order_) {
-    if (!items[idx]) --holes;
-    items[idx] = c;
-    c->listIndex_[list] = static_cast<std::uint32_t>(idx);
-    return;
-  }
-  orders.insert(it, c->order_);
-  items.insert(items.begin() + static_cast<std::ptrdiff_t>(idx), c);
-  for (std::size_t i = idx; i < items.size(); ++i)
-    if (items[i]) items[i]->listIndex_[list] = static_cast<std::uint32_t>(i);
+  // One that comes back goes between the others, found in the list without its gaps.
+  members.compact();
+  const auto& items = members.items();
+  auto it = std::lower_bound(items.begin(), items.end(), c->order_,
+                             [](const Component* a, std::uint64_t order) { return a->order_ < order; });
+  members.insertAt(*c, static_cast<std::size_t>(it - items.begin()));
 }
 
-void World::OrderedList::removeListed(Component* c) {
+template <std::uint32_t Component::*Place>
+void World::OrderedList<Place>::removeListed(Component* c) {
   if (!deferred.empty()) std::erase(deferred, c);
-  const std::uint32_t idx = c->listIndex_[list];
-  if (idx == Component::kNotListed) return;
-  c->listIndex_[list] = Component::kNotListed;
-  items[idx] = nullptr;
-  ++holes;
+  members.remove(*c);
 }
 
-void World::OrderedList::beginPass() {
-  if (holes > 0) {
-    std::size_t w = 0;
-    for (std::size_t r = 0; r < items.size(); ++r)
-      if (items[r]) {
-        items[w] = items[r];
-        items[w]->listIndex_[list] = static_cast<std::uint32_t>(w);
-        orders[w] = orders[r];
-        ++w;
-      }
-    items.resize(w);
-    orders.resize(w);
-    holes = 0;
-  }
-  iterating = true;
-}
-
-void World::OrderedList::endPass() {
+template <std::uint32_t Component::*Place>
+void World::OrderedList<Place>::endPass() {
   iterating = false;
   if (deferred.empty()) return;
   std::vector<Component*> later;
@@ -76,6 +51,9 @@ void World::OrderedList::endPass() {
   later.clear();
   deferred.swap(later);  // keep the capacity for the next frame
 }
+
+template struct World::OrderedList<&Component::updateAt_>;
+template struct World::OrderedList<&Component::lateUpdateAt_>;
 
 // ---- Frame loop -------------------------------------------------------------------------------
 
@@ -110,7 +88,12 @@ void World::runPendingStarts() {
 
 void Component::skipHook(std::uint8_t hook) {
   hookFlags_ |= hook;
-  if (World* w = worldPtr()) (hook == kNoUpdate ? w->updates_ : w->lateUpdates_).remove(this);
+  if (World* w = worldPtr()) {
+    if (hook == kNoUpdate)
+      w->updates_.remove(this);
+    else
+      w->lateUpdates_.remove(this);
+  }
 }
 
 void World::logPassFailure(const Component* c, std::string_view hook, std::string_view what) {
@@ -121,13 +104,13 @@ void World::logPassFailure(const Component* c, std::string_view hook, std::strin
     log::error("A component destroyed in " + std::string(hook) + " failed there: " + std::string(what));
 }
 
-template <bool Late>
-void World::runUpdates(OrderedList& list) {
+template <bool Late, class List>
+void World::runUpdates(List& list) {
   constexpr std::size_t kAhead = 8;
   constexpr const char* hook = Late ? "onLateUpdate" : "onUpdate";
   list.beginPass();
-  Component* const* items = list.items.data();
-  const std::size_t n = list.items.size();
+  Component* const* items = list.members.items().data();
+  const std::size_t n = list.members.items().size();
   for (std::size_t i = 0; i < n; ++i) {
     // Components are scattered on the heap and the call waits for each one's vtable pointer:
     // fetch a later component now.

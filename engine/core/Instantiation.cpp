@@ -18,7 +18,8 @@ namespace engine {
 void World::writeRecipe(const SceneObject& src, std::uint32_t parent, detail::CopyRecipe& recipe) {
   const auto at = static_cast<std::uint32_t>(recipe.nodes.size());
   recipe.nodes.push_back({&src, parent, static_cast<std::uint32_t>(src.components_.size() - 1),
-                          static_cast<std::uint32_t>(src.transform_->children_.size())});
+                          static_cast<std::uint32_t>(src.transform_->children_.size()),
+                          detail::Hierarchy::shapeOf(src)});
   for (std::size_t i = 1; i < src.components_.size(); ++i) {  // [0] is the Transform
     const Component& sc = *src.components_[i];
     const TypeInfo* info = sc.typeInfo();
@@ -31,6 +32,14 @@ void World::writeRecipe(const SceneObject& src, std::uint32_t parent, detail::Co
   for (Transform* child : src.transform_->children_) writeRecipe(child->sceneObject(), at, recipe);
 }
 
+bool World::keptShape(const detail::CopyRecipe& recipe) {
+  // Parents come before their children, and an object that left changed its parent's count: the
+  // walk stops at the first change, before it could reach an object that is gone.
+  for (const detail::CopyRecipe::Node& n : recipe.nodes)
+    if (detail::Hierarchy::shapeOf(*n.source) != n.shape) return false;
+  return true;
+}
+
 const detail::CopyRecipe& World::recipeFor(const SceneObject& original, detail::CopyRecipe& scratch) {
   // A copy made while another is being made (from a copy constructor) leaves kept recipes alone:
   // the outer copy is still reading one.
@@ -40,12 +49,9 @@ const detail::CopyRecipe& World::recipeFor(const SceneObject& original, detail::
     return scratch;
   }
   std::unique_ptr<detail::CopyRecipe>& kept = original.copyRecipe_;
-  // The template's own tree counts its changes, whichever world copies it.
-  const std::uint64_t shape = detail::Hierarchy::shapeOf(original);
-  if (!kept || kept->shape != shape) {
+  if (!kept || !keptShape(*kept)) {
     auto fresh = std::make_unique<detail::CopyRecipe>();
     writeRecipe(original, detail::CopyRecipe::kNoParent, *fresh);
-    fresh->shape = shape;
     kept = std::move(fresh);
   } else {
 #ifndef NDEBUG

@@ -90,7 +90,7 @@ class SceneObject final : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
-  std::uint64_t shape_ = 0;  // changes of shape this object's tree has seen (see detail::Hierarchy)
+  std::uint64_t shape_ = 0;  // changes of its components and children so far (see detail::Hierarchy)
   // How to copy this object's tree, kept while it is a template that is copied (see World).
   mutable std::unique_ptr<detail::CopyRecipe> copyRecipe_;
   // The Transform lives inside its object: made, kept and freed with it, in the same storage.

@@ -39,7 +39,6 @@ World::ThreadPresence::~ThreadPresence() {
 // ---- World ------------------------------------------------------------------------------------
 
 World::World() {
-  lateUpdates_.list = 1;
   scenes_.push_back(std::make_unique<Scene>("Untitled"));
   persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
   templates_ = std::make_unique<Scene>("(templates)");
@@ -64,9 +63,8 @@ World::~World() {
   systemAt_.clear();
   systems_.clear();
   // In the order they were owned, as a list of owners would; each may still name the others.
-  for (std::size_t i = 0; i < owned_.size; ++i) delete owned_.items[i];
-  delete[] owned_.items;
-  owned_ = {};
+  for (std::size_t i = 0; i < owned_.size(); ++i) delete owned_[i];
+  owned_.clear();
 }
 
 World* World::current() { return tCurrentWorld; }
@@ -93,22 +91,14 @@ System& World::addSystem(std::size_t index, std::unique_ptr<System> s) {
   return *systems_.back();
 }
 
-void World::growOwned() {
-  const std::size_t capacity = owned_.capacity < 64 ? 64 : owned_.capacity * 2;
-  auto* items = new Object*[capacity];
-  std::copy(owned_.items, owned_.items + owned_.size, items);
-  delete[] owned_.items;
-  owned_.items = items;
-  owned_.capacity = capacity;
-}
-
 void World::free(Object& o) {
   const std::size_t i = o.ownedAt_;
-  if (o.world_ != this || i >= owned_.size || owned_.items[i] != &o) return;
+  if (o.world_ != this || i >= owned_.size() || owned_[i] != &o) return;
   if (updates_.iterating || lateUpdates_.iterating) freedInPass_.push_back(&o);
-  Object* last = owned_.items[--owned_.size];
+  Object* last = owned_.back();
+  owned_.pop_back();
   if (last != &o) {
-    owned_.items[i] = last;
+    owned_[i] = last;
     last->ownedAt_ = i;
   }
   o.ownedAt_ = Object::kNotOwned;

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/GappedList.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/System.h"
@@ -175,22 +176,25 @@ class World {
   void noteEndOfFrameWait() { ++endOfFrameWaits_; }
   double now(bool unscaled) const { return unscaled ? time_.unscaledTimeAsDouble() : time_.timeAsDouble(); }
 
-  /// Components in creation order with lazy removal; iteration is a plain array walk. While a
-  /// pass runs, insertions wait in `deferred` so indices and storage stay put.
+  /// Components in creation order: a GappedList (`Place` names the component's place in it)
+  /// whose gaps are closed before each pass, so a pass is a plain array walk. While a pass runs,
+  /// insertions wait in `deferred` so places and storage stay put.
+  template <std::uint32_t Component::*Place>
   struct OrderedList {
-    std::vector<std::uint64_t> orders;
-    std::vector<Component*> items;  // nullptr = removed, compacted before the next pass
+    GappedList<Component, Place> members;
     std::vector<Component*> deferred;
-    std::size_t holes = 0;
+    std::uint64_t lastOrder = 0;  // the highest creation order appended so far
     bool iterating = false;
-    std::uint8_t list = 0;  // which of Component::listIndex_ holds a component's position here
     void insert(Component* c);
     /// Inline, because most components are in no list and every deactivation asks.
     void remove(Component* c) {
-      if (c->listIndex_[list] != Component::kNotListed || !deferred.empty()) removeListed(c);
+      if (c->*Place != Component::kNotListed || !deferred.empty()) removeListed(c);
     }
     void removeListed(Component* c);
-    void beginPass();
+    void beginPass() {
+      members.compact();
+      iterating = true;
+    }
     void endPass();
   };
   struct Invoke {
@@ -207,7 +211,6 @@ class World {
 
   template <class O>
   [[gnu::always_inline]] O& own(std::unique_ptr<O> o);
-  [[gnu::noinline]] void growOwned();
   void free(Object& o);
 
   /// The one way objects are made: a SceneObject and its Transform (a copy of `placement` when
@@ -247,8 +250,8 @@ class World {
   void goDormant(Component& c);
   void deactivateTree(SceneObject& o);
   void runPendingStarts();
-  template <bool Late>
-  void runUpdates(OrderedList& list);
+  template <bool Late, class List>
+  void runUpdates(List& list);
   /// Logs "<type> on '<object>' failed in <hook>: <what>", the one form every hook failure takes.
   static void logHookFailure(const Component& c, std::string_view hook, std::string_view what);
   /// The same for a per-frame hook, whose component may have been freed by the hook itself.
@@ -279,6 +282,8 @@ class World {
   /// Lists `src`'s tree into `recipe`, depth first; throws, before anything is made, when a
   /// component cannot be copied.
   static void writeRecipe(const SceneObject& src, std::uint32_t parent, detail::CopyRecipe& recipe);
+  /// Whether every object the recipe lists still has the components and children it had.
+  static bool keptShape(const detail::CopyRecipe& recipe);
   /// Makes the copy a recipe describes, every object in `scene` (nullptr for templates), unlinked
   /// at its top; for a copy that will run, records in `plan` what goes live.
   SceneObject& copyFrom(const detail::CopyRecipe& recipe, CopyPlan& plan, bool asTemplate, Scene* scene);
@@ -311,20 +316,17 @@ class World {
   std::uint64_t nextOrder_ = 1;
   std::uint64_t nextRoutineId_ = 1;
 
-  /// Every object the world owns (and deletes), each knowing its place (Object::ownedAt_). Plain
-  /// storage, so owning one is a store and an increment: a stage owns hundreds.
-  struct Owned {
-    Object** items = nullptr;
-    std::size_t size = 0;
-    std::size_t capacity = 0;
-  } owned_;
+  /// Every object the world owns (and deletes), each knowing its place (Object::ownedAt_), so
+  /// owning and freeing one are O(1).
+  std::vector<Object*> owned_;
   std::uint64_t frees_ = 0;  // objects freed so far (see createThenEnable)
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::size_t activeScene_ = 0;
   std::unique_ptr<Scene> persistent_;
   std::unique_ptr<Scene> templates_;
 
-  OrderedList updates_, lateUpdates_;
+  OrderedList<&Component::updateAt_> updates_;
+  OrderedList<&Component::lateUpdateAt_> lateUpdates_;
   std::vector<Component*> pendingStarts_;
   std::vector<Component*> startBatch_;     // the batch runPendingStarts works from, kept for its capacity
   std::vector<Ref<Component>> startRefs_;  // the same

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/GappedList.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Shape.h"
@@ -44,7 +45,8 @@ class Collider : public Component {
  private:
   friend class PhysicsWorld;
   bool isTrigger_ = false;
-  int physicsIndex_ = -1;  // entry in the PhysicsWorld while registered
+  int physicsIndex_ = -1;            // entry in the PhysicsWorld while registered
+  std::size_t joinAt_ = kNotInList;  // place among the colliders waiting to join the tracker
 };
 
 }  // namespace engine

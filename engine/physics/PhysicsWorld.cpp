@@ -49,30 +49,20 @@ Vector3 velocityOf(const Rigidbody* body) { return body ? body->velocity() : Vec
 void PhysicsWorld::addCollider(Collider& collider) {
   if (collider.physicsIndex_ >= 0) return;
   collider.physicsIndex_ = static_cast<int>(colliders_.size());
-  const uint64_t ticket = nextTicket_++;
-  colliders_.push_back(Entry{&collider, {}, {}, collider.isTrigger(), false, ticket});
-  // Requests left behind by colliders that came and went without a step in between are dropped
-  // once they outnumber the colliders, so a world that is not stepped does not pile them up.
-  if (joining_.size() > 64 && joining_.size() > 2 * colliders_.size())
-    std::erase_if(joining_, [this](const Joining& j) { return !waitingEntry(j); });
-  joining_.push_back({&collider, collider.handle(), ticket});
-}
-
-PhysicsWorld::Entry* PhysicsWorld::waitingEntry(const Joining& j) {
-  if (!Object::isAlive(j.handle) || j.collider->physicsIndex_ < 0) return nullptr;
-  Entry& e = colliders_[static_cast<std::size_t>(j.collider->physicsIndex_)];
-  // Left and was enabled again since: the later request counts.
-  return e.ticket == j.ticket ? &e : nullptr;
+  colliders_.push_back(Entry{&collider, {}, {}, collider.isTrigger(), false});
+  // Gaps left by colliders that came and went without a step in between are closed once they
+  // pile up, so a world that is not stepped does not keep them.
+  if (joining_.gapsPiledUp()) joining_.compact();
+  joining_.add(collider);
 }
 
 void PhysicsWorld::joinTracker() {
-  // The next step still reports a contact that exists from the start, like any other.
-  for (const Joining& j : joining_) {
-    Entry* waiting = waitingEntry(j);
-    if (!waiting) continue;
-    Entry& e = *waiting;
-    e.ticket = 0;
-    e.body = Ref<Rigidbody>(j.collider->attachedRigidbody());
+  // The next step still reports a contact that exists from the start, like any other. A
+  // collider leaves this list when it is disabled or destroyed, so every member is live.
+  for (Collider* c : joining_.items()) {
+    if (!c) continue;
+    Entry& e = colliders_[static_cast<std::size_t>(c->physicsIndex_)];
+    e.body = Ref<Rigidbody>(c->attachedRigidbody());
     sync(e);
   }
   joining_.clear();
@@ -82,6 +72,7 @@ void PhysicsWorld::removeCollider(Collider& collider) {
   int index = collider.physicsIndex_;
   if (index < 0) return;
   tracker_.remove(colliders_[index].shape);
+  joining_.remove(collider);
   colliders_[index] = colliders_.back();
   colliders_[index].collider->physicsIndex_ = index;
   colliders_.pop_back();

@@ -15,9 +15,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/GappedList.h"
 #include "engine/core/Ref.h"
 #include "engine/core/System.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/ContactTracker.h"
 
 namespace engine {
@@ -52,23 +54,12 @@ class PhysicsWorld final : public System {
     ShapeId shape;
     Ref<Rigidbody> body;
     bool isTrigger;
-    bool warned;          // about an unusable shape, logged once
-    uint64_t ticket = 0;  // its request in joining_ while it waits to join the tracker, else 0
-  };
-  /// A collider enabled since the last step. Colliders join the tracker at the next step, in the
-  /// order they were enabled: a stage's worth of copies is placed after enabling, so joining at
-  /// once would insert each one into the broad phase and then move it there.
-  struct Joining {
-    Collider* collider;
-    ObjectHandle handle;  // checked before `collider` is read: it may be destroyed meanwhile
-    uint64_t ticket;
+    bool warned;  // about an unusable shape, logged once
   };
 
   void integrate(float dt);
   void attachBodies();
   void joinTracker();
-  /// The entry a join request is still for; null when its collider is gone, left or rejoined.
-  Entry* waitingEntry(const Joining& j);
   void sync(Entry& e);
   /// Runs the contact hook for one side (colliders named by packed handles); a collision when
   /// `contact` is given, else a trigger.
@@ -77,8 +68,11 @@ class PhysicsWorld final : public System {
   Vector3 gravity_{0, -9.81f, 0};
   ContactTracker tracker_;
   std::vector<Entry> colliders_;
-  std::vector<Joining> joining_;
-  uint64_t nextTicket_ = 1;
+  // Colliders enabled since the last step. They join the tracker at the next step, in the order
+  // they were enabled: a stage's worth of copies is placed after enabling, so joining at once
+  // would insert each one into the broad phase and then move it there. One that is disabled
+  // again leaves a gap; enabled once more, it joins at its later place.
+  GappedList<Collider, &Collider::joinAt_> joining_;
   std::vector<Rigidbody*> bodies_;
   bool attachmentsStale_ = false;
   std::vector<ContactBeginEvent> starts_;  // copied out of the step before any hook runs

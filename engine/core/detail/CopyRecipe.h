@@ -1,6 +1,7 @@
 // How to copy one tree, worked out once: its objects depth first, each with its components, so a
-// copy walks two flat arrays instead of the tree. A template keeps its recipe until its own tree
-// changes shape (see Hierarchy); anything else gets a fresh one per copy. Not part of the engine's interface.
+// copy walks two flat arrays instead of the tree. A template keeps its recipe while every object it
+// lists keeps its count of changes (see Hierarchy); anything else gets a fresh one per copy. Not part of the
+// engine's interface.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@ struct CopyRecipe {
     std::uint32_t parent;      // index of its parent's node; kNoParent for the first
     std::uint32_t components;  // how many of `parts`, after the previous node's, are its own
     std::uint32_t children;
+    std::uint64_t shape;  // the source's count of changes when this was worked out
     bool operator==(const Node&) const = default;
   };
   /// A component after its object's Transform, with what copying it needs.
@@ -33,8 +35,7 @@ struct CopyRecipe {
   };
   std::vector<Node> nodes;
   std::vector<Part> parts;
-  bool remaps = false;      // some part's type holds references the copy must point at itself
-  std::uint64_t shape = 0;  // its tree's count of changes of shape when this was worked out
+  bool remaps = false;  // some part's type holds references the copy must point at itself
 
   void clear() {
     nodes.clear();

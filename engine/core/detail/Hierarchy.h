@@ -1,9 +1,9 @@
 // The scene graph's one owner: the only code that changes an object's components, a Transform's
 // parent and children, and a scene's roots. Its operations keep what is derived from the graph
-// right by themselves: each object counts the changes of shape in its own tree (`shape_`), so a
-// copy recipe kept on a template knows it is stale without anyone saying so. The operations change
-// structure only; lifecycle hooks, activation and placement are the callers'. Not part of the
-// engine's interface.
+// right by themselves: each object counts the changes made to its own lists (its components and
+// its children, `shape_`), so a copy recipe kept on a template knows it is stale, by the counts of
+// the objects it lists, without anyone saying so. The operations change structure only;
+// lifecycle hooks, activation and placement are the callers'. Not part of the engine's interface.
 #pragma once
 
 #include <algorithm>
@@ -17,8 +17,8 @@
 namespace engine::detail {
 
 struct Hierarchy {
-  /// How many changes of shape `o`'s tree has seen: a recipe worked out at one count is good
-  /// while the count stays.
+  /// How many times `o`'s components or children have changed. A tree whose objects all keep
+  /// their counts has kept its shape; an object leaving a tree changes its parent's count.
   static std::uint64_t shapeOf(const SceneObject& o) { return o.shape_; }
 
   // Components ----------------------------------------------------------------------------------
@@ -64,10 +64,7 @@ struct Hierarchy {
   static std::vector<SceneObject*> takeRoots(Scene& scene);
 
  private:
-  /// Counts a change of shape at `at`: its tree changed, and so did the tree of every object above.
-  static void changed(SceneObject& at) {
-    for (Transform* t = at.transform_; t; t = t->parent_) ++t->owner_->shape_;
-  }
+  static void changed(SceneObject& o) { ++o.shape_; }
 };
 
 }  // namespace engine::detail

@@ -10,12 +10,11 @@ namespace engine {
 
 template <class O>
 inline O& World::own(std::unique_ptr<O> o) {
-  if (owned_.size == owned_.capacity) [[unlikely]]
-    growOwned();
   O& ref = *o;
+  owned_.push_back(&ref);  // may throw: `o` still owns it then
   ref.world_ = this;
-  ref.ownedAt_ = owned_.size;
-  owned_.items[owned_.size++] = o.release();
+  ref.ownedAt_ = owned_.size() - 1;
+  o.release();
   return ref;
 }
 
