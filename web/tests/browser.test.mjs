@@ -81,7 +81,7 @@ test('without WebGL2 the page says so and loads nothing more', { timeout: LONG }
     await waitFor(page, () => window.pelmoraTest && pelmoraTest.failure !== null);
     assert.match(await page.textContent('#message'), /needs WebGL2/);
     assert.ok(await page.isVisible('#message'));
-    assert.ok(!requested.some((p) => /pelmora\.(js|wasm|data)$/.test(p)), requested.join(', '));
+    assert.ok(!requested.some((p) => /pelmora\.([0-9a-f]+\.)?(js|wasm|data)$/.test(p)), requested.join(', '));
   } finally {
     await noGl.close();
   }
