@@ -30,7 +30,9 @@ TEST(DrawingBuffer, DeviceResolutionCappedByRatioAndPixelCountOrAsChosen) {
     const DrawingBufferSize s = drawingBufferSize(c.cssW, c.cssH, c.device, c.chosen);
     EXPECT_EQ(s.width, c.w) << c.cssW << "x" << c.cssH << " at " << c.device << " chosen " << c.chosen;
     EXPECT_EQ(s.height, c.h) << c.cssW << "x" << c.cssH << " at " << c.device << " chosen " << c.chosen;
-    if (c.chosen == 0) EXPECT_LE(double(s.width) * s.height, kMaxDrawingBufferPixels);
+    if (c.chosen == 0) {
+      EXPECT_LE(double(s.width) * s.height, kMaxDrawingBufferPixels);
+    }
   }
 }
 
