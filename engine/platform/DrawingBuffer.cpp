@@ -12,7 +12,8 @@ int pixels(double v) { return std::max(1, static_cast<int>(std::min(v, 65536.0))
 
 }  // namespace
 
-DrawingBufferSize drawingBufferSize(double cssWidth, double cssHeight, double deviceRatio, double chosenRatio) {
+DrawingBufferSize drawingBufferSize(double cssWidth, double cssHeight, double deviceRatio,
+                                    double chosenRatio) {
   const double w = positiveOr1(cssWidth), h = positiveOr1(cssHeight);
   if (std::isfinite(chosenRatio) && chosenRatio > 0) {
     const double ratio = std::clamp(chosenRatio, kMinChosenRatio, kMaxChosenRatio);

@@ -22,6 +22,7 @@ inline constexpr double kMinChosenRatio = 0.25, kMaxChosenRatio = 4.0;
 /// kMaxDrawingBufferPixels, the aspect kept. A chosenRatio above 0 is used instead of both caps
 /// (clamped to kMinChosenRatio..kMaxChosenRatio). Sizes and ratios that are not positive numbers
 /// count as 1; the result is at least 1 x 1.
-DrawingBufferSize drawingBufferSize(double cssWidth, double cssHeight, double deviceRatio, double chosenRatio = 0);
+DrawingBufferSize drawingBufferSize(double cssWidth, double cssHeight, double deviceRatio,
+                                    double chosenRatio = 0);
 
 }  // namespace engine

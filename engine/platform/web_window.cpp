@@ -187,8 +187,8 @@ void WebWindow::refreshSize() {
   cssHeight_ = cssH > 0 ? cssH : 1;
   int w = fixedWidth_, h = fixedHeight_;
   if (w == 0 || h == 0) {
-    const DrawingBufferSize size =
-        drawingBufferSize(cssWidth_, cssHeight_, emscripten_get_device_pixel_ratio(), page_chosen_pixel_ratio());
+    const DrawingBufferSize size = drawingBufferSize(
+        cssWidth_, cssHeight_, emscripten_get_device_pixel_ratio(), page_chosen_pixel_ratio());
     w = size.width;
     h = size.height;
   }

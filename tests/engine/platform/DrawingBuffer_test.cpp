@@ -16,14 +16,13 @@ TEST(DrawingBuffer, DeviceResolutionCappedByRatioAndPixelCountOrAsChosen) {
     double cssW, cssH, device, chosen;
     int w, h;
   } const cases[] = {
-      {405, 720, 1, 0, 405, 720},         // below both caps: the device's own
-      {390, 844, 3, 0, 780, 1688},        // a DPR-3 phone: 2 per CSS pixel
-      {390, 844, 1.5, 0, 585, 1266},      // fractional ratios round to whole pixels
-      {1280, 960, 2, 0, 1825, 1369},      // 4.9 million at 2x: scaled to 2.5 million, aspect kept
-      {3840, 2160, 1, 0, 2108, 1185},     // a 4K screen at DPR 1 is over the pixel cap too
-      {390, 844, 3, 3, 1170, 2532},       // a chosen ratio overrides both caps
-      {1280, 960, 2, 2, 2560, 1920},
-      {390, 844, 3, 100, 1560, 3376},     // ... within 0.25 to 4
+      {405, 720, 1, 0, 405, 720},      // below both caps: the device's own
+      {390, 844, 3, 0, 780, 1688},     // a DPR-3 phone: 2 per CSS pixel
+      {390, 844, 1.5, 0, 585, 1266},   // fractional ratios round to whole pixels
+      {1280, 960, 2, 0, 1825, 1369},   // 4.9 million at 2x: scaled to 2.5 million, aspect kept
+      {3840, 2160, 1, 0, 2108, 1185},  // a 4K screen at DPR 1 is over the pixel cap too
+      {390, 844, 3, 3, 1170, 2532},    // a chosen ratio overrides both caps
+      {1280, 960, 2, 2, 2560, 1920},  {390, 844, 3, 100, 1560, 3376},  // ... within 0.25 to 4
       {400, 800, 1, 0.01, 100, 200},
   };
   for (const Case& c : cases) {
