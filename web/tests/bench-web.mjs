@@ -141,7 +141,8 @@ try {
   {
     const ratios = [], pages = [], desktops = [];
     const out = path.join(os.tmpdir(), `pelmora-bench-${process.pid}.png`);
-    for (let i = 0; i < ROUNDS; ++i) {
+    // Round 0 warms both sides (a browser's first context, the desktop's file cache) and is not counted.
+    for (let i = 0; i <= ROUNDS; ++i) {
       const { context, page } = await openPage(browser, { viewport: { width: 540, height: 960 } });
       await start(page, url + '?data=scratch');
       const pageMs = await page.evaluate(() => pelmoraTest.firstFrameAt);
@@ -149,6 +150,7 @@ try {
       const run = runNative(['render', '--scene', 'Scenes/Game', '--out', out, '--size', '540x960', '--print-frame-time']);
       const drawn = +/frame drawn at ([\d.]+) ms/.exec(run.out)[1];
       const desktopMs = drawn - run.begin;
+      if (i === 0) continue;
       pages.push(pageMs);
       desktops.push(desktopMs);
       ratios.push(pageMs / desktopMs);
