@@ -4,6 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { LONG, repo, serve, launch, openPage, start, waitFor } from './harness.mjs';
@@ -142,6 +143,28 @@ test('the drawing buffer is capped at 2 device pixels per CSS pixel and about 2.
       assert.equal(await page.textContent('#message'), `?dpr= wants a number from 0.25 to 4, got '${bad}'`);
     } finally {
       await context.close();
+    }
+  }
+});
+
+test('a part that cannot be fetched is one clear message naming it', { timeout: LONG }, async () => {
+  for (const kind of ['data', 'wasm', 'js']) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pelmora-site-'));
+    fs.cpSync(site, dir, { recursive: true });
+    const missing = part(kind);
+    for (const f of [missing, missing + '.gz', missing + '.br']) fs.rmSync(path.join(dir, f));
+    const broken = await serve(dir);
+    const { context, page } = await openPage(browser);
+    try {
+      await page.goto(broken.url + '?data=scratch');
+      await waitFor(page, () => window.pelmoraTest && pelmoraTest.failure !== null);
+      assert.equal(await page.textContent('#message'), `Pelmora could not load: Error: ${missing}: HTTP 404`);
+      const errors = page.problems().filter((p) => !p.startsWith('Failed to load resource'));
+      assert.deepEqual(errors, [`Pelmora could not load: Error: ${missing}: HTTP 404`]);
+    } finally {
+      await context.close();
+      await broken.stop();
+      fs.rmSync(dir, { recursive: true, force: true });
     }
   }
 });
