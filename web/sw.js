@@ -20,7 +20,7 @@ self.addEventListener("activate", (event) => {
 
 async function page(request) {
   try {
-    const response = await fetch(request, { cache: "no-cache" });
+    const response = await fetch(request);  // the server has the page revalidated
     if (response.ok) return response;
     const kept = await caches.match("./", { cacheName: CACHE });
     return kept || response;
