@@ -45,7 +45,7 @@ function figure(name, value, unit, limit, note) {
   const ok = limit === null || value <= limit;
   results.push({ name, ok });
   const bound = limit === null ? '' : `(limit ${limit}${unit ? ' ' + unit : ''})`;
-  console.log(`${name.padEnd(46)} ${value.toFixed(2).padStart(9)} ${unit.padEnd(3)} ${bound}${note ? '  ' + note : ''}`);
+  console.log(`${name.padEnd(46)} ${value.toFixed(unit === 'MB' ? 3 : 2).padStart(9)} ${unit.padEnd(3)} ${bound}${note ? '  ' + note : ''}`);
 }
 
 console.log(`uptime: ${execFileSync('uptime').toString().trim()}`);
