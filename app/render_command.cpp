@@ -1,5 +1,6 @@
 // `pelmora render`: loads any scene asset, runs one frame of it headless through the engine's
 // renderer and writes the screen as a PNG, so a scene can be looked at without a display.
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AssetFiles.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
 
 namespace app {
 namespace {
@@ -23,6 +25,7 @@ namespace fs = std::filesystem;
 struct RenderRequest {
   std::string scene, out, assets;
   HostOptions options;
+  bool printFrameTime = false;
 };
 
 // Counts the errors logged while alive, passing every line on to the sink it replaced.
@@ -78,6 +81,16 @@ int renderScene(RenderRequest& request) {
       return kExitFailure;
     }
     int drawCalls = host.window().renderer().drawCallCount();
+    if (request.printFrameTime) {
+      // A pixel read back waits for the frame to be drawn, not only queued; the clock is the
+      // monotonic one other processes (a benchmark's) read too.
+      engine::Texture pixel(1, 1, engine::TextureFormat::RGB24);
+      rs.readPixels(nullptr, {0, 0, 1, 1}, pixel, 0, 0);
+      const auto now = std::chrono::steady_clock::now().time_since_epoch();
+      std::printf("render: frame drawn at %.3f ms on the monotonic clock\n",
+                  std::chrono::duration<double, std::milli>(now).count());
+      std::fflush(stdout);
+    }
     try {
       host.capture(out);
     } catch (const std::exception& e) {
@@ -112,6 +125,8 @@ Action defineRender(CLI::App& cli) {
                 "screen size in pixels (default 540x960)");
   cli.add_option("--assets", request->assets, "asset root to load from (default: the game's assets folder)")
       ->type_name("DIR");
+  cli.add_flag("--print-frame-time", request->printFrameTime,
+               "print when the frame was drawn (monotonic clock, ms), before the PNG is encoded");
   return [request] {
     if (request->scene.empty()) throw UsageError("--scene needs a scene path");
     if (request->out.empty()) throw UsageError("--out needs a file name");

@@ -12,9 +12,15 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "engine/platform/DrawingBuffer.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Vibrator.h"
 #include "engine/render/gles3_renderer.h"
+
+// The pixel ratio the page was asked for (?dpr=N), 0 for the device's own.
+// clang-format off
+EM_JS(double, page_chosen_pixel_ratio, (), { return +(Module.pelmoraPixelRatio || 0); });
+// clang-format on
 
 namespace engine {
 namespace {
@@ -226,9 +232,10 @@ void WebWindow::refreshSize() {
   cssHeight_ = cssH > 0 ? cssH : 1;
   int w = fixedWidth_, h = fixedHeight_;
   if (w == 0 || h == 0) {
-    const double ratio = emscripten_get_device_pixel_ratio();
-    w = std::max(1, static_cast<int>(cssWidth_ * ratio + 0.5));
-    h = std::max(1, static_cast<int>(cssHeight_ * ratio + 0.5));
+    const DrawingBufferSize size = drawingBufferSize(
+        cssWidth_, cssHeight_, emscripten_get_device_pixel_ratio(), page_chosen_pixel_ratio());
+    w = size.width;
+    h = size.height;
   }
   resizeCanvas(w, h);
 

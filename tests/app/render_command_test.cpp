@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +99,27 @@ TEST_F(RenderCommand, SampleSceneShowsItsLitBoxesWhereTheCameraSeesThem) {
                std::min(1.0f, albedo.b * shade), 1};
     EXPECT_TRUE(near(t.getPixel32(static_cast<int>(at.x), static_cast<int>(at.y)), Color32(want)));
   }
+}
+
+TEST_F(RenderCommand, PrintFrameTimeTellsWhenTheFrameWasDrawnBeforeThePngIsWritten) {
+  const auto ms = [] {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
+  fs::path png = scratch / "timed.png";
+  const double before = ms();
+  Result r =
+      run({"--scene", "Scenes/RenderDemo", "--out", png.string(), "--size", "90x160", "--print-frame-time"});
+  const double after = ms();
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string line = "render: frame drawn at ";
+  const std::size_t at = r.out.find(line);
+  ASSERT_NE(at, std::string::npos) << r.out;
+  const double drawn = std::stod(r.out.substr(at + line.size()));
+  EXPECT_GT(drawn, before);
+  EXPECT_LT(drawn, after);
+  EXPECT_LT(at, r.out.find("render: Scenes/RenderDemo ->")) << r.out;
+  EXPECT_TRUE(fs::exists(png));
 }
 
 TEST_F(RenderCommand, AssetsOptionLoadsFromAnotherRoot) {

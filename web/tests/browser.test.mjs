@@ -81,7 +81,7 @@ test('without WebGL2 the page says so and loads nothing more', { timeout: LONG }
     await waitFor(page, () => window.pelmoraTest && pelmoraTest.failure !== null);
     assert.match(await page.textContent('#message'), /needs WebGL2/);
     assert.ok(await page.isVisible('#message'));
-    assert.ok(!requested.some((p) => /pelmora\.(js|wasm|data)$/.test(p)), requested.join(', '));
+    assert.ok(!requested.some((p) => /pelmora\.([0-9a-f]+\.)?(js|wasm|data)$/.test(p)), requested.join(', '));
   } finally {
     await noGl.close();
   }
@@ -186,7 +186,7 @@ test('?autoplay=3 wins three levels with the desktop bot\'s lines, and a reload 
 test('?data=scratch&level=2 plays level 2 and leaves the player\'s own progress as it was', { timeout: LONG }, async () => {
   const { context, page } = await openPage(browser);
   try {
-    await page.goto(server.url + 'pelmora.js');  // same origin, no game: seed the record
+    await page.goto(server.url + 'manifest.webmanifest');  // same origin, no game: seed the record
     const record = JSON.stringify({ string: '{"level":7,"cash":40,"sfx":true,"vibration":false}' });
     await page.evaluate(([k, v]) => localStorage.setItem(k, v), [RECORD, record]);
     await start(page, server.url + '?autoplay=1&speed=16&data=scratch&level=2');
@@ -201,7 +201,7 @@ test('?data=scratch&level=2 plays level 2 and leaves the player\'s own progress 
 test('a corrupt stored record: one warning, the game starts at level 0, the text is kept aside, the next win writes a good record', { timeout: LONG }, async () => {
   const { context, page } = await openPage(browser);
   try {
-    await page.goto(server.url + 'pelmora.js');
+    await page.goto(server.url + 'manifest.webmanifest');
     const corrupt = '{"string":"{\\"level\\":5,\\"cash';  // cut off mid-write
     await page.evaluate(([k, v]) => {
       localStorage.setItem(k, v);
@@ -230,7 +230,7 @@ test('a corrupt stored record: one warning, the game starts at level 0, the text
 test('a full storage quota is one clear error line per failed save, and the game plays on', { timeout: LONG }, async () => {
   const { context, page } = await openPage(browser);
   try {
-    await page.goto(server.url + 'pelmora.js');
+    await page.goto(server.url + 'manifest.webmanifest');
     await page.evaluate(() => {
       // Fill the origin's quota with filler items, the last ones as small as a record.
       let chunk = 'x'.repeat(1 << 20);

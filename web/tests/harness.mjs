@@ -13,9 +13,9 @@ const { chromium } = require('playwright-core');
 /** Generous: software rendering on a loaded CI machine. */
 export const LONG = 180_000;
 
-/** Starts scripts/serve-web on a free loopback port; resolves to { url, stop }. */
-export async function serve() {
-  const child = spawn(path.join(repo, 'scripts/serve-web'), ['--port', '0'], {
+/** Starts scripts/serve-web on a free loopback port (for `dir`, default build/web); resolves to { url, stop }. */
+export async function serve(dir) {
+  const child = spawn(path.join(repo, 'scripts/serve-web'), ['--port', '0', ...(dir ? ['--dir', dir] : [])], {
     env: { ...process.env, PELMORA_SERVE_QUIET: '1' },
     stdio: ['ignore', 'pipe', 'inherit'],
   });
@@ -28,7 +28,12 @@ export async function serve() {
     });
     child.on('exit', (code) => reject(new Error(`serve-web exited with ${code} before serving`)));
   });
-  return { url, stop: () => child.kill() };
+  const stop = () => new Promise((resolve) => {
+    if (child.exitCode !== null || child.signalCode !== null) return resolve();
+    child.once('exit', () => resolve());
+    child.kill();
+  });
+  return { url, stop };
 }
 
 /** The chromium on PATH (Debian's); nothing downloads a browser. */
@@ -48,6 +53,17 @@ export async function launch(extraArgs = []) {
     // An autoplay policy of the caller's replaces the driver's own, which lets sound start unasked.
     ignoreDefaultArgs: extraArgs.some((a) => a.startsWith('--autoplay-policy='))
       ? ['--autoplay-policy=no-user-gesture-required'] : [],
+  });
+}
+
+/** A browser with a profile on disk in `dir` (not incognito, as installing needs); resolves to its one context. */
+export async function launchPersistent(dir, options = {}) {
+  return chromium.launchPersistentContext(dir, {
+    executablePath: chromiumPath(),
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
+    viewport: { width: 405, height: 720 },
+    hasTouch: true,
+    ...options,
   });
 }
 
@@ -97,6 +113,16 @@ export async function touch(page, type, points) {
 
 export async function waitFor(page, fn, arg) {
   return page.waitForFunction(fn, arg, { timeout: LONG, polling: 50 });
+}
+
+/** Like waitFor, for a predicate that must await (waitForFunction takes a pending promise for true). */
+export async function waitForAsync(page, fn, arg) {
+  const until = Date.now() + LONG;
+  for (;;) {
+    if (await page.evaluate(fn, arg)) return;
+    if (Date.now() > until) throw new Error(`waitForAsync: timed out on ${fn}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
 }
 
 /** The next drawn frame as a PNG (bytes), read back before the browser shows it. */
