@@ -158,9 +158,12 @@ test('a part that cannot be fetched is one clear message naming it', { timeout: 
     try {
       await page.goto(broken.url + '?data=scratch');
       await waitFor(page, () => window.pelmoraTest && pelmoraTest.failure !== null);
-      assert.equal(await page.textContent('#message'), `Pelmora could not load: Error: ${missing}: HTTP 404`);
+      const text = `Pelmora's game files (${missing}) could not be downloaded (HTTP 404 Not Found). ` +
+        'Check the connection and reload the page.';
+      assert.equal(await page.textContent('#message p'), text);
+      assert.ok(await page.isVisible('#message button'), 'a reload button');
       const errors = page.problems().filter((p) => !p.startsWith('Failed to load resource'));
-      assert.deepEqual(errors, [`Pelmora could not load: Error: ${missing}: HTTP 404`]);
+      assert.deepEqual(errors, [text]);
     } finally {
       await context.close();
       await broken.stop();

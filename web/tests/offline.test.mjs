@@ -126,7 +126,9 @@ test('a rebuilt game is what the next start runs, all of it, and the old version
     const after = await keptFiles(page);
     assert.notDeepEqual(Object.keys(after), Object.keys(before));
     const kept = Object.values(after)[0];
-    assert.ok(kept.includes(files.js.url) && !kept.includes(Object.values(before)[0].find((f) => f.endsWith('.js'))));
+    // The page's own scripts (page.js) keep their names; the game's script is hashed.
+    const oldGame = Object.values(before)[0].find((f) => /^pelmora\..*\.js$/.test(path.basename(f)));
+    assert.ok(kept.includes(files.js.url) && !kept.includes(oldGame));
     assert.deepEqual(page.problems(), []);
   } finally {
     await context.close();

@@ -101,7 +101,7 @@ test('with SOUND off the first tap starts the sound, and no effect plays', { tim
   const { context, page } = await openPage(browser);
   try {
     await context.addInitScript(STRICT_AUDIO);
-    await page.goto(server.url + 'pelmora.js');
+    await page.goto(server.url + 'manifest.webmanifest');
     await page.evaluate(([k, v]) => localStorage.setItem(k, v),
       [RECORD, JSON.stringify({ string: '{"level":0,"cash":0,"sfx":false,"vibration":true}' })]);
     await start(page, server.url);

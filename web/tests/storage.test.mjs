@@ -35,7 +35,7 @@ for (const n of neighbours) {
   test(`the saved level survives ${n.what}, and the next win stores 51`, { timeout: LONG }, async () => {
     const { context, page } = await openPage(browser);
     try {
-      await page.goto(server.url + 'pelmora.js');  // same origin, no game: seed the storage
+      await page.goto(server.url + 'manifest.webmanifest');  // same origin, no game: seed the storage
       await page.evaluate(([items]) => items.forEach(([k, v]) => localStorage.setItem(k, v)),
         [[[RECORD, record(50)], [n.name, n.text]]]);
       await start(page, server.url + '?autoplay=1&speed=16');
@@ -65,7 +65,7 @@ for (const n of neighbours) {
 test('a second tab does not save over the progress another tab saved after it started', { timeout: LONG }, async () => {
   const { context, page: b } = await openPage(browser);
   try {
-    await b.goto(server.url + 'pelmora.js');
+    await b.goto(server.url + 'manifest.webmanifest');
     await b.evaluate(([k, v]) => localStorage.setItem(k, v), [RECORD, record(50)]);
     await start(b, server.url);
     assert.equal(await b.evaluate(() => pelmoraTest.level()), 50);
