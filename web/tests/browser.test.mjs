@@ -132,11 +132,12 @@ test('a touch on the start area starts the run; holding dives the swimmer, letti
 });
 
 test('keys change the level and the mouse starts the run; the canvas follows size and pixel density', { timeout: LONG }, async () => {
-  const { context, page } = await openPage(browser, { viewport: { width: 300, height: 500 }, deviceScaleFactor: 2 });
+  // A tablet: a phone held sideways gets the upright screen instead (phone.test.mjs).
+  const { context, page } = await openPage(browser, { viewport: { width: 540, height: 900 }, deviceScaleFactor: 2 });
   try {
     await start(page, server.url + '?data=scratch');
     const size = () => page.evaluate(() => [canvas.width, canvas.height, pelmoraTest.frames()]);
-    assert.deepEqual((await size()).slice(0, 2), [600, 1000]);
+    assert.deepEqual((await size()).slice(0, 2), [1080, 1800]);
 
     await page.keyboard.press('PageUp');
     await waitFor(page, () => pelmoraTest.level() === 1);
@@ -144,12 +145,12 @@ test('keys change the level and the mouse starts the run; the canvas follows siz
     await waitFor(page, () => pelmoraTest.level() === 0);
 
     // A rotation to landscape: the drawing buffer and the next frame take the new size.
-    await page.setViewportSize({ width: 500, height: 300 });
-    await waitFor(page, () => canvas.width === 1000 && canvas.height === 600);
+    await page.setViewportSize({ width: 900, height: 540 });
+    await waitFor(page, () => canvas.width === 1800 && canvas.height === 1080);
     const [frame] = await decodePngs(page, [await captureFrame(page)]);
-    assert.deepEqual([frame.width, frame.height], [1000, 600]);
+    assert.deepEqual([frame.width, frame.height], [1800, 1080]);
 
-    await page.mouse.click(250, 200);
+    await page.mouse.click(450, 360);
     await waitFor(page, (p) => pelmoraTest.panel() === p, PANEL.PlayGame);
     assert.deepEqual(page.problems(), []);
   } finally {
