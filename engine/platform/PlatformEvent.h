@@ -21,7 +21,7 @@ enum class PlatformEventType {
   TouchCancel,  // touchId
   Resized,      // width, height (screen pixels)
   Quit,
-  Suspend,      // minimised, unfocused or hidden: the game pauses and waits for the player
+  Suspend,  // minimised, unfocused or hidden: the game pauses and waits for the player
 };
 
 struct PlatformEvent {

@@ -50,7 +50,7 @@ void WindowInput::push(const PlatformEvent& e) {
       if (e.width > 0 && e.height > 0) Screen::setSize(e.width, e.height);
       break;
     case PlatformEventType::Quit:
-    case PlatformEventType::Suspend:
+    case PlatformEventType::Suspend:  // the host acts on these; they hold no input
       break;
   }
 }
