@@ -1,6 +1,6 @@
 # Front door. `make play` and `make test` are the two set-up commands; both install what is
 # missing first.
-.PHONY: deps play build test sanitize tsan bench fuzz install package docs format check clean web serve test-web bench-web
+.PHONY: deps play build test sanitize tsan bench fuzz install package docs format check clean web serve test-web test-web-engines bench-web
 
 CTEST_ARGS ?= --output-on-failure -j $(shell nproc)
 PREFIX ?= /usr/local
@@ -76,6 +76,11 @@ serve: web
 
 test-web: web
 	@scripts/test-web
+
+# The same page in WebKitGTK and Firefox ESR (Debian's), under Xvfb.
+test-web-engines: web
+	@scripts/install-deps --web-engines
+	@scripts/test-web-engines
 
 bench-web: web
 	@scripts/bench-web

@@ -325,6 +325,13 @@ EMSCRIPTEN_KEEPALIVE double pelmora_frames() {
   return p.host ? static_cast<double>(p.host->frameCount()) : 0.0;
 }
 EMSCRIPTEN_KEEPALIVE void pelmora_request_capture() { page().captureRequested = true; }
+/// Runs the asset bundle's start-up check again; its time in milliseconds (negative: it failed).
+EMSCRIPTEN_KEEPALIVE double pelmora_bundle_check_ms() {
+  const double start = emscripten_get_now();
+  const bool ok = web::checkBundle(web::bundleFiles()).empty();
+  const double ms = emscripten_get_now() - start;
+  return ok ? ms : -ms;
+}
 /// Game time in seconds, and the Suspend events the window sent.
 EMSCRIPTEN_KEEPALIVE double pelmora_game_time() {
   Page& p = page();

@@ -132,12 +132,12 @@ test('a touch on the start area starts the run; holding dives the swimmer, letti
 });
 
 test('keys change the level and the mouse starts the run; the canvas follows size and pixel density', { timeout: LONG }, async () => {
-  // Tablet-sized, so that held sideways it plays on (a phone shows its upright screen instead).
-  const { context, page } = await openPage(browser, { viewport: { width: 600, height: 1000 }, deviceScaleFactor: 2 });
+  // A tablet: a phone held sideways gets the upright screen instead (phone.test.mjs).
+  const { context, page } = await openPage(browser, { viewport: { width: 540, height: 900 }, deviceScaleFactor: 2 });
   try {
     await start(page, server.url + '?data=scratch');
     const size = () => page.evaluate(() => [canvas.width, canvas.height, pelmoraTest.frames()]);
-    assert.deepEqual((await size()).slice(0, 2), [1200, 2000]);
+    assert.deepEqual((await size()).slice(0, 2), [1080, 1800]);
 
     await page.keyboard.press('PageUp');
     await waitFor(page, () => pelmoraTest.level() === 1);
@@ -145,12 +145,12 @@ test('keys change the level and the mouse starts the run; the canvas follows siz
     await waitFor(page, () => pelmoraTest.level() === 0);
 
     // A rotation to landscape: the drawing buffer and the next frame take the new size.
-    await page.setViewportSize({ width: 1000, height: 600 });
-    await waitFor(page, () => canvas.width === 2000 && canvas.height === 1200);
+    await page.setViewportSize({ width: 900, height: 540 });
+    await waitFor(page, () => canvas.width === 1800 && canvas.height === 1080);
     const [frame] = await decodePngs(page, [await captureFrame(page)]);
-    assert.deepEqual([frame.width, frame.height], [2000, 1200]);
+    assert.deepEqual([frame.width, frame.height], [1800, 1080]);
 
-    await page.mouse.click(500, 400);
+    await page.mouse.click(450, 360);
     await waitFor(page, (p) => pelmoraTest.panel() === p, PANEL.PlayGame);
     assert.deepEqual(page.problems(), []);
   } finally {
