@@ -7,7 +7,7 @@
 #include <fstream>
 #include <random>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AssetFiles.h"
 

@@ -6,8 +6,8 @@
 
 #include "app/GameProbe.h"
 #include "app/Host.h"
-#include "engine/core/Errors.h"
-#include "engine/core/Log.h"
+#include "engine/base/Errors.h"
+#include "engine/base/Log.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"

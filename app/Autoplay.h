@@ -15,7 +15,7 @@
 
 #include "app/Command.h"
 #include "app/LevelSolver.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/input/InputSource.h"
 #include "engine/math/Vector2.h"
 #include "game/GameStep.h"

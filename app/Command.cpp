@@ -7,7 +7,7 @@
 #include <iostream>
 #include <map>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "pelmora/Version.h"
 
 namespace app {

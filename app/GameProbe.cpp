@@ -1,9 +1,9 @@
 #include "app/GameProbe.h"
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
+#include "engine/core/Layers.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/platform/Layers.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "engine/core/World.h"
-#include "engine/platform/Window.h"
-#include "engine/platform/WindowInput.h"
+#include "engine/window/Window.h"
+#include "engine/window/WindowInput.h"
 
 namespace app {
 

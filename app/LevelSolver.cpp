@@ -5,7 +5,7 @@
 #include <cstring>
 #include <optional>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "engine/physics/Overlap.h"
 
 namespace app {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/LevelLab.h"
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 
 namespace app {
 

@@ -10,7 +10,7 @@
 #include "app/Options.h"
 #include "app/Progress.h"
 #include "app/StageAtlas.h"
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/render/Texture.h"
 

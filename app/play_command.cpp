@@ -11,7 +11,7 @@
 #include "app/Host.h"
 #include "app/Options.h"
 #include "app/Progress.h"
-#include "engine/platform/Window.h"
+#include "engine/window/Window.h"
 
 namespace app {
 namespace {

@@ -8,7 +8,6 @@
 #include "app/Command.h"
 #include "app/Options.h"
 #include "engine/core/World.h"
-#include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -16,6 +15,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
+#include "engine/window/Window.h"
 
 namespace app {
 namespace {

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/World.h"
-#include "engine/platform/sdl2_window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -12,6 +11,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/gles3_renderer.h"
+#include "engine/window/sdl2_window.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "engine/core/World.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/render/RenderSystem.h"

@@ -4,7 +4,7 @@
 // typically a pointer or engine::Ref to the owning object.
 #pragma once
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 
 template <class T, class U>
 class FSMState {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "foundation/FSMState.h"
 
 template <class T, class U>

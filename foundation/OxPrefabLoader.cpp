@@ -1,8 +1,8 @@
 // Template instantiation with a clean local placement under a parent.
 #include "foundation/OxPrefabLoader.h"
 
-#include "engine/core/Errors.h"
-#include "engine/core/Log.h"
+#include "engine/base/Errors.h"
+#include "engine/base/Log.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/Errors.h"
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
-#include "engine/core/Errors.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "FuzzSupport.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorController.h"
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 
 namespace {
 constexpr const char* kClip =

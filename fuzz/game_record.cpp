@@ -10,8 +10,8 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "engine/core/Errors.h"
-#include "engine/core/Log.h"
+#include "engine/base/Errors.h"
+#include "engine/base/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/JsonSerializer.h"
 #include "engine/platform/SettingsStore.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "tables/CSVLineData.h"
 #include "tables/CSVLineReader.h"
 #include "tables/CsvParser.h"

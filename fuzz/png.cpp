@@ -6,7 +6,7 @@
 #include <span>
 
 #include "FuzzSupport.h"
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "engine/render/Texture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

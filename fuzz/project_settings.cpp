@@ -7,9 +7,9 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
+#include "engine/core/Layers.h"
 #include "engine/platform/AssetFiles.h"
-#include "engine/platform/Layers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::write("settings/ProjectSettings.json", std::string(reinterpret_cast<const char*>(data), size));

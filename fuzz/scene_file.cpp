@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/base/Errors.h"
+#include "engine/base/Log.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Errors.h"
-#include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Errors.h"
-#include "engine/core/Log.h"
+#include "engine/base/Errors.h"
+#include "engine/base/Log.h"
 #include "engine/platform/JsonSerializer.h"
 #include "engine/platform/SettingsStore.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "engine/base/Errors.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Errors.h"
 #include "engine/core/World.h"
 #include "engine/platform/AssetFiles.h"
 #include "engine/render/Texture.h"

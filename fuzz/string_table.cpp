@@ -7,7 +7,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "engine/core/World.h"
 #include "engine/platform/AssetFiles.h"
 #include "tables/StringTable.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "foundation/SceneHelper.h"

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
+#include "engine/core/Layers.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
-#include "engine/platform/Layers.h"
 #include "foundation/SceneHelper.h"
 #include "game/GameAudio.h"
 #include "game/GameManager.h"

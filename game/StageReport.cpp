@@ -5,11 +5,11 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/base/Errors.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Errors.h"
+#include "engine/core/Layers.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/World.h"
-#include "engine/platform/Layers.h"
 #include "game/GameManager.h"
 
 using engine::SceneObject;

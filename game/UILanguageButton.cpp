@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/Reflection.h"
 #include "game/GameAudio.h"
 #include "game/UIStringText.h"

@@ -3,7 +3,7 @@
 
 #include <exception>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "game/GameAudio.h"

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <exception>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"

@@ -1,7 +1,7 @@
 // IntVector2's checked operations: division and comparison with a value of unknown type.
 #include "geometry/IntVector2.h"
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 
 IntVector2 operator/(IntVector2 a, int32_t d) {
   if (d == 0) throw engine::ArgumentError("IntVector2: division by zero");

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "geometry/PolygonMath.h"
 
 namespace Ox {

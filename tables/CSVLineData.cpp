@@ -1,7 +1,7 @@
 // Cursor over one CSV row, with spreadsheet-style positions.
 #include "tables/CSVLineData.h"
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 
 CSVLineData::CSVLineData(const std::vector<std::string>& row, std::int32_t line)
     : line(line), shared_(&row) {}

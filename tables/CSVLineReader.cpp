@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "tables/NumberParse.h"
 #include "tables/Utf8.h"
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "tables/Utf8.h"
 
 namespace Table {

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "tables/Utf8.h"
 
 #if defined(__SSE2__)

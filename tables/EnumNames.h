@@ -7,7 +7,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "tables/NumberParse.h"
 #include "tables/Utf8.h"
 

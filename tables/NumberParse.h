@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "tables/NumberCulture.h"
 
 namespace Table {

@@ -2,8 +2,8 @@
 // lookups.
 #include "tables/StringTable.h"
 
+#include "engine/base/Errors.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Errors.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AssetFiles.h"

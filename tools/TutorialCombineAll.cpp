@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/render/CombineMeshes.h"

@@ -1,7 +1,7 @@
 // Stepping a character through its animation states, and the scene-file registration.
 #include "tools/setAnimationInCharacterSystem.h"
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "engine/core/Reflection.h"
 
 using namespace engine;

@@ -1,7 +1,7 @@
 // The 9:16 viewport rule, the black-bar clear and the component's registration.
 #include "ui/CameraResolution.h"
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"

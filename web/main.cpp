@@ -25,7 +25,7 @@
 #include "app/GameProbe.h"
 #include "app/Host.h"
 #include "app/Options.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/web_storage.h"

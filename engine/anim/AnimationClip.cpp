@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/AnimJson.h"
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 
 namespace engine {
 

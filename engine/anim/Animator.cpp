@@ -6,9 +6,9 @@
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/AnimatorControllerAsset.h"
+#include "engine/base/Errors.h"
+#include "engine/base/Log.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Errors.h"
-#include "engine/core/Log.h"
 #include "engine/core/ReflectionJson.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"

@@ -1,7 +1,7 @@
 #include "engine/anim/AnimatorControllerAsset.h"
 
+#include "engine/base/Errors.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Errors.h"
 
 namespace engine {
 

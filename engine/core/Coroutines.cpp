@@ -1,7 +1,7 @@
 // Started timed sequences: their scheduling, waits and nesting.
 #include <algorithm>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/World.h"
 #include "engine/core/detail/WorldInternals.h"
 

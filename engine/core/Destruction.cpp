@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <typeinfo>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "engine/core/World.h"
 #include "engine/core/detail/Hierarchy.h"
 #include "engine/core/detail/WorldInternals.h"

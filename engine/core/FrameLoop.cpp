@@ -3,8 +3,8 @@
 // coroutines, then deferred destruction; and the lists the per-frame hooks are called from.
 #include <algorithm>
 
-#include "engine/core/Errors.h"
-#include "engine/core/Log.h"
+#include "engine/base/Errors.h"
+#include "engine/base/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/core/detail/WorldInternals.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/core/detail/CopyRecipe.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "engine/core/Object.h"
 
 namespace engine {

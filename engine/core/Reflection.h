@@ -26,8 +26,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/base/Errors.h"
 #include "engine/core/Component.h"
-#include "engine/core/Errors.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/Color.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "engine/core/World.h"
 #include "engine/core/detail/Hierarchy.h"
 #include "engine/core/detail/WorldInternals.h"

@@ -7,13 +7,13 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/JsonExcerpt.h"
+#include "engine/core/Layers.h"
 #include "engine/core/ReflectionJson.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/core/detail/Hierarchy.h"
 #include "engine/core/detail/WorldInternals.h"
 #include "engine/platform/AssetFiles.h"
-#include "engine/platform/Layers.h"
 
 namespace engine::scenefile {
 

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <unordered_set>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "engine/core/World.h"
 #include "engine/core/detail/CopyRecipe.h"
 #include "engine/core/detail/Hierarchy.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/core/detail/Hierarchy.h"

@@ -8,9 +8,9 @@
 #include <atomic>
 #include <span>
 
+#include "engine/base/Errors.h"
+#include "engine/base/Log.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Errors.h"
-#include "engine/core/Log.h"
 #include "engine/core/detail/CopyRecipe.h"
 #include "engine/core/detail/Hierarchy.h"
 #include "engine/core/detail/WorldInternals.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "engine/core/ReflectionJson.h"
 #include "engine/physics/SetterField.h"
 

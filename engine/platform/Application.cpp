@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 #if defined(__APPLE__)
 #include <TargetConditionals.h>

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 
 namespace engine {
 

@@ -10,7 +10,7 @@
 #include <random>
 #include <system_error>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 
 namespace engine {
 

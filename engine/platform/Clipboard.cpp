@@ -5,7 +5,7 @@
 #if !defined(__EMSCRIPTEN__)
 #include <SDL.h>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 

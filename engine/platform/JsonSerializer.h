@@ -29,7 +29,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 
 namespace engine {
 

@@ -16,8 +16,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/core/Errors.h"
-#include "engine/core/Log.h"
+#include "engine/base/Errors.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/JsonSerializer.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Clipboard.h"
 
 namespace {

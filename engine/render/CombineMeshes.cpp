@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 
 namespace engine {
 namespace {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/Errors.h"
-#include "engine/core/Log.h"
+#include "engine/base/Errors.h"
+#include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 
 namespace engine {
 

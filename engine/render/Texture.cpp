@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/Errors.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Errors.h"
 #include "stb_image.h"
 #include "stb_image_write.h"
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
-#include "engine/platform/Layers.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"

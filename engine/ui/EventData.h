@@ -3,7 +3,7 @@
 // to Component) that pointer down / up / click / enter / exit / drag are delivered through.
 #pragma once
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/Vector2.h"

@@ -10,9 +10,9 @@
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
+#include "engine/base/Errors.h"
+#include "engine/base/Log.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Errors.h"
-#include "engine/core/Log.h"
 #include "engine/platform/AssetFiles.h"
 #include "engine/ui/FontCheck.h"
 #include "stb_truetype.h"

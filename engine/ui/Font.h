@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector2.h"
 #include "engine/render/Texture.h"

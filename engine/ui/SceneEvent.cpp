@@ -1,6 +1,6 @@
 #include "engine/ui/SceneEvent.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/ReflectionJson.h"
 
 namespace engine {

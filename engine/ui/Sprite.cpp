@@ -2,8 +2,8 @@
 
 #include <span>
 
+#include "engine/base/Errors.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Errors.h"
 #include "engine/core/SceneFile.h"
 
 namespace engine {

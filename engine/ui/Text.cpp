@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/ReflectionJson.h"
 #include "engine/ui/RectTransform.h"

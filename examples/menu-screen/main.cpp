@@ -9,11 +9,11 @@
 #include <pelmora/engine/input/KeyCode.h>
 #include <pelmora/engine/input/ScriptedInput.h>
 #include <pelmora/engine/platform/Language.h>
-#include <pelmora/engine/platform/Window.h>
 #include <pelmora/engine/render/RenderSystem.h>
 #include <pelmora/engine/render/Texture.h>
 #include <pelmora/engine/ui/Dropdown.h>
 #include <pelmora/engine/ui/Text.h>
+#include <pelmora/engine/window/Window.h>
 #include <pelmora/tables/StringTable.h>
 #include <pelmora/ui/UIWindowManager.h>
 

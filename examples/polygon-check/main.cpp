@@ -2,7 +2,7 @@
 //   polygon-check shapes.csv
 // Each line is name, kind ("rect" or "poly"), values (";"-separated numbers) and, for a rect,
 // a turn in degrees. A bad cell stops the tool with the file and cell at fault.
-#include <pelmora/engine/core/Errors.h>
+#include <pelmora/engine/base/Errors.h>
 #include <pelmora/engine/math/Rect.h>
 #include <pelmora/engine/math/Vector2.h>
 #include <pelmora/geometry/Polygon.h>

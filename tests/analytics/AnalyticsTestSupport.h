@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analytics/AnalyticsService.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AssetFiles.h"
 #include "tests/engine/platform/PlatformTestSupport.h"

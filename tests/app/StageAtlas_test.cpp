@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/LevelLab.h"
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 
 namespace {
 

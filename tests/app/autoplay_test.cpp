@@ -9,8 +9,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/Log.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SettingsStore.h"
 

@@ -9,7 +9,7 @@
 
 #include "app/LevelLab.h"
 #include "app/StageAtlas.h"
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "game/StageReport.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/LevelSolver.h"
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 
 namespace {
 

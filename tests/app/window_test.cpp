@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "engine/platform/sdl2_window.h"
 #include "engine/render/Texture.h"
+#include "engine/window/sdl2_window.h"
 
 namespace {
 

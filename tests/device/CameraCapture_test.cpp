@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "engine/render/Texture.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 

@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "ScreenshotTestSupport.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 
 using namespace screenshot_test;

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "ScreenshotTestSupport.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/Transform.h"
 
 using namespace screenshot_test;

@@ -15,9 +15,9 @@
 #include "engine/core/Assets.h"
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/platform/sdl2_window.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
+#include "engine/window/sdl2_window.h"
 
 namespace screenshot_test {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/RecordingJavaHost.h"
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/Errors.h"
+#include "engine/base/Log.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Errors.h"
-#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "foundation/LifetimeComponents.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 
 using engine::Ref;
 using engine::SceneObject;

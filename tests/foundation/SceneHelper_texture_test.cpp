@@ -2,8 +2,8 @@
 // centre sampling by a 2 x 2 -> 4 x 4 scale), wrap mode of the source, format, and bad arguments.
 #include <gtest/gtest.h>
 
+#include "engine/base/Errors.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Errors.h"
 #include "engine/core/World.h"
 #include "engine/render/Texture.h"
 #include "foundation/SceneHelper.h"

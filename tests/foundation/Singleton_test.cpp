@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/Errors.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Errors.h"
 #include "foundation/SingletonN.h"
 
 using engine::Ref;

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <vector>
 
-#include "engine/core/Errors.h"
-#include "engine/core/Log.h"
+#include "engine/base/Errors.h"
+#include "engine/base/Log.h"
 #include "engine/core/World.h"
 #include "tests/game/GameTestSupport.h"
 

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <new>
 
-#include "engine/platform/sdl2_window.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Font.h"
+#include "engine/window/sdl2_window.h"
 #include "game/UIStringText.h"
 #include "tables/StringTable.h"
 #include "tests/game/GameTestSupport.h"

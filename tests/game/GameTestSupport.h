@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Application.h"

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Layers.h"
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/platform/Layers.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/GameManager.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "foundation/SeededRandom.h"
 #include "game/GameManager.h"
 #include "game/StageReport.h"

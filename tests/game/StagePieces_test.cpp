@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Layers.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
-#include "engine/platform/Layers.h"
 #include "game/StageReport.h"
 #include "tests/game/GameTestSupport.h"
 

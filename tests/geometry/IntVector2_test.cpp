@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/World.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "geometry/OxPolygon.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 
 using Table::FormatArg;
 using Table::formatComposite;

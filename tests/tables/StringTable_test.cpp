@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/base/Errors.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Errors.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AssetFiles.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/anim/AnimatorController.h"
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "engine/core/World.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestWindow.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "engine/math/Color.h"
-#include "engine/platform/sdl2_window.h"
 #include "engine/render/Texture.h"
+#include "engine/window/sdl2_window.h"
 
 namespace ui_test {
 

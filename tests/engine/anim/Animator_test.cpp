@@ -11,9 +11,9 @@
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/AnimatorControllerAsset.h"
+#include "engine/base/Errors.h"
+#include "engine/base/Log.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Errors.h"
-#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/platform/AssetFiles.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/World.h"
 
 namespace engine::test {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TestComponents.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 using namespace engine;
 using enginetest::journal;

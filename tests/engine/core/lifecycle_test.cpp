@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "TestComponents.h"
+#include "engine/base/Log.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Log.h"
 
 using namespace engine;
 using enginetest::journal;

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "TestComponents.h"
+#include "engine/base/Errors.h"
+#include "engine/base/Log.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Errors.h"
-#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 

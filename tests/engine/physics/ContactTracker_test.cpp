@@ -8,7 +8,7 @@
 #include <random>
 #include <set>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 
 namespace engine {
 namespace {

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -19,7 +20,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/platform/AssetFiles.h"
-#include "engine/platform/Layers.h"
 
 namespace engine {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "engine/platform/Language.h"
 
 namespace engine {

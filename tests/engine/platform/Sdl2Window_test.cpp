@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/platform/sdl2_window.h"
+#include "engine/window/sdl2_window.h"
 
 using namespace engine;
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "engine/render/Primitives.h"
 
 namespace engine {

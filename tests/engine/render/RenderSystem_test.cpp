@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "RenderTestSupport.h"
+#include "engine/base/Log.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CombineMeshes.h"

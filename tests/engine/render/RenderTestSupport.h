@@ -9,10 +9,10 @@
 
 #include "engine/core/World.h"
 #include "engine/math/Color.h"
-#include "engine/platform/sdl2_window.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "engine/window/sdl2_window.h"
 
 namespace engine::test {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Primitives.h"

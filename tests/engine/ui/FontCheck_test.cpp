@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"

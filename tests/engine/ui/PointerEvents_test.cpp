@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "UITestSupport.h"
+#include "engine/base/Log.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 
 using namespace engine;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Window.h"
+#include "engine/window/Window.h"
 
 namespace engine {
 

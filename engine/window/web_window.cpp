@@ -1,7 +1,7 @@
 // WebGL2 context on the page's canvas and the browser's input events through emscripten's
 // html5 API. Touches are delivered one engine touch per finger; the first finger down also acts
 // as pointer button 0, as on the desktop, so the UI and "hold to dive" work by touch alone.
-#include "engine/platform/web_window.h"
+#include "engine/window/web_window.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/Errors.h"
-#include "engine/core/Log.h"
+#include "engine/base/Errors.h"
+#include "engine/base/Log.h"
 #include "engine/platform/DrawingBuffer.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Vibrator.h"

@@ -1,7 +1,7 @@
-#include "engine/platform/WindowInput.h"
+#include "engine/window/WindowInput.h"
 
 #include "engine/platform/Screen.h"
-#include "engine/platform/Window.h"
+#include "engine/window/Window.h"
 
 namespace engine {
 

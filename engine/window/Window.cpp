@@ -1,6 +1,6 @@
 // What the window backends share: the renderer they own and how a new screen size and events
 // reach the rest of the engine.
-#include "engine/platform/Window.h"
+#include "engine/window/Window.h"
 
 #include "engine/render/gles3_renderer.h"
 

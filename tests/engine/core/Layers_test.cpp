@@ -1,8 +1,8 @@
-#include "engine/platform/Layers.h"
+#include "engine/core/Layers.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "engine/platform/AssetFiles.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 

@@ -1,5 +1,5 @@
 // Backend events reach the world's input state on the next frame; key repeats are not presses.
-#include "engine/platform/WindowInput.h"
+#include "engine/window/WindowInput.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <span>
 #include <string>
 
-#include "engine/platform/PlatformEvent.h"
 #include "engine/render/Renderer.h"
+#include "engine/window/PlatformEvent.h"
 
 namespace engine {
 
@@ -86,7 +86,7 @@ using Window = Sdl2Window;
 }  // namespace engine
 
 #if defined(__EMSCRIPTEN__)
-#include "engine/platform/web_window.h"
+#include "engine/window/web_window.h"
 #else
-#include "engine/platform/sdl2_window.h"
+#include "engine/window/sdl2_window.h"
 #endif

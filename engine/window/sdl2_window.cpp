@@ -1,6 +1,6 @@
 // SDL2 window, GLES 3.0 context and event translation. Headless mode forces SDL's offscreen
 // video driver (EGL + Mesa llvmpipe here); everything after context creation is shared.
-#include "engine/platform/sdl2_window.h"
+#include "engine/window/sdl2_window.h"
 
 #include <SDL2/SDL.h>
 
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/Errors.h"
-#include "engine/core/Log.h"
+#include "engine/base/Errors.h"
+#include "engine/base/Log.h"
 #include "engine/render/gles3_renderer.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/platform/Window.h"
+#include "engine/window/Window.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/input/InputSource.h"
-#include "engine/platform/PlatformEvent.h"
-#include "engine/platform/Window.h"
+#include "engine/window/PlatformEvent.h"
+#include "engine/window/Window.h"
 
 namespace engine {
 

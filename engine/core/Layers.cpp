@@ -1,12 +1,12 @@
 // Reading and validating the layer tables of the project settings asset.
-#include "engine/platform/Layers.h"
+#include "engine/core/Layers.h"
 
 #include <array>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "engine/core/Errors.h"
+#include "engine/base/Errors.h"
 #include "engine/core/JsonExcerpt.h"
 #include "engine/core/SceneFile.h"
 #include "engine/platform/AssetFiles.h"
