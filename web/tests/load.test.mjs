@@ -158,7 +158,7 @@ test('a part that cannot be fetched is one clear message naming it', { timeout: 
     try {
       await page.goto(broken.url + '?data=scratch');
       await waitFor(page, () => window.pelmoraTest && pelmoraTest.failure !== null);
-      const text = `Pelmora's game files (${missing}) could not be downloaded (HTTP 404 Not Found). ` +
+      const text = `Pelmora's game files (${missing}) could not be downloaded (HTTP 404). ` +
         'Check the connection and reload the page.';
       assert.equal(await page.textContent('#message p'), text);
       assert.ok(await page.isVisible('#message button'), 'a reload button');
