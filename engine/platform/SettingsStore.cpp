@@ -421,6 +421,25 @@ bool SettingsStore::lockFolder() {
   return true;
 }
 
+SettingsStore::ItemReading SettingsStore::readStoredItems(
+    const std::vector<std::pair<std::string, std::string>>& items) {
+  ItemReading reading;
+  for (const auto& [key, text] : items) {
+    std::string problem;
+    try {
+      if (auto value = decodeEntry(Json::parse(text))) {
+        reading.values.insert_or_assign(key, std::move(*value));
+        continue;
+      }
+      problem = "not a single int, float or string value";
+    } catch (const std::exception& e) {
+      problem = e.what();
+    }
+    reading.unreadable.emplace_back(key, std::move(problem));
+  }
+  return reading;
+}
+
 void SettingsStore::persist() {
   dirty_ = true;
   if (!writable_ || lockedOut_) return;
@@ -477,21 +496,12 @@ void SettingsStore::loadFromWebStorage() {
                  "): settings and progress will not be kept after this page closes");
     return;
   }
-  bool movedAny = false;
-  for (const auto& [key, text] : stored.items) {
-    std::string problem;
-    try {
-      if (auto value = decodeEntry(Json::parse(text))) {
-        values_.insert_or_assign(key, std::move(*value));
-        continue;
-      }
-      problem = "not a single int, float or string value";
-    } catch (const std::exception& e) {
-      problem = e.what();
-    }
+  ItemReading reading = readStoredItems(stored.items);
+  for (auto& [key, value] : reading.values) values_.insert_or_assign(key, std::move(value));
+  const bool movedAny = !reading.unreadable.empty();
+  for (const auto& [key, problem] : reading.unreadable) {
     const std::string aside = file_.string() + ".corrupt-" + timestamp() + "/" + key;
     const std::string error = web::moveItem(ns + key, aside);
-    movedAny = true;
     if (error.empty()) {
       log::warning("Setting " + quoted(key) + " in the browser's storage (" + quoted(ns + key) +
                    ") is unreadable (" + problem + "); moved it to " + quoted(aside) +

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -74,9 +75,19 @@ class SettingsStore {
   const std::filesystem::path& file() const { return file_; }
   std::size_t size() const { return values_.size(); }
 
- private:
+  /// One setting's value.
   using Value = std::variant<int, float, std::string>;
+  /// What the browser build makes of the items it finds in its storage (key without the
+  /// namespace, the item's text), in storage order: each text decodes to one setting, or is named
+  /// with why it is unreadable and is then moved aside.
+  /// Platform-neutral, so that every build can check it.
+  struct ItemReading {
+    std::map<std::string, Value, std::less<>> values;
+    std::vector<std::pair<std::string, std::string>> unreadable;  // key, why
+  };
+  static ItemReading readStoredItems(const std::vector<std::pair<std::string, std::string>>& items);
 
+ private:
   void open(std::filesystem::path file);
   void load();
   void set(std::string_view key, Value value);
