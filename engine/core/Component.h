@@ -97,9 +97,11 @@ class Component : public Object {
   virtual void onLateUpdate() { skipHook(kNoLateUpdate); }
   /// Runs once when the component or its object is destroyed, after onDisable.
   virtual void onDestroy() {}
-  /// Runs when `other` starts to overlap a collider of this object where one of the two is a trigger.
+  /// Runs when `other` starts to overlap a collider of this object (or one below its Rigidbody),
+  /// where one of the two is a trigger.
   virtual void onTriggerEnter(Collider& other) { (void)other; }
-  /// Runs when a solid collider of this object starts touching another; `collision` holds the contact.
+  /// Runs when a solid collider of this object (or one below its Rigidbody) starts touching
+  /// another; `collision` holds the contact.
   virtual void onCollisionEnter(const Collision& collision) { (void)collision; }
   /// Runs on each component of a camera's object just before that camera draws the frame.
   virtual void onPreCull(Camera& camera) { (void)camera; }

@@ -31,7 +31,7 @@ class SceneObject final : public Object {
   /// Its placement, read-only.
   const Transform& transform() const { return *transform_; }
 
-  /// The layer (0..31) cameras and physics filter on; 0 by default.
+  /// The layer (0..31) that cameras' culling masks select on; 0 by default.
   int layer() const { return layer_; }
   /// Layers are 0..31; anything else is an ArgumentOutOfRangeError.
   void setLayer(int layer);

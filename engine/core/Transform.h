@@ -19,7 +19,8 @@ struct Hierarchy;
 
 enum class Space { World, Self };
 
-/// Every scene object has exactly one, made with it; positions are in world units, angles in degrees.
+/// The placement of a scene object: parent, ordered children and local position, rotation and
+/// scale. Every scene object has exactly one, made with it; angles are in degrees.
 class Transform final : public Component {
  public:
   Transform() = default;
@@ -40,7 +41,8 @@ class Transform final : public Component {
   /// Re-parents (nullptr = scene root). With worldPositionStays the world placement is kept,
   /// otherwise the local values are. Activity in the hierarchy follows the new parent.
   void setParent(Transform* parent, bool worldPositionStays = true);
-  /// The direct children in sibling order; invalidated by re-parenting and sibling moves.
+  /// The direct children in sibling order. Re-parenting and sibling moves change it: copy it first
+  /// to change the hierarchy while walking it.
   const SmallVector<Transform*, 4>& children() const { return children_; }
   /// The number of direct children.
   int childCount() const { return static_cast<int>(children_.size()); }
