@@ -6,9 +6,12 @@
 #include "analytics/AnalyticsService.h"
 #include "engine/core/Component.h"
 
+/// Starts the analytics session at launch: before the first frame on every platform but iOS, where
+/// it waits for the tracking-authorisation answer (any answer starts it).
 class AnalyticsManager final : public engine::Component, public analytics::TrackingAuthorizationListener {
  public:
   AnalyticsManager() = default;
+  /// Copies are made by instantiate; the one enabled last is the service's listener.
   AnalyticsManager(const AnalyticsManager& other) = default;
   ~AnalyticsManager() override;
 

@@ -17,14 +17,18 @@ namespace analytics {
 
 /// The keys of one platform, named as engine::toString(RuntimePlatform) names it ("Android").
 struct PlatformKeys {
+  /// The platform's name ("Android", "IPhonePlayer").
   std::string platform;
+  /// The game key the analytics back end knows the game by on this platform; must not be empty.
   std::string gameKey;
+  /// The key that signs uploads; must not be empty. Kept in memory only, never logged or written.
   std::string secretKey;
 };
 PELMORA_JSON_RECORD(PlatformKeys, platform, gameKey, secretKey)
 
 /// The settings asset: {"platforms": [{"platform": ..., "gameKey": ..., "secretKey": ...}, ...]}.
 struct AnalyticsSettings {
+  /// One entry per platform; the first entry of the running platform counts.
   std::vector<PlatformKeys> platforms;
 };
 PELMORA_JSON_RECORD(AnalyticsSettings, platforms)
@@ -38,12 +42,18 @@ std::string_view toString(TrackingAuthorization answer);
 class TrackingAuthorizationListener {
  public:
   virtual ~TrackingAuthorizationListener() = default;
+  /// The user has not been asked yet.
   virtual void onTrackingNotDetermined() = 0;
+  /// The device does not let the user allow tracking (parental controls, a profile).
   virtual void onTrackingRestricted() = 0;
+  /// The user said no.
   virtual void onTrackingDenied() = 0;
+  /// The user allowed tracking.
   virtual void onTrackingAuthorized() = 0;
 };
 
+/// The game's analytics: one session per launch, with its events appended to a local outbox file
+/// for an uploader to send. Main thread only.
 class AnalyticsService {
  public:
   /// Asset path of the settings, relative to the asset root.
@@ -60,6 +70,7 @@ class AnalyticsService {
   /// records nothing. Called again with the same keys, the running session goes on.
   void initialise();
 
+  /// True once initialise() started a session, until reset().
   bool sessionActive() const { return session_.has_value(); }
   /// The running session's identifier; empty when none runs.
   std::string sessionId() const;
@@ -78,6 +89,7 @@ class AnalyticsService {
   void removeTrackingListener(TrackingAuthorizationListener* listener);
   /// The platform's answer: told to the listener at once, or kept for the next one set.
   void deliverTrackingAuthorization(TrackingAuthorization answer);
+  /// The last answer delivered; none before the first.
   std::optional<TrackingAuthorization> trackingAuthorization() const { return answer_; }
 
   /// Ends the session and forgets the answer, the listener and the count (tests, shutdown).

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+/// The system clipboard as text, and one-line UTF-8 text files in the platform's documents folder.
 class ClipboardHelper {
  public:
   ClipboardHelper() = default;

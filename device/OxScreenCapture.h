@@ -10,9 +10,13 @@
 #include "engine/core/Ref.h"
 #include "engine/render/Camera.h"
 
+/// Takes high-resolution PNG pictures of the camera on its object at a fixed size, whatever the
+/// screen, on a K press or a TakeHiResShot() call.
 class OxScreenCapture : public engine::Component {
  public:
+  /// Picture width in pixels.
   int32_t resWidth = 2550;
+  /// Picture height in pixels.
   int32_t resHeight = 3300;
 
   /// "<data folder>/screen_<width>x<height>_<yyyy-MM-dd_HH-mm-ss>.png", local time.

@@ -16,8 +16,11 @@
 
 namespace Ox::Util {
 
+/// Writes preview pictures of models: on a Space press, shows each template of `prefabs` in turn
+/// under `root` and writes what `targetCam` sees as a PNG with alpha. A development aid.
 class OxScreenShot : public engine::Component {
  public:
+  /// The camera that takes the pictures; required (MissingReferenceError when missing).
   engine::Ref<engine::Camera> targetCam;
   /// Output folder used as a plain prefix of the file name: give it with a trailing separator.
   std::string path;

@@ -7,8 +7,11 @@
 #include "engine/core/Event.h"
 #include "engine/math/Vector3.h"
 
+/// Turns the primary pointer (mouse button 0, or the first finger) and the scroll wheel into gesture
+/// events, raised from its onUpdate.
 class TouchEventManager final : public engine::Component {
  public:
+  /// A gesture event; listeners read the position through touchPosition() and deltaPosition().
   using TouchEventEvent = engine::Event<>;
 
   /// A held pointer becomes a drag once it is more than this far from where it went down.
@@ -20,11 +23,15 @@ class TouchEventManager final : public engine::Component {
   /// A copy starts idle and without listeners.
   TouchEventManager(const TouchEventManager& other) : engine::Component(other) {}
 
+  /// The pointer went down (a second press while one is held is ignored).
   TouchEventEvent OnTouchDown;
   /// The pointer came up without having dragged.
   TouchEventEvent OnTouchUp;
+  /// A held pointer moved more than kDragThreshold pixels from where it went down.
   TouchEventEvent OnDragBegan;
+  /// During a drag, the pointer moved this frame.
   TouchEventEvent OnDraged;
+  /// The pointer came up after dragging.
   TouchEventEvent OnDragEnded;
   /// The scroll wheel turned negative this frame.
   TouchEventEvent OnZoomIn;

@@ -10,6 +10,8 @@
 
 namespace Ox {
 
+/// The Android vibrator: vibrate for a duration or a timed pattern, or cancel. Does nothing, and logs
+/// nothing, on platforms without one (desktops, iOS, the web).
 class Vibration {
  public:
   /// Length of the plain Vibrate(), in milliseconds.
@@ -20,6 +22,7 @@ class Vibration {
   static inline thread_local bool use = true;
   /// The host player's Java class; its static "currentActivity" is the running activity.
   static inline thread_local engine::JavaClass AndroidPlayer;
+  /// The running activity, taken from AndroidPlayer on first use.
   static inline thread_local engine::JavaObject AndroidcurrentActivity;
   /// The activity's "vibrator" system service.
   static inline thread_local engine::JavaObject AndroidVibrator;

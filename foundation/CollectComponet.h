@@ -11,6 +11,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 
+/// Gathers the components of type T below a transform, or detaches the subtrees that carry a T.
+/// Inactive objects count; the transform itself is not examined.
 template <class T>
 class CollectComponet {
  public:

@@ -6,6 +6,8 @@
 
 #include "engine/base/Errors.h"
 
+/// One state of a FiniteStateMachine, identified by its StateID (U, usually an enumeration); T is
+/// the owner as the machine stores it (a pointer or engine::Ref).
 template <class T, class U>
 class FSMState {
  public:
@@ -13,8 +15,11 @@ class FSMState {
 
   /// Every concrete state overrides this; the base has no ID to give.
   virtual U StateID() const { throw engine::ArgumentError("State ID not spicified in child class"); }
+  /// Run when the state becomes current, after the old state's Exit.
   virtual void Enter() {}
+  /// Run by FiniteStateMachine::ExecuteCurrent while the state is current (once per frame, typically).
   virtual void Execute() {}
+  /// Run when the state stops being current, before the new state's Enter.
   virtual void Exit() {}
 
   /// Called by the machine on registration.

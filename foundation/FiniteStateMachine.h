@@ -10,11 +10,15 @@
 #include "engine/base/Errors.h"
 #include "foundation/FSMState.h"
 
+/// A generic finite state machine: states registered by ID, a current and a previous state, and
+/// changes that run Exit before Enter. It has no frame calls of its own and does not own its states.
 template <class T, class U>
 class FiniteStateMachine {
  public:
+  /// The kind of state this machine holds.
   using State = FSMState<T, U>;
 
+  /// A machine with no states; `owner` is handed to every state registered.
   explicit FiniteStateMachine(T owner) : Owner(std::move(owner)) {}
 
   /// Forgets the current and previous state without running any Exit; the registry stays.
@@ -23,6 +27,8 @@ class FiniteStateMachine {
     PreviousState = nullptr;
   }
 
+  /// Runs the current state's Execute; nothing when there is no current state. The owner calls this
+  /// once per frame.
   void ExecuteCurrent() {
     if (CurrentState) CurrentState->Execute();
   }

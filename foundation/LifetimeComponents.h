@@ -10,6 +10,7 @@
 /// countdown below 0. Re-enabling restarts the countdown at liveTime.
 class OxAutoDestroy : public engine::Component {
  public:
+  /// Seconds from enabling until the object is destroyed (scene field).
   float liveTime = 3;
 
   void onEnable() override;
@@ -23,6 +24,7 @@ class OxAutoDestroy : public engine::Component {
 /// object restarts the countdown at liveTime.
 class OxAutoDisable : public engine::Component {
  public:
+  /// Seconds from activation until the object is deactivated (scene field).
   float liveTime = 3;
 
   void onEnable() override;
@@ -53,12 +55,14 @@ class OxInactiveOnAwake : public engine::Component {
 /// Destroys its object when its animation reaches an event calling "OnDestroyEvent".
 class AnimEventDestroy : public engine::Component {
  public:
+  /// The animation event's target: destroys the object at the end of the frame.
   void OnDestroyEvent();
 };
 
 /// Has the engine destroy its object `time` seconds after the component's first frame.
 class Destroy : public engine::Component {
  public:
+  /// Seconds of game time from the first frame until the object is destroyed (scene field).
   float time = 1.5f;
 
   void onStart() override;

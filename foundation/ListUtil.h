@@ -9,6 +9,8 @@
 #include "engine/base/Errors.h"
 #include "foundation/SeededRandom.h"
 
+/// In-place shuffling of lists (Fisher-Yates from the end, one Next(n) draw per step), so a generator
+/// with a fixed seed always gives the same order.
 class ListUtil {
  public:
   ListUtil() = delete;
@@ -16,11 +18,13 @@ class ListUtil {
   /// The program-wide generator, seeded from the clock when first used: differs per run.
   static SeededRandom& rng();
 
+  /// Shuffles `list` with the program-wide generator (rng()), so the order differs per run.
   template <class T>
   static void Shuffle(std::vector<T>& list) {
     Shuffle(list, rng());
   }
 
+  /// Shuffles `list` with `random`; throws ArgumentOutOfRangeError for a list longer than INT32_MAX.
   template <class T>
   static void Shuffle(std::vector<T>& list, SeededRandom& random) {
     if (list.size() > static_cast<std::size_t>(INT32_MAX))

@@ -16,6 +16,8 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
+/// Instantiates copies of object templates, given or loaded by asset path, under a parent with a
+/// clean local placement (position 0, identity rotation, unit scale).
 class OxPrefabLoader {
  public:
   OxPrefabLoader() = delete;
@@ -23,6 +25,7 @@ class OxPrefabLoader {
   /// A copy of `go` at the world origin, attached under `parent` when present. `go` is required.
   static engine::Ref<engine::SceneObject> Instantiate(engine::Ref<engine::SceneObject> go,
                                                       engine::Ref<engine::SceneObject> parent);
+  /// The same with the parent given as a transform (missing: a top-level copy).
   static engine::Ref<engine::SceneObject> Instantiate(engine::Ref<engine::SceneObject> go,
                                                       engine::Ref<engine::Transform> parent);
   /// A top-level copy (overload with a transform parent, parent missing).

@@ -34,6 +34,9 @@ class Texture;
 enum class TextureFormat;
 }  // namespace engine
 
+/// Class-level scene-graph operations: destroying, finding, creating and attaching objects, layers
+/// and activity. A missing argument does nothing where a presence test applies, else it throws
+/// MissingReferenceError naming the argument.
 class SceneHelper {
  public:
   SceneHelper() = delete;
@@ -49,9 +52,11 @@ class SceneHelper {
   static void Destroy(engine::Ref<T> go) {
     if (T* o = go.get()) destroyObject(*o);
   }
+  /// The same for an object passed by reference.
   template <class T>
   requires std::derived_from<T, engine::Object>
   static void Destroy(T& go) { Destroy(engine::Ref<T>(go)); }
+  /// The same for an object passed by pointer (null: nothing).
   template <class T>
   requires std::derived_from<T, engine::Object>
   static void Destroy(T* go) { Destroy(engine::Ref<T>(go)); }
@@ -122,9 +127,11 @@ class SceneHelper {
   // Layers and activity (nothing when the argument is missing) -----------------------------------
   /// Gives `obj` and its whole subtree the layer `newLayer` (0..31).
   static void setLayer(int newLayer, engine::Ref<engine::SceneObject> obj);
+  /// The same for the object of `tr`.
   static void setLayer(int newLayer, engine::Ref<engine::Transform> tr);
   /// Activates or deactivates the scene object of `comp`.
   static void setActive(engine::Ref<engine::Component> comp, bool onoff);
+  /// Activates or deactivates `obj`; nothing when it is missing.
   static void setActiveSafe(engine::Ref<engine::SceneObject> obj, bool onoff);
 
   // UI (SceneHelper_ui.cpp) ----------------------------------------------------------------------

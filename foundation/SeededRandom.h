@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+/// A deterministic pseudo-random generator (Knuth's subtractive method): the same seed gives the
+/// same sequence on every device and in every run, which stage generation depends on.
 class SeededRandom {
  public:
   /// Seeded from the system's millisecond tick count; for uses that need no repeatability.

@@ -18,6 +18,8 @@ namespace singleton_detail {
 std::string fullTypeName(const std::type_info& type);
 }  // namespace singleton_detail
 
+/// Base of a component class T with one shared instance, reached as T::instance(): the one in the
+/// loaded scenes, or one made on first use that survives scene loads.
 template <class T>
 class Singleton : public engine::Component {
  public:
@@ -35,6 +37,7 @@ class Singleton : public engine::Component {
 
  protected:
   Singleton() = default;
+  /// Copies are made by instantiate, as for any component; instance() keeps the one it found.
   Singleton(const Singleton& other) = default;
 
  private:

@@ -4,9 +4,11 @@
 
 #include <memory>
 
+/// Base of a plain (non-component) class T with one shared instance per thread, made on first use.
 template <class T>
 class SingletonN {
  public:
+  /// The instance, made with T's default constructor on first use and kept for the rest of the run.
   static T& instance() {
     if (!_instance) _instance = std::make_unique<T>();
     return *_instance;

@@ -3,6 +3,7 @@
 
 #include "engine/math/Vector3.h"
 
+/// Line-against-circle tests on the ground plane (x-z, seen from above), for cheap proximity checks.
 class OxCollisionHelper {
  public:
   /// True when the infinite line through point1 and point2 meets or touches the circle of `radius`

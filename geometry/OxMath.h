@@ -3,6 +3,7 @@
 
 #include "engine/math/Vector3.h"
 
+/// Angle helpers, in degrees and single precision.
 class OxMath {
  public:
   /// Direction from vStart to vEnd in the x-y plane (z ignored), in degrees: 0 along +x, 90 along

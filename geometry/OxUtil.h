@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Vector3.h"
 
+/// Turning a transform to face something on the ground plane only, with no tilt up or down.
 class OxUtil {
  public:
   OxUtil() = delete;

@@ -9,16 +9,20 @@
 
 namespace Ox {
 
+/// A two-dimensional polygon for overlap tests: separating axes for convex pairs, crossing number
+/// for points.
 class Polygon {
  public:
   /// Vertices in boundary order, either winding.
   std::vector<engine::Vector2> points;
   /// edges[i] = points[(i + 1) % n] - points[i]; rebuilt only by BuildEdges.
   std::vector<engine::Vector2> edges;
-  /// Bounding rectangle, its centre, and the distance from the centre to its upper corner. Kept up
-  /// to date by BuildEdges and Move; zero for a polygon without points.
+  /// Bounding rectangle of the points. It, radius and boundCenter are kept up to date by
+  /// BuildEdges and Move, and are zero for a polygon without points.
   engine::Rect boundVolume;
+  /// Distance from boundCenter to the bounding rectangle's upper corner.
   float radius = 0;
+  /// Centre of boundVolume.
   engine::Vector2 boundCenter;
 
   /// `rect` turned about its centre by `rotate` degrees counter-clockwise; the points are the

@@ -8,6 +8,8 @@
 
 #include "tables/ITableLineData.h"
 
+/// One row of a CSV text as a table line: reads its cells left to right and names its position like a
+/// spreadsheet ("10,AB") for messages about bad cells.
 class CSVLineData final : public ITableLineData {
  public:
   /// Shares `row` with the caller (no copy): it must outlive this line, and changes to it show.
@@ -24,6 +26,7 @@ class CSVLineData final : public ITableLineData {
   std::string getAt(std::int32_t v) const override;
   bool HasNext() const override;
 
+  /// The row's line in its text, counted from 0, as given to the constructor.
   std::int32_t lineNumber() const { return line; }
 
   /// Spreadsheet column name of cell index `col` counted from 0: A to Z, then AA to ZZ, AAA and

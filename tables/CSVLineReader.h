@@ -29,43 +29,64 @@
 /// Failures: engine::FormatError, engine::OverflowError, engine::ArgumentError.
 class CSVLineReader {
  public:
+  /// A list of texts, or none (the default of ParseStrList).
   using StrList = std::optional<std::vector<std::string>>;
 
+  /// Reads `lineData` from its current cell on, numbers in `culture` (invariant by default).
   explicit CSVLineReader(ITableLineData& lineData, Table::NumberCulture culture = {});
 
+  /// True while the line has cells left; reading past the end still works and gives defaults.
   bool HasNext() const { return lineData->HasNext(); }
   /// The line's next cell; also stored as LastValue().
   std::string Next();
   /// Raw text of the cell read last; empty before the first read.
   const std::optional<std::string>& LastVal() const { return lastValue; }
+  /// The same as LastVal.
   const std::optional<std::string>& LastValue() const { return lastValue; }
   /// Position of the cell read last, e.g. "10,AB".
   std::string ResrcPosition() const { return lineData->lastPosition(); }
 
+  /// The culture numbers are read in.
   const Table::NumberCulture& numberCulture() const { return culture_; }
+  /// Reads the following numbers in `culture`.
   void setNumberCulture(Table::NumberCulture culture) { culture_ = std::move(culture); }
 
   // Flags: true exactly when the text, in lower case, is "true"; never fails.
+  /// Sets `outval` to the next cell as a flag, or to `defval` when the cell is empty.
   void ParseBool(bool& outval, bool defval = false);
+  /// The next cell as a flag; `defval` when the cell is empty.
   [[nodiscard]] bool ParseBool(const bool& defval = false);
 
   // Integers.
+  /// The next cell as an integer in 0..255 (`defval` when empty). Throws FormatError for a text that
+  /// is no integer, OverflowError for one out of range; `outval` is then unchanged.
   void ParseByte(std::uint8_t& outval, std::uint8_t defval = 0);
+  /// The next cell as an integer in 0..65535 (`defval` when empty); fails like ParseByte.
   void ParseUShort(std::uint16_t& outval, std::uint16_t defval = 0);
+  /// The next cell as a 32-bit signed integer (`defval` when empty); fails like ParseByte.
   void ParseInt(std::int32_t& outval, std::int32_t defval = 0);
+  /// The next cell as a 32-bit signed integer, `defval` when empty; fails like ParseByte.
   [[nodiscard]] std::int32_t ParseInt(const std::int32_t& defval = 0);
+  /// The next cell as a 32-bit unsigned integer (`defval` when empty); fails like ParseByte.
   void ParseUInt(std::uint32_t& outval, std::uint32_t defval = 0);
+  /// The next cell as a 64-bit signed integer (`defval` when empty); fails like ParseByte.
   void ParseLong(std::int64_t& outval, std::int64_t defval = 0);
   /// A text that is no valid 64-bit integer gives 0 (not `defval`) instead of failing.
   [[nodiscard]] std::int64_t ParseLong(const std::int64_t& defval = 0);
+  /// The next cell as a 64-bit unsigned integer (`defval` when empty); fails like ParseByte.
   void ParseULong(std::uint64_t& outval, std::uint64_t defval = 0);
 
   // Single-precision numbers.
+  /// The next cell as a single-precision number (`defval` when empty). Throws FormatError for a text
+  /// that is no number, OverflowError for one too large for a float; `outval` is then unchanged.
   void ParseFloat(float& outval, float defval = 0);
+  /// The next cell as a single-precision number, `defval` when empty; fails like the output form.
   [[nodiscard]] float ParseFloat(const float& defval = 0);
 
   // Texts.
+  /// Sets `outval` to the next cell's text, or to `defval` when the cell is empty; never fails.
   void ParseString(std::optional<std::string>& outval, std::optional<std::string> defval = std::nullopt);
+  /// The next cell's text; `defval` when the cell is empty. Never fails.
   [[nodiscard]] std::optional<std::string> ParseString(
       const std::optional<std::string>& defval = std::nullopt);
 
@@ -75,6 +96,7 @@ class CSVLineReader {
     const std::string& cell = nextCell();
     outval = cell.empty() ? defval : Table::parseEnum<E>(cell, true);
   }
+  /// The value form of ParseEnum: `defval` for an empty cell; throws ArgumentError for an unknown name.
   template <Table::NamedEnum E>
   [[nodiscard]] E ParseEnum(const E& defval = E{}) {
     const std::string& cell = nextCell();
@@ -94,18 +116,25 @@ class CSVLineReader {
   /// Each piece "true" or "false" in any letter case, white space around it allowed.
   void ParseBoolList(std::optional<std::vector<bool>>& outval, char32_t delimeter = U';',
                      std::optional<std::vector<bool>> defval = std::nullopt);
+  /// Each piece an integer in 0..255; fails like ParseByte.
   void ParseByteList(std::optional<std::vector<std::uint8_t>>& outval, char32_t delimeter = U';',
                      std::optional<std::vector<std::uint8_t>> defval = std::nullopt);
+  /// Each piece a 32-bit signed integer; fails like ParseByte.
   void ParseIntList(std::optional<std::vector<std::int32_t>>& outval, char32_t delimeter = U';',
                     std::optional<std::vector<std::int32_t>> defval = std::nullopt);
+  /// The value form: `defval` for an empty cell; a failing piece throws, with no partial list.
   [[nodiscard]] std::optional<std::vector<std::int32_t>> ParseIntList(
       char32_t delimeter = U';', const std::optional<std::vector<std::int32_t>>& defval = std::nullopt);
+  /// Each piece a 64-bit signed integer; fails like ParseByte.
   void ParseLongList(std::optional<std::vector<std::int64_t>>& outval, char32_t delimeter = U';',
                      std::optional<std::vector<std::int64_t>> defval = std::nullopt);
+  /// Each piece a 64-bit unsigned integer; fails like ParseByte.
   void ParseULongList(std::optional<std::vector<std::uint64_t>>& outval, char32_t delimeter = U';',
                       std::optional<std::vector<std::uint64_t>> defval = std::nullopt);
+  /// Each piece a single-precision number; fails like ParseFloat.
   void ParseFloatList(std::optional<std::vector<float>>& outval, char32_t delimeter = U';',
                       std::optional<std::vector<float>> defval = std::nullopt);
+  /// The value form: `defval` for an empty cell; a failing piece throws, with no partial list.
   [[nodiscard]] std::optional<std::vector<float>> ParseFloatList(
       char32_t delimeter = U';', const std::optional<std::vector<float>>& defval = std::nullopt);
 
@@ -145,6 +174,7 @@ class CSVLineReader {
   static bool isAllSame(const T& p, const R& args) {
     return std::ranges::all_of(args, [&](const auto& a) { return a == p; });
   }
+  /// The same test for a braced list: isAllSame(x, {a, b, c}).
   template <class T>
   static bool isAllSame(const T& p, std::initializer_list<T> args) {
     return std::ranges::all_of(args, [&](const T& a) { return a == p; });

@@ -28,19 +28,30 @@ concept PlainInteger = std::integral<T> && !std::same_as<T, bool> && !CharacterT
 /// (which prints as the empty text).
 class FormatArg {
  public:
+  /// Null: prints as the empty text whatever the spec.
   FormatArg(std::nullptr_t) {}
+  /// A flag: prints as "True" or "False".
   FormatArg(bool value) : value_(value) {}
+  /// Any integer type but bool and the character types; keeps its width for hexadecimal.
   template <detail::PlainInteger T>
   FormatArg(T value) : value_(integer(value)) {}
+  /// A single-precision number; "G" gives its shortest text as a float.
   FormatArg(float value) : value_(value) {}
+  /// A double-precision number.
   FormatArg(double value) : value_(value) {}
+  /// Taken as a double (its extra precision is dropped).
   FormatArg(long double value) : value_(static_cast<double>(value)) {}
+  /// One byte, printed as a text of that byte.
   FormatArg(char value) : value_(std::string(1, value)) {}
   /// A code point; one that is no Unicode scalar value prints as U+FFFD.
   FormatArg(char32_t value);
+  /// A text; a null pointer prints as the empty text.
   FormatArg(const char* value) : value_(value ? std::string(value) : std::string()) {}
+  /// A text, copied.
   FormatArg(std::string_view value) : value_(std::string(value)) {}
+  /// A text.
   FormatArg(std::string value) : value_(std::move(value)) {}
+  /// A language, printed as its name ("English").
   FormatArg(engine::Language value) : value_(std::string(engine::toString(value))) {}
 
   /// The argument's text for one placeholder: `spec` is what follows the colon (may be empty).

@@ -23,15 +23,18 @@ std::string recordToJson(const std::vector<std::string>& record);
 /// buffered; call flush() after the last record.
 class JsonLinesWriter final : public CsvStreamParser::Sink {
  public:
+  /// Writes to `out`, which must outlive the writer.
   explicit JsonLinesWriter(std::ostream& out) : out_(out) {}
 
   void beginRecord(std::int64_t line) override;
   void fieldText(std::string_view piece) override;
   void endField(std::string_view last) override;
+  /// Closes the record's array and ends its line; may hand buffered output to the stream.
   void endRecord() override;
 
   /// Hands the buffered output to the stream.
   void flush();
+  /// The number of records written so far.
   std::size_t records() const { return records_; }
 
  private:

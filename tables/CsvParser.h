@@ -23,11 +23,15 @@
 ///   while (std::vector<std::string>* row = parser.ParseLine()) use(*row, parser.recordLine());
 class CsvParser {
  public:
+  /// A parser over `content`, which it keeps; fields are split at `delimiter` and quoted with
+  /// `qualifier`. Nothing is read before the first ParseLine.
   CsvParser(std::string content, char32_t delimiter = U',', char32_t qualifier = U'"');
 
   CsvParser(const CsvParser&) = delete;
   CsvParser& operator=(const CsvParser&) = delete;
+  /// Moves the content and the reading position; the source is only fit to be assigned or destroyed.
   CsvParser(CsvParser&&) noexcept = default;
+  /// Moves the content and the reading position; the source is only fit to be assigned or destroyed.
   CsvParser& operator=(CsvParser&&) noexcept = default;
 
   /// The fields of the next record, or nullptr when the content holds no further record.
@@ -42,7 +46,9 @@ class CsvParser {
   /// Releases the content and the record. ParseLine gives nullptr afterwards.
   void Dispose();
 
+  /// The code point that separates fields.
   char32_t delimiter() const { return delimiter_; }
+  /// The code point that quotes fields.
   char32_t qualifier() const { return qualifier_; }
 
   /// A parser that reads every character through a full UTF-8 decode, step by step as the

@@ -21,6 +21,8 @@ namespace Table {
 ///   parser.consume({}, true);
 class CsvStreamParser {
  public:
+  /// What a CsvStreamParser reports to, in order: beginRecord, then fieldText pieces and one endField
+  /// per field, then endRecord.
   class Sink {
    public:
     virtual ~Sink() = default;
@@ -32,9 +34,11 @@ class CsvStreamParser {
     /// The current field is complete; `last` is its last piece (empty when there is none). Most
     /// fields come whole in this one call.
     virtual void endField(std::string_view last) = 0;
+    /// The current record is complete (its last field has had its endField).
     virtual void endRecord() = 0;
   };
 
+  /// The longest piece of field text handed to Sink::fieldText, in bytes.
   static constexpr std::size_t kMaxPiece = 64 * 1024;
 
   /// Throws engine::ArgumentError when a separator is a line end or both are the same.

@@ -13,9 +13,12 @@
 
 namespace Table {
 
+/// One named value of an enumeration, as listed in EnumNames<E>::kEntries.
 template <class E>
 struct EnumEntry {
+  /// The name tables write ("Apple").
   std::string_view name;
+  /// The value the name stands for.
   E value;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+/// One line of a data table with a cursor over its cells, as CSVLineReader walks it.
 class ITableLineData {
  public:
   virtual ~ITableLineData() = default;

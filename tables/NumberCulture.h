@@ -7,15 +7,21 @@
 
 namespace Table {
 
+/// How a locale writes numbers: its signs and separators, each a UTF-8 text.
 struct NumberCulture {
+  /// Written before a negative number.
   std::string negativeSign = "-";
+  /// Allowed before a positive number when reading; never written.
   std::string positiveSign = "+";
+  /// Between the integral and the fractional digits.
   std::string decimalSeparator = ".";
+  /// Between groups of three integral digits.
   std::string groupSeparator = ",";
 
   /// The culture-independent format: "-", "+", "." and ",". The shipped tables use it.
   static NumberCulture invariant() { return {}; }
 
+  /// Equal when all four texts are.
   bool operator==(const NumberCulture&) const = default;
 };
 

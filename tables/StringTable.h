@@ -37,16 +37,21 @@
 /// world is gone, the next use of `instance()` loads it again.
 class StringTable final : public Table::GoogleSheet {
  public:
+  /// The languages a column can hold.
   using Language = engine::Language;
+  /// Texts by identifier, for one language.
   using TextMap = std::map<std::string, std::string, std::less<>>;
 
+  /// The asset instance() and Reload() read (".csv" is added).
   static constexpr std::string_view kAssetPath = "Table/StringTable";
   /// Settings-store key of the chosen language; holds the name of a Language value.
   static constexpr std::string_view kLanguageKey = "use_language_01";
 
   /// One row: an identifier and one text per language column.
   struct Data {
+    /// The identifier texts are looked up by ("TAP TO SWIM").
     std::string id;
+    /// One text per language column, in the order of `languages`.
     std::vector<std::string> texts;
   };
 
@@ -72,6 +77,7 @@ class StringTable final : public Table::GoogleSheet {
   /// engine::KeyNotFoundError, storing nothing, when Korean is needed and the table lacks it.
   void ChangeLanguage(Language language);
 
+  /// True when the current language has a text for `id`.
   bool HasString(std::string_view id) const;
   /// False for a language that is not in the table.
   bool HasString(Language language, std::string_view id) const;
@@ -98,13 +104,17 @@ class StringTable final : public Table::GoogleSheet {
   static std::unique_ptr<StringTable> fromCsv(std::string_view text, std::string file);
 
   // Stored in the asset.
+  /// The rows as stored in the asset, in file order.
   std::vector<Data> datas;
   /// Column i of every row's texts belongs to languages[i].
   std::vector<Language> languages;
 
   // Built by set-up.
+  /// The current language: the one Find and Format read.
   Language curretnSelectLang = Language::Korean;
+  /// Every language column's texts, built by set-up.
   std::map<Language, TextMap> dataMapAll;
+  /// The current language's texts (a copy of its entry in dataMapAll).
   TextMap currentDataMap;
 
  private:

@@ -11,8 +11,12 @@ namespace Table::utf8 {
 
 /// One character read from the front of a text.
 struct Decoded {
-  char32_t codePoint;  // meaningful only when `valid`
-  unsigned length;     // bytes taken: 1 to 4 when valid, 1 for a byte that does not decode
+  /// The character; meaningful only when `valid`.
+  char32_t codePoint;
+  /// Bytes taken: 1 to 4 when valid, 1 for a byte that does not decode.
+  unsigned length;
+  /// False for a malformed or cut-short sequence, an overlong form, a surrogate or a value past
+  /// U+10FFFF.
   bool valid;
 };
 

@@ -7,6 +7,8 @@
 #include "engine/core/Ref.h"
 #include "engine/render/Camera.h"
 
+/// A keyboard and wheel camera for looking around a scene during development (arrow keys, A and E,
+/// the wheel for an orthographic zoom).
 class CamTest final : public engine::Component {
  public:
   /// The orthographic camera whose size the wheel changes.

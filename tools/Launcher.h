@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/physics/Rigidbody.h"
 
+/// A demo launcher: fires one physics projectile at a time along world +z, every `time` seconds.
 class Launcher final : public engine::Component {
  public:
   Launcher() = default;

@@ -6,6 +6,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 
+/// A demo projectile: on its first collision it leaves an explosion in its place and destroys itself.
 class Projectile final : public engine::Component {
  public:
   /// The effect template shown where the projectile hits; required.

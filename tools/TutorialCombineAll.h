@@ -9,6 +9,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 
+/// Merges the meshes of a set of trees into one object with a leaf and a wood sub-mesh before its first
+/// frame, so a grove draws as one object.
 class TutorialCombineAll final : public engine::Component {
  public:
   /// The source trees, combined in this order.

@@ -9,6 +9,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
+/// A demo control that steps a character's Animator through a list of named states, for buttons in
+/// a demonstration scene.
 class setAnimationInCharacterSystem final : public engine::Component {
  public:
   /// Names of the Animator's states, in the order they are stepped through.

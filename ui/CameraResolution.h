@@ -9,9 +9,12 @@
 
 #include "engine/core/Component.h"
 
+/// Keeps the camera on its object at the 9:16 portrait aspect, with black bars around the picture
+/// on screens of other shapes.
 class CameraResolution : public engine::Component {
  public:
-  static constexpr float kReferenceAspect = 0.5625f;  // 9:16, width over height
+  /// The aspect kept: 9:16, width over height.
+  static constexpr float kReferenceAspect = 0.5625f;
 
   /// Clear the whole screen to black before this camera culls. Off for a camera drawn over
   /// another one, which would otherwise wipe the first camera's picture.

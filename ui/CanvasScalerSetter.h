@@ -9,12 +9,17 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/Canvas.h"
 
+/// Makes the canvas scaler on its object match the reference layout's width on 9:16 and narrower
+/// screens and its height on wider ones, so the layout always fits.
 class CanvasScalerSetter : public engine::Component {
  public:
-  static constexpr float kReferenceAspect = 0.5625f;  // 9:16, width over height
+  /// The dividing aspect: 9:16, width over height.
+  static constexpr float kReferenceAspect = 0.5625f;
 
   /// The cached scaler of this object, looked up again when missing; empty when there is none.
   engine::Ref<engine::CanvasScaler> canvasScaler();
+  /// Sets the scaler's match to width (0) or height (1) when the screen size changed since the last
+  /// call; does nothing without a scaler.
   void Setting();
 
   void onStart() override { Setting(); }

@@ -19,6 +19,7 @@ class ScrollRect;
 struct CameraView;
 }  // namespace engine
 
+/// Stateless UI helpers: texts for counters and durations, and screen-space placement.
 class OxUIUtil {
  public:
   OxUIUtil() = default;
@@ -29,12 +30,14 @@ class OxUIUtil {
   /// digit, a leading minus sign when negative.
   static std::string CoinFormat(int64_t val,
                                 const Table::NumberCulture& culture = Table::NumberCulture::invariant());
+  /// The same for a 32-bit count.
   static std::string CoinFormat(int32_t val,
                                 const Table::NumberCulture& culture = Table::NumberCulture::invariant());
 
   /// "hh:mm:ss" of the hours of the day, so it wraps every 24 hours. Each component is at least two
   /// digits and negative counts give negative components ("00:00:-05").
   static std::string DateTimeFormat(int32_t totalSec);
+  /// The same for a 64-bit count of seconds.
   static std::string DateTimeFormat(int64_t totalSec);
   /// As DateTimeFormat below one day; from one day on "<days>D-hh:mm:ss".
   static std::string DateTimeDayFormat(int64_t totalSec);
@@ -54,6 +57,7 @@ class OxUIUtil {
   /// canvas plane). When the point cannot be brought onto the plane: the canvas origin.
   static engine::Vector3 WorldToUISpace(const engine::Camera& mainCam, engine::Ref<engine::Camera> uiCam,
                                         engine::Canvas& canvas, engine::Vector3 worldPos);
+  /// The same from camera views (a null `uiCam` for an overlay canvas), for callers without cameras.
   static engine::Vector3 WorldToUISpace(const engine::CameraView& mainCam, const engine::CameraView* uiCam,
                                         engine::Canvas& canvas, engine::Vector3 worldPos);
   /// `_camera`'s viewport point of `_worldPostion` (0..1 across the view), divided by the
@@ -61,6 +65,7 @@ class OxUIUtil {
   static engine::Vector2 GetAnchoredPositionFromWorldPosition(const engine::Camera& _camera,
                                                               engine::Canvas& _canvas,
                                                               engine::Vector3 _worldPostion);
+  /// The same from a camera view, for callers without a camera.
   static engine::Vector2 GetAnchoredPositionFromWorldPosition(const engine::CameraView& _camera,
                                                               engine::Canvas& _canvas,
                                                               engine::Vector3 _worldPostion);

@@ -11,10 +11,13 @@
 #include "engine/math/Vector2.h"
 #include "engine/render/MeshRenderer.h"
 
+/// Scrolls a texture across its object's renderer at a constant speed, on the renderer's own
+/// material instance so objects sharing the material stay still.
 class OxUVScroll : public engine::Component {
  public:
   /// Which of the renderer's materials scrolls; must be below its material count.
   int32_t materialIndex = 0;
+  /// The material's texture property whose offset moves.
   std::string textureName = "_MainTex";
   /// Texture units per second along u and v.
   engine::Vector2 animSpeed{1, 1};

@@ -9,9 +9,12 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Sprite.h"
 
+/// A flipbook: shows the sprites of a list on an image one after another, looping forever.
 class UIImageAnimation : public engine::Component {
  public:
+  /// The image whose sprite changes; needed once `sprites` has any (MissingReferenceError otherwise).
   engine::Ref<engine::Image> image;
+  /// The frames, in order; with none, the image keeps its sprite.
   std::vector<engine::Ref<engine::Sprite>> sprites;
   /// Seconds per frame (0.1 gives ten frames per second).
   float animSpeed = 0.1f;

@@ -9,6 +9,8 @@
 #include "engine/ui/EventData.h"
 #include "engine/ui/SceneEvent.h"
 
+/// A modal window of the window stack (UIWindowManager): on the stack while its object is active,
+/// closed by DestroyWindow or a click on its "dimmed" backdrop.
 class UIWindowBase : public engine::Component, public engine::IPointerClickHandler {
  public:
   /// Run once, before the window's first frame.
@@ -33,6 +35,7 @@ class UIWindowBase : public engine::Component, public engine::IPointerClickHandl
   /// When set, runs instead of deactivating the window's object (the window then stays in the
   /// stack until something deactivates it).
   std::function<void()> onDestroy;
+  /// True from a DestroyWindow until the window is deactivated, so a close runs once.
   bool destoyingWindow = false;
 
  private:

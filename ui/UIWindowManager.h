@@ -11,6 +11,7 @@
 
 class UIWindowBase;
 
+/// The one stack of open windows: the back key (Escape) closes the top one.
 class UIWindowManager : public Singleton<UIWindowManager> {
  public:
   /// Run when the back key is pressed while no window is open.
@@ -18,6 +19,7 @@ class UIWindowManager : public Singleton<UIWindowManager> {
   /// Run when a removal leaves the stack empty.
   engine::SceneEvent onCloseAllWindowEvent;
 
+  /// The number of windows on the stack.
   int Count() const { return static_cast<int>(windowList.size()); }
   /// Appends, without checking for duplicates.
   void AddWindow(UIWindowBase* windowBase);

@@ -12,8 +12,11 @@ enum class LogLevel { Info, Warning, Error };
 
 const char* toString(LogLevel level);
 
+/// One line a LogCapture collected.
 struct LogLine {
+  /// The level it was written at.
   LogLevel level;
+  /// The text as written, without a level prefix or newline.
   std::string text;
 };
 
@@ -36,10 +39,13 @@ class LogCapture {
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
+  /// Every line collected so far, oldest first.
   const std::vector<LogLine>& lines() const { return lines_; }
   /// Lines at the given level, texts only.
   std::vector<std::string> texts(LogLevel level) const;
+  /// True when a line at `level` contains `text` anywhere in it.
   bool contains(LogLevel level, std::string_view text) const;
+  /// Forgets the lines collected so far; capturing goes on.
   void clear() { lines_.clear(); }
 
  private:

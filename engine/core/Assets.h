@@ -21,11 +21,16 @@ namespace engine {
 class World;
 class SceneObject;
 
+/// A world's asset cache: loads packed assets by path under the asset root and keeps them for as
+/// long as the world lives (World::assets gives the one of a world).
 class Assets {
  public:
+  /// Makes an asset of one type from a file's text; `path` is the file, for error messages. Returns
+  /// null for no asset, or throws AssetError on bad data.
   using Loader =
       std::function<std::unique_ptr<Object>(const std::string& text, const std::string& path, World&)>;
 
+  /// A cache whose templates belong to `world`, which must outlive it.
   explicit Assets(World& world);
   ~Assets();
 
@@ -36,6 +41,8 @@ class Assets {
   T* load(std::string_view path) {
     return dynamic_cast<T*>(load(path, typeid(T)));
   }
+  /// The asset of `type` at `path`, loaded once and cached; null when no file exists. Throws
+  /// ArgumentError for a path leaving the root or a type without a loader, AssetError on bad data.
   Object* load(std::string_view path, std::type_index type);
 
   /// Keeps an asset made in code under a path, as if it had been loaded from there.
@@ -47,6 +54,7 @@ class Assets {
   /// Overrides the asset root for this process (tests); an empty path restores the default
   /// (env PELMORA_ASSET_ROOT, else the build's asset folder).
   static void setRoot(std::string root);
+  /// The asset folder paths are taken relative to.
   static std::string root();
 
   /// Raw text of the first existing "<path><ext>" under the asset root.

@@ -11,9 +11,12 @@
 
 namespace engine {
 
+/// A multicast callback: listeners run synchronously in the order added, over the list as it stood
+/// when the event was raised (so a listener may add or remove others safely).
 template <class... Args>
 class Event {
  public:
+  /// Names one added free listener, for remove(); never 0.
   using Token = std::uint64_t;
 
   /// Adds a free listener; keep the token to remove it.
@@ -27,6 +30,7 @@ class Event {
   void add(C* obj, void (C::*fn)(Args...)) {
     listeners_.push_back({nextToken_++, obj, key(fn), [obj, fn](Args... a) { (obj->*fn)(a...); }});
   }
+  /// Removes the listener added with this token; an unknown token is ignored.
   void remove(Token t) {
     for (auto it = listeners_.rbegin(); it != listeners_.rend(); ++it)
       if (it->token == t) {
@@ -44,11 +48,16 @@ class Event {
         return;
       }
   }
+  /// Removes every listener.
   void clear() { listeners_.clear(); }
+  /// True when no listener is added.
   bool empty() const { return listeners_.empty(); }
+  /// The number of listeners.
   std::size_t size() const { return listeners_.size(); }
 
+  /// The same as invoke.
   void operator()(Args... args) const { invoke(args...); }
+  /// Calls every listener with `args`; an exception from one stops the rest and reaches the caller.
   void invoke(Args... args) const {
     if (listeners_.empty()) return;
     auto snapshot = listeners_;

@@ -20,8 +20,10 @@ inline constexpr std::size_t kNotInList = ~std::size_t{0};
 template <class T, auto Place>
 class GappedList {
  public:
+  /// The type of the member's place field.
   using Index = std::remove_reference_t<decltype(std::declval<T&>().*Place)>;
   static_assert(std::is_unsigned_v<Index>, "a member's place is an unsigned integer");
+  /// The place of a non-member.
   static constexpr Index kOut = static_cast<Index>(~Index{0});
 
   /// Appends `m` unless it is a member already.
@@ -68,7 +70,9 @@ class GappedList {
   }
   /// The gaps are many enough that closing them is worth a walk of the list.
   bool gapsPiledUp() const { return gaps_ > 32 && gaps_ * 2 > items_.size(); }
+  /// The number of members (gaps not counted).
   std::size_t size() const { return items_.size() - gaps_; }
+  /// The number of gaps not yet closed by compact().
   std::size_t gaps() const { return gaps_; }
   /// The members in their order; nullptr where one left and the gap is still open.
   const std::vector<T*>& items() const { return items_; }

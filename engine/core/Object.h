@@ -20,34 +20,47 @@ class World;
 /// Table and index into it (`index`: table in the top kTableBits, slot below) plus the generation
 /// the slot had when the handle was made.
 struct ObjectHandle {
+  /// The table (top bits) and the slot within it (low bits).
   std::uint32_t index = 0;
-  std::uint32_t generation = 0;  // 0 = empty handle
+  /// The slot's generation when the handle was made; 0 for an empty handle.
+  std::uint32_t generation = 0;
+  /// Same slot and generation: the same object, or the same empty handle.
   bool operator==(const ObjectHandle&) const = default;
 };
 
+/// Base of everything the engine owns (scene objects, components, assets): a name and a checked
+/// handle that goes missing when the object is destroyed or released.
 class Object {
  public:
   Object();
+  /// A new object named `name`, with a fresh handle.
   explicit Object(const std::string& name);
-  Object(const Object& other);  // a copy is a new object with the same name
+  /// A new object with other's name and a handle of its own: instantiate copies objects this way.
+  Object(const Object& other);
   Object& operator=(const Object&) = delete;
   virtual ~Object();
 
   // Objects come and go by the thousand when stages are built: their storage is recycled per
   // size instead of going back to the general allocator each time.
+  /// Storage from the per-size recycler; throws std::bad_alloc when memory runs out.
   static void* operator new(std::size_t size) { return detail::allocateRecycled(size); }
+  /// Gives the storage back to the recycler for the next object of this size.
   static void operator delete(void* p, std::size_t size) noexcept { detail::freeRecycled(p, size); }
 
+  /// The object's name ("" when it has none).
   const std::string& name() const { return name_; }
+  /// Renames the object; names need not be unique.
   void setName(std::string name) { name_ = std::move(name); }
 
   /// The world that owns this object (assets loaded outside a world have none).
   World* worldPtr() const { return world_; }
+  /// The world that owns this object; throws MissingReferenceError when none does.
   World& world() const {
     if (!world_) throwNoWorld();
     return *world_;
   }
 
+  /// The handle Refs keep: it stops resolving once this object is destroyed or released.
   ObjectHandle handle() const { return handle_; }
   /// True once destroy() was called on it, even while it still waits for the end of the frame.
   bool isDestroyRequested() const { return destroyRequested_; }
@@ -60,11 +73,13 @@ class Object {
 
   /// True when the handle still names a live object.
   static bool isAlive(ObjectHandle h);
+  /// The live object `h` names; null when it is empty, destroyed or released.
   static Object* resolve(ObjectHandle h);
 
  protected:
   // Kept next to the vtable pointer so the per-frame loop touches one cache line per component.
-  std::uint8_t hookFlags_ = 0;  // used by Component
+  /// Per-component bits for the world's frame loop; only Component uses it.
+  std::uint8_t hookFlags_ = 0;
 
   /// Lets go of what the object holds (pixels, GPU storage) when it is released.
   virtual void onRelease() {}

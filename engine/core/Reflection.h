@@ -44,19 +44,24 @@ class SceneObject;
 
 /// The argument a named method may take (from an animation event or a scene binding).
 struct MethodArg {
+  /// Empty when the caller passes nothing; a method taking a float also accepts an int.
   std::variant<std::monostate, float, int, std::string, Object*> value;
 };
 
 /// What a field reader needs while a scene or template file is being read.
 class LoadContext {
  public:
+  /// Reads into `world`; `file` names the scene or template file in error messages.
   LoadContext(World& world, std::string file) : world_(world), file_(std::move(file)) {}
+  /// The world the file's objects are created in.
   World& world() const { return world_; }
+  /// The file being read, as given to the constructor.
   const std::string& file() const { return file_; }
   /// JSON path of the value being read, for error messages ("/objects/2/components/0/speed").
   std::string path;
   /// The object with the given local id in this file; throws AssetError when there is none.
   SceneObject& object(long long id) const;
+  /// Makes `o` the target of {"ref": id} values in this file; a later call with the same id wins.
   void addObject(long long id, SceneObject& o) { ids_[id] = &o; }
   /// An AssetError naming the file and the current JSON path.
   [[noreturn]] void fail(const std::string& message) const;
@@ -70,10 +75,15 @@ class LoadContext {
 /// Maps an object of the original tree to its copy (or returns it unchanged if outside).
 using RemapFn = std::function<Object*(Object*)>;
 
+/// One scene-settable field of a component type, as registered with TypeBuilder::field.
 struct FieldInfo {
+  /// The key of the field in scene and template files.
   std::string name;
+  /// Reads the JSON value into the component; throws AssetError (through LoadContext::fail) on a bad value.
   std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
-  std::function<void(Component&, const RemapFn&)> remap;  // empty for fields without references
+  /// Points the references the field holds at the copies when a tree is instantiated; empty for
+  /// fields without references.
+  std::function<void(Component&, const RemapFn&)> remap;
   /// For reference fields bound to a member: "name" when `address` is that member, "name[i]"
   /// for its element i, else empty (so a missing reference can name its field).
   std::function<std::string(const Component&, const void* address)> locate;
@@ -83,22 +93,33 @@ struct FieldInfo {
 /// holds and lets a missing one name its field.
 template <class Owner, class V>
 struct MemberReader {
+  /// The member the reader fills; its references are remapped on copy.
   V Owner::*member;
+  /// Reads the JSON value into the owner; fails through LoadContext::fail on a bad value.
   std::function<void(Owner&, const nlohmann::json&, LoadContext&)> read;
 };
 
 using MethodFn = std::function<void(Component&, const MethodArg&)>;
 
+/// Everything the engine knows about one registered component type: name, factory, fields, methods.
 struct TypeInfo {
+  /// The registered name scene files use ("GameManager").
   std::string name;
+  /// The C++ type, for lookups by type.
   std::type_index type = typeid(void);
-  std::optional<std::type_index> base;  // a registered base type whose fields and methods apply too
+  /// A registered base type whose fields and methods apply too (TypeBuilder::base).
+  std::optional<std::type_index> base;
+  /// Makes a default-constructed component; empty for abstract or non-default-constructible types.
   std::function<std::unique_ptr<Component>()> create;
   // A plain function (not a std::function): instantiating calls it once per copied component.
   // The copy is returned raw, for the world to own at once (World::own).
+  /// Copies a component of this type (copy constructor); null when the type cannot be copied.
   Component* (*clone)(const Component&) = nullptr;
-  std::uint8_t defaultHooks = 0;  // Component::defaultHooksOf the type: given to its copies
+  /// The hooks the type leaves alone (Component::defaultHooksOf), given to its copies.
+  std::uint8_t defaultHooks = 0;
+  /// This type's own fields, in registration order (inherited ones live on the base's TypeInfo).
   std::vector<FieldInfo> fields;
+  /// This type's own named methods, by name.
   std::map<std::string, MethodFn, std::less<>> methods;
 
  private:
@@ -115,16 +136,24 @@ struct TypeInfo {
     const signed char known = __atomic_load_n(&holdsReferences_, __ATOMIC_RELAXED);
     return known >= 0 ? known == 1 : findReferences();
   }
+  /// The named method, own or inherited (this type's wins); null when there is none.
   const MethodFn* findMethod(std::string_view method) const;
+  /// Calls fn for each field, own first, then each base's.
   void forEachField(const std::function<void(const FieldInfo&)>& fn) const;
+  /// The registered base type; null when there is none or it is not registered.
   const TypeInfo* baseInfo() const;
 };
 
+/// The process-wide table of registered component types, filled by PELMORA_COMPONENT at start-up.
 class TypeRegistry {
  public:
+  /// The one registry of the process.
   static TypeRegistry& instance();
+  /// Registers a type; a second type under the same name replaces the first.
   void add(TypeInfo info);
+  /// The type registered under this name; null when there is none.
   const TypeInfo* find(std::string_view name) const;
+  /// The registered info of this C++ type; null when it is not registered.
   const TypeInfo* find(std::type_index type) const;
 
  private:
@@ -185,6 +214,7 @@ I readInteger(const nlohmann::json& j, LoadContext& ctx) {
 /// range, integer fields whole numbers within theirs.
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+  /// Fails through ctx on a value that is not a number or does not fit T.
   static void read(const nlohmann::json& j, T& out, LoadContext& ctx) {
     if constexpr (std::is_floating_point_v<T>)
       out = static_cast<T>(readFinite(j, static_cast<double>(std::numeric_limits<T>::max()), ctx));
@@ -192,12 +222,16 @@ struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, b
       out = readInteger<T>(j, ctx);
   }
 };
+/// Reads a field of type bool.
 template <>
 struct Codec<bool> {
+  /// Takes true or false only; anything else fails through ctx.
   static void read(const nlohmann::json& j, bool& out, LoadContext& ctx);
 };
+/// Reads a field of type std::string.
 template <>
 struct Codec<std::string> {
+  /// Takes a JSON string only; anything else fails through ctx.
   static void read(const nlohmann::json& j, std::string& out, LoadContext& ctx);
 };
 /// An enumeration with underlying type E, by number or (when `names` are given) by name.
@@ -209,32 +243,43 @@ E readEnumOf(const nlohmann::json& j, const std::vector<std::pair<std::string, s
       static_cast<std::uint64_t>(Limits::max()), std::numeric_limits<std::int64_t>::max()));
   return static_cast<E>(readEnum(j, names, static_cast<std::int64_t>(Limits::min()), max, ctx));
 }
+/// Reads an enumeration field by number (use TypeBuilder::enumField for names).
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+  /// A whole number within the underlying type's range; fails through ctx otherwise.
   static void read(const nlohmann::json& j, E& out, LoadContext& ctx) { out = readEnumOf<E>(j, {}, ctx); }
 };
 
 void readFloats(const nlohmann::json& j, float* out, int n, LoadContext& ctx);
 
+/// Reads a Vector2 field as [x, y].
 template <>
 struct Codec<Vector2> {
+  /// Exactly two finite numbers; fails through ctx otherwise.
   static void read(const nlohmann::json& j, Vector2& v, LoadContext& ctx) { readFloats(j, &v.x, 2, ctx); }
 };
+/// Reads a Vector3 field as [x, y, z].
 template <>
 struct Codec<Vector3> {
+  /// Exactly three finite numbers; fails through ctx otherwise.
   static void read(const nlohmann::json& j, Vector3& v, LoadContext& ctx) { readFloats(j, &v.x, 3, ctx); }
 };
+/// Reads a Vector4 field as [x, y, z, w].
 template <>
 struct Codec<Vector4> {
+  /// Exactly four finite numbers; fails through ctx otherwise.
   static void read(const nlohmann::json& j, Vector4& v, LoadContext& ctx) { readFloats(j, &v.x, 4, ctx); }
 };
+/// Reads a Rect field as [x, y, width, height].
 template <>
 struct Codec<Rect> {
+  /// Exactly four finite numbers; fails through ctx otherwise.
   static void read(const nlohmann::json& j, Rect& v, LoadContext& ctx) { readFloats(j, &v.x, 4, ctx); }
 };
 /// Euler angles in degrees: [x, y, z].
 template <>
 struct Codec<Quaternion> {
+  /// Exactly three finite angles; fails through ctx otherwise.
   static void read(const nlohmann::json& j, Quaternion& q, LoadContext& ctx) {
     Vector3 e;
     readFloats(j, &e.x, 3, ctx);
@@ -244,16 +289,20 @@ struct Codec<Quaternion> {
 /// [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
 template <>
 struct Codec<Color> {
+  /// Fails through ctx on another shape or a malformed "#" string.
   static void read(const nlohmann::json& j, Color& c, LoadContext& ctx);
 };
 
+/// Reads a reference field: {"ref": id} for an object of the same file, {"asset": path}, or null.
 template <class T>
 struct Codec<Ref<T>> {
+  /// Fails through ctx when the id is unknown, the object lacks a T, or the asset is not a T.
   static void read(const nlohmann::json& j, Ref<T>& out, LoadContext& ctx) {
     Object* target =
         readReference(j, ctx, typeid(T), &pick, [](Object* o) { return dynamic_cast<T*>(o) != nullptr; });
     out = Ref<T>(static_cast<T*>(target));
   }
+  /// What {"ref": id} means for a T: the object itself, or its first component of type T (null if none).
   static Object* pick(SceneObject& so);
   /// fn returns the object itself or its copy, which has the same type.
   static void remap(Ref<T>& r, const RemapFn& fn) {
@@ -261,8 +310,11 @@ struct Codec<Ref<T>> {
   }
 };
 
+/// Reads a list field, element by element with the element type's codec.
 template <class T>
 struct Codec<std::vector<T>> {
+  /// Fails through ctx when j is not a list or an element is bad (the path names the element); `out`
+  /// is left untouched then.
   static void read(const nlohmann::json& j, std::vector<T>& out, LoadContext& ctx) {
     if (!isArray(j)) ctx.fail("expected a list");
     std::vector<T> values(jsonSize(j));
@@ -276,8 +328,10 @@ struct Codec<std::vector<T>> {
   }
 };
 
+/// Reads an optional field: null empties it, any other value is read as a T.
 template <class T>
 struct Codec<std::optional<T>> {
+  /// Fails through ctx when the value is not null and not a valid T.
   static void read(const nlohmann::json& j, std::optional<T>& out, LoadContext& ctx) {
     if (isNull(j)) {
       out.reset();
@@ -299,8 +353,11 @@ concept FieldRecord = std::is_class_v<T> && requires {
   pelmoraJsonFields(static_cast<const T*>(nullptr));
 };
 
+/// Reads a FieldRecord field, as an object of its members or a list of their values in order.
 template <FieldRecord T>
 struct Codec<T> {
+  /// Fails through ctx on an unknown member, a list of the wrong length or a bad member value; `out`
+  /// is left untouched then.
   static void read(const nlohmann::json& j, T& out, LoadContext& ctx) {
     const auto fields = pelmoraJsonFields(static_cast<const T*>(nullptr));
     constexpr std::size_t n = std::tuple_size_v<std::remove_const_t<decltype(fields)>>;
@@ -332,6 +389,7 @@ struct Codec<T> {
     ctx.path = base;
     out = std::move(value);
   }
+  /// Reads one member with its own codec, with ctx.path set to `path` for error messages.
   template <class M>
   static void readMember(const nlohmann::json& j, M& out, std::string path, LoadContext& ctx) {
     ctx.path = std::move(path);
@@ -378,8 +436,10 @@ void remapValue(T& v, const RemapFn& fn) {
 template <class T>
 class TypeBuilder {
  public:
+  /// Adds what it is told to `info`, which must outlive the builder.
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
+  /// A member read with its type's Codec; reference members are remapped on copy.
   template <class V>
   TypeBuilder& field(std::string name, V T::*member) {
     FieldInfo f;
@@ -405,6 +465,7 @@ class TypeBuilder {
     info_.fields.push_back(std::move(f));
     return *this;
   }
+  /// The same as the member-and-function overload, with both held in one MemberReader.
   template <class V>
   TypeBuilder& field(std::string name, MemberReader<T, V> reader) {
     return field(std::move(name), reader.member, std::move(reader.read));
@@ -429,10 +490,13 @@ class TypeBuilder {
       c.*member = reflect::readEnumOf<E>(j, values, ctx);
     });
   }
+  /// A method callable by name (invoke, animation events, button bindings); any argument is ignored.
   TypeBuilder& method(std::string name, void (T::*fn)()) {
     info_.methods[std::move(name)] = [fn](Component& c, const MethodArg&) { (static_cast<T&>(c).*fn)(); };
     return *this;
   }
+  /// A method taking one argument; a call with an argument of another type throws ArgumentError (an
+  /// int is accepted for a float).
   template <class A>
   TypeBuilder& method(std::string name, void (T::*fn)(A)) {
     using Arg = std::decay_t<A>;
@@ -450,6 +514,7 @@ class TypeBuilder {
     };
     return *this;
   }
+  /// Declares B, a registered base class of T, whose fields and methods then apply to T as well.
   template <class B>
   TypeBuilder& base() {
     static_assert(std::is_base_of_v<B, T>);
@@ -473,8 +538,11 @@ class TypeBuilder {
   TypeInfo& info_;
 };
 
+/// Registers T when constructed; PELMORA_COMPONENT makes one as a static object.
 template <class T>
 struct TypeRegistrar {
+  /// Fills factory, copier and hooks from T itself, lets `describe` add fields and methods, then adds
+  /// the type to TypeRegistry under `name`.
   TypeRegistrar(const char* name, void (*describe)(TypeBuilder<T>&)) {
     TypeInfo info;
     info.name = name;

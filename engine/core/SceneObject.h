@@ -19,41 +19,55 @@ struct CopyRecipe;
 struct Hierarchy;
 }  // namespace detail
 
+/// A named node of a scene: a layer, a tag, an active flag, its Transform and further components.
+/// Made only by a World (World::createObject, instantiate, scene loads), which owns it.
 class SceneObject final : public Object {
  public:
   SceneObject(const SceneObject&) = delete;
   ~SceneObject() override;
 
+  /// Its placement; every object has one, made with it and always its first component.
   Transform& transform() { return *transform_; }
+  /// Its placement, read-only.
   const Transform& transform() const { return *transform_; }
 
+  /// The layer (0..31) that cameras' culling masks select on; 0 by default.
   int layer() const { return layer_; }
   /// Layers are 0..31; anything else is an ArgumentOutOfRangeError.
   void setLayer(int layer);
+  /// The tag text ("Untagged" by default); the reference stays valid for the whole run.
   const std::string& tag() const { return *tag_; }
+  /// Sets the tag; any text is allowed.
   void setTag(std::string_view tag) { tag_ = &internTag(tag); }
 
+  /// The object's own active flag, whatever its parents are.
   bool activeSelf() const { return activeSelf_; }
+  /// True when it and all its ancestors are active: only then do its components get hooks.
   bool activeInHierarchy() const { return activeInHierarchy_; }
   /// Immediate: deactivating runs onDisable on this object and its active descendants at once.
   void setActive(bool value);
 
   /// The scene this object belongs to; nullptr for templates (inert asset objects).
   Scene* scene() const { return scene_; }
+  /// True for an inert template object (one that belongs to no scene).
   bool isTemplate() const { return scene_ == nullptr; }
 
+  /// Its components in the order added, the Transform first; owned by the world, changed by adding
+  /// and destroying components.
   const SmallVector<Component*, 4>& components() const { return components_; }
 
   /// Adds a component; in a scene and active, its onCreate and onEnable run inside this call.
   template <class T, class... A>
   T& addComponent(A&&... args);
 
+  /// The first component that is a T (a subclass counts); null when there is none.
   template <class T>
   T* getComponent() const {
     for (Component* c : components_)
       if (auto* t = dynamic_cast<T*>(c)) return t;
     return nullptr;
   }
+  /// Every component that is a T, in order.
   template <class T>
   std::vector<T*> getComponents() const {
     std::vector<T*> out;
@@ -64,12 +78,14 @@ class SceneObject final : public Object {
   /// Depth first, this object included; inactive objects are skipped unless asked for.
   template <class T>
   T* getComponentInChildren(bool includeInactive = false) const;
+  /// Every T on this object and its descendants, depth first; inactive objects are skipped unless asked for.
   template <class T>
   std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
   /// This object, then its ancestors.
   template <class T>
   T* getComponentInParent() const;
 
+  /// The first component whose registered type name is `typeName`; null when there is none.
   Component* getComponentByTypeName(std::string_view typeName) const;
 
  private:

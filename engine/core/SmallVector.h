@@ -15,18 +15,25 @@
 
 namespace engine {
 
+/// A list of plain values (pointers) that keeps its first N inside itself and grows into recycled
+/// storage past that. It is copied or swapped, never moved, and iterators last until it changes.
 template <class T, std::size_t N>
 class SmallVector {
   static_assert(std::is_trivially_copyable_v<T>, "SmallVector holds plain values such as pointers");
   static_assert(N > 0);
 
  public:
+  /// The element type (trivially copyable).
   using value_type = T;
+  /// Counts and indices.
   using size_type = std::size_t;
+  /// A plain pointer into the elements.
   using iterator = T*;
+  /// A read-only pointer into the elements.
   using const_iterator = const T*;
 
   SmallVector() = default;
+  /// Copies the elements; a copy of up to N elements allocates nothing.
   SmallVector(const SmallVector& other) {
     if (other.size_ > N) [[unlikely]] {
       assign(other.begin(), other.end());
@@ -36,31 +43,45 @@ class SmallVector {
     for (size_type i = 0; i < other.size_; ++i) inline_[i] = other.data_[i];
     size_ = other.size_;
   }
+  /// Replaces the elements with other's; keeps storage that is already large enough.
   SmallVector& operator=(const SmallVector& other) {
     if (this != &other) assign(other.begin(), other.end());
     return *this;
   }
   ~SmallVector() { freeHeap(); }
 
+  /// The first element.
   T* begin() { return data_; }
+  /// Past the last element.
   T* end() { return data_ + size_; }
+  /// The first element.
   const T* begin() const { return data_; }
+  /// Past the last element.
   const T* end() const { return data_ + size_; }
+  /// The last element, for walking backwards.
   std::reverse_iterator<const T*> rbegin() const { return std::reverse_iterator<const T*>(end()); }
+  /// Before the first element.
   std::reverse_iterator<const T*> rend() const { return std::reverse_iterator<const T*>(begin()); }
+  /// The number of elements.
   size_type size() const { return size_; }
+  /// True when there are no elements.
   bool empty() const { return size_ == 0; }
+  /// Element i, unchecked: i must be below size().
   T& operator[](size_type i) { return data_[i]; }
+  /// Element i, unchecked: i must be below size().
   const T& operator[](size_type i) const { return data_[i]; }
 
+  /// Appends `value`, growing the storage when full (iterators are then invalid).
   void push_back(T value) {
     if (size_ == capacity_) [[unlikely]]
       grow(size_ + 1);
     data_[size_++] = value;
   }
+  /// Makes room for n elements without further allocation; never shrinks.
   void reserve(size_type n) {
     if (n > capacity_) grow(n);
   }
+  /// Replaces the elements with [first, last), which must not point into this list.
   template <class It>
   void assign(It first, It last) {
     size_ = 0;
@@ -68,6 +89,7 @@ class SmallVector {
     for (; first != last; ++first) data_[size_++] = *first;
   }
 
+  /// Inserts `value` before `pos` and returns where it went; later elements move up.
   iterator insert(const_iterator pos, T value) {
     const size_type at = static_cast<size_type>(pos - data_);
     if (size_ == capacity_) grow(size_ + 1);
@@ -76,6 +98,7 @@ class SmallVector {
     ++size_;
     return data_ + at;
   }
+  /// Removes [first, last) and returns the position after them; order is kept.
   iterator erase(const_iterator first, const_iterator last) {
     const size_type at = static_cast<size_type>(first - data_);
     const size_type n = static_cast<size_type>(last - first);
@@ -83,8 +106,10 @@ class SmallVector {
     size_ -= n;
     return data_ + at;
   }
+  /// Removes the element at `pos` and returns the position after it.
   iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
 
+  /// Exchanges contents with `other`; allocates nothing.
   void swap(SmallVector& other) noexcept {
     if (onHeap() && other.onHeap()) {
       std::swap(data_, other.data_);

@@ -6,6 +6,8 @@ namespace engine {
 
 class World;
 
+/// A per-world engine service (input, physics, animation, UI layout, rendering) with hooks in the
+/// frame loop. Made on first use by World::system and kept as long as the world.
 class System {
  public:
   virtual ~System() = default;

@@ -43,6 +43,8 @@ namespace detail {
 struct WorldAccess;
 }
 
+/// The runtime of one running game: owns its objects, scenes, systems and assets and runs the frame
+/// loop. Not copyable; each thread may run its own worlds, which share no objects.
 class World {
  public:
   World();
@@ -67,6 +69,7 @@ class World {
   /// a hook run by the copy's activation destroyed it at once.
   Ref<SceneObject> instantiate(const SceneObject& original, Transform* parent = nullptr,
                                bool worldPositionStays = false);
+  /// The same deep copy, placed at a world position and rotation (under `parent`, if given).
   Ref<SceneObject> instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
                                Transform* parent = nullptr);
   /// Copies the component's object and returns the matching component of the copy (missing when
@@ -77,13 +80,18 @@ class World {
   /// Destroys at the end of the frame (or after `delay` seconds of game time). Destroying a
   /// component removes it from its object. In editing mode, acts at once.
   void destroy(Object& object, float delay = 0);
+  /// The same as destroy(Object&) for a scene object, with its components and children.
   void destroy(SceneObject& object, float delay = 0) { destroy(static_cast<Object&>(object), delay); }
+  /// Destroys at once, hooks included; throws ArgumentError for a Transform on its own (destroy its
+  /// object). Does nothing for an object already destroyed or being destroyed.
   void destroyImmediate(Object& object);
   /// Moves a root object to the persistent scene, which survives scene loads.
   void dontDestroyOnLoad(SceneObject& object);
 
   // Scenes --------------------------------------------------------------------------------------
+  /// Where new objects go: the scene loaded or created last (after an unload, the last one left).
   Scene& activeScene() { return *scenes_[activeScene_]; }
+  /// The scene that holds dontDestroyOnLoad objects; never unloaded.
   Scene& persistentScene() { return *persistent_; }
   /// Creates an empty scene and makes it active.
   Scene& createScene(std::string name);
@@ -97,6 +105,7 @@ class World {
   static constexpr std::size_t kMaxObjectsPerLoad = 100'000;
   /// Destroys the scene's objects at once and forgets the scene.
   void unloadScene(Scene& scene);
+  /// The loaded scenes in load order, the persistent one not included.
   std::vector<Scene*> loadedScenes() const;
 
   // Finding -------------------------------------------------------------------------------------
@@ -105,6 +114,8 @@ class World {
   /// A component of type T on an object active in the hierarchy (or any, when asked).
   template <class T>
   T* findObjectOfType(bool includeInactive = false) const;
+  /// Every component of type T on objects active in the hierarchy (or any, when asked), in the order
+  /// forEachObject walks them.
   template <class T>
   std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
   /// An active object by name, or by a path from a root ("Canvas/Panel"); nullptr when none.
@@ -113,21 +124,29 @@ class World {
   // Frame loop ----------------------------------------------------------------------------------
   /// Runs one frame of `dt` seconds (before time scale).
   void step(double dt);
+  /// The game clock: frame time, time scale and totals.
   Time& time() { return time_; }
+  /// The game clock, read-only.
   const Time& time() const { return time_; }
+  /// This frame's pointer, touch and key state, filled from the input source at the frame's start.
   Input& input() { return input_; }
   /// Where input comes from each frame; nullptr = no input (everything released).
   void setInputSource(InputSource* source) { inputSource_ = source; }
+  /// True while playing (the default); false in editing mode.
   bool isPlaying() const { return playing_; }
   /// Editing mode: hooks still run where called, but destroy() acts at once.
   void setPlaying(bool playing) { playing_ = playing; }
+  /// True while step() is running a frame.
   bool isInFrame() const { return inFrame_; }
 
+  /// The world's one system of type S, made on first use.
   template <class S>
   S& system();
+  /// The system of type S if one was made; null otherwise.
   template <class S>
   S* findSystem() const;
 
+  /// The world's asset cache, made on first use.
   Assets& assets();
 
   /// Calls onPreCull on every live component of `object` (in order), catching and logging failures.
