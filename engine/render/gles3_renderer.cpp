@@ -18,6 +18,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "engine/render/DrawOrder.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MipLevels.h"
@@ -143,22 +144,12 @@ struct QueuedDraw {
   Color color;
   const Texture* texture;
   Vector2 texOffset, texScale;
-  Matrix4x4 model, view, projection;
+  Matrix4x4 model, mvp;
   DirectionalLight light;
-  float viewDepth;              // GL view-space z of the bounds centre; more negative is farther
-  std::size_t queued = 0;       // place in the queue: equal keys keep the order they were drawn in
-  std::size_t textureRank = 0;  // opaque pass: order of the texture's first use in the pass
+  float viewDepth;         // GL view-space z of the bounds centre; more negative is farther
+  std::size_t queued = 0;  // transparent pass: equal depths keep the order they were drawn in
+  ScreenBox box = {};      // opaque pass: where the draw can reach
 };
-
-// Where the opaque pass's draws go: grouped by program, then texture, so that each changes as
-// seldom as possible; the depth test makes their order invisible, and the place in the queue
-// keeps the order of draws that tie.
-bool opaqueOrder(const QueuedDraw& a, const QueuedDraw& b) {
-  if (a.program != b.program) return a.program < b.program;
-  if (a.textureRank != b.textureRank) return a.textureRank < b.textureRank;
-  if (a.cull != b.cull) return a.cull < b.cull;
-  return a.queued < b.queued;
-}
 
 }  // namespace
 
@@ -176,7 +167,9 @@ struct Gles3Renderer::State {
   std::optional<gles3::ProgramSet> programs;
   GLuint whiteTexture = 0;
   std::vector<QueuedDraw> opaque, transparent;
-  std::vector<const Texture*> passTextures;  // the opaque pass's textures, by first use
+  std::vector<OpaqueDrawKey> opaqueKeys;  // scratch of flushOpaque
+  std::vector<std::size_t> opaqueOrder;
+  DrawOrderScratch orderScratch;
   // Bindings made by the current run of draws; zero when not known.
   GLuint boundProgram = 0, boundTexture = 0;
   std::vector<std::uint8_t> readBuffer;
@@ -359,8 +352,7 @@ struct Gles3Renderer::State {
       glCullFace(d.cull == CullMode::Back ? GL_BACK : GL_FRONT);
     }
 
-    Matrix4x4 mvp = d.projection * d.view * d.model;
-    glUniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.m.data());
+    glUniformMatrix4fv(p.mvp, 1, GL_FALSE, d.mvp.m.data());
     auto nm = normalMatrix(d.model);
     glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, nm.data());
     glUniform4f(p.color, d.color.r, d.color.g, d.color.b, d.color.a);
@@ -402,18 +394,24 @@ struct Gles3Renderer::State {
 
   void flushOpaque() {
     if (opaque.empty()) return;
-    // Stable by the queue place; std::sort, unlike std::stable_sort, needs no buffer each frame.
-    std::sort(opaque.begin(), opaque.end(), opaqueOrder);
+    opaqueKeys.clear();
+    for (const QueuedDraw& d : opaque) {
+      // A texture's GL name tells textures apart; untextured programs bind none.
+      GLuint texture = 0;
+      if (samplesTextureKind(d.shader)) texture = d.texture ? textureOf(*d.texture) : whiteTexture;
+      opaqueKeys.push_back({d.program, texture, d.box});
+    }
+    orderOpaqueDraws(opaqueKeys, opaqueOrder, orderScratch);
     beginRun();
-    for (const QueuedDraw& d : opaque) issue(d);
+    for (std::size_t i : opaqueOrder) issue(opaque[i]);
     opaque.clear();
-    passTextures.clear();
   }
 
   // Ends the pass: the opaque draws, then the transparent ones back to front over them.
   void finishPass() {
     flushOpaque();
     if (transparent.empty()) return;
+    // Stable by the queue place; std::sort, unlike std::stable_sort, needs no buffer each frame.
     std::sort(transparent.begin(), transparent.end(), [](const QueuedDraw& a, const QueuedDraw& b) {
       return a.viewDepth < b.viewDepth || (a.viewDepth == b.viewDepth && a.queued < b.queued);
     });
@@ -421,13 +419,6 @@ struct Gles3Renderer::State {
     for (const QueuedDraw& d : transparent) issue(d);
     transparent.clear();
     glDepthMask(GL_TRUE);
-  }
-
-  std::size_t textureRankOf(const Texture* t) {
-    auto at = std::find(passTextures.begin(), passTextures.end(), t);
-    if (at != passTextures.end()) return static_cast<std::size_t>(at - passTextures.begin());
-    passTextures.push_back(t);
-    return passTextures.size() - 1;
   }
 };
 
@@ -565,8 +556,7 @@ void Gles3Renderer::draw(const Mesh& mesh, int subMesh, const Material& material
                material.mainTextureOffset(),
                material.mainTextureScale(),
                model,
-               view,
-               projection,
+               projection * view * model,
                light,
                0.0f};
   if (material.isTransparent()) {
@@ -581,8 +571,7 @@ void Gles3Renderer::draw(const Mesh& mesh, int subMesh, const Material& material
     s_->beginRun();
     s_->issue(d);
   } else {
-    d.queued = s_->opaque.size();
-    d.textureRank = s_->textureRankOf(d.texture);
+    d.box = screenBoxOf(mesh.bounds(), d.mvp);
     s_->opaque.push_back(std::move(d));
   }
 }
