@@ -4,7 +4,6 @@
 
 #include <GLES3/gl3.h>
 
-#include <cstring>
 #include <string>
 
 #include "engine/core/Errors.h"
@@ -60,16 +59,6 @@ void main() {
 constexpr const char* kVariantNames[kProgramVariantCount] = {"Unlit/Color", "Unlit/Texture", "Lit/Color",
                                                              "Lit/Textured"};
 
-bool hasExtension(const char* name) {
-  GLint count = 0;
-  glGetIntegerv(GL_NUM_EXTENSIONS, &count);
-  for (GLint i = 0; i < count; ++i) {
-    const auto* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
-    if (e != nullptr && std::strcmp(e, name) == 0) return true;
-  }
-  return false;
-}
-
 GLuint startCompile(GLenum type, const std::string& source) {
   GLuint s = glCreateShader(type);
   const char* text = source.c_str();
@@ -89,9 +78,11 @@ void throwIfNotCompiled(GLuint shader, const char* variantName) {
 
 }  // namespace
 
-ProgramSet::ProgramSet() : parallel_(hasExtension("GL_KHR_parallel_shader_compile")) {
+ProgramSet::ProgramSet() {
   // Every compile first, then every link, and no status asked for in between: a status query
-  // waits for the driver, which would make the compiles run one after another.
+  // waits for the driver, which would make the compiles run one after another. A driver with
+  // GL_KHR_parallel_shader_compile (the browsers' too) needs nothing more: it compiles on
+  // threads of its own from the start.
   for (std::size_t v = 0; v < kProgramVariantCount; ++v) {
     std::string defines = "#version 300 es\n";
     if (v & 2u) defines += "#define LIT\n";

@@ -37,8 +37,6 @@ class ProgramSet {
   ProgramSet(const ProgramSet&) = delete;
   ProgramSet& operator=(const ProgramSet&) = delete;
 
-  /// Whether the driver compiles in the background (GL_KHR_parallel_shader_compile).
-  bool parallel() const { return parallel_; }
   /// The linked program of a variant, waiting for it the first time. Throws engine::Error with
   /// the GL log when it failed to compile or link.
   const Program& get(std::size_t variant);
@@ -50,7 +48,6 @@ class ProgramSet {
   };
   void check(std::size_t variant);
 
-  bool parallel_ = false;
   std::array<Program, kProgramVariantCount> programs_;
   std::array<Pending, kProgramVariantCount> pending_;
 };
