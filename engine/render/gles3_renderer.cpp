@@ -392,8 +392,16 @@ struct Gles3Renderer::State {
     glFlush();
   }
 
+  // Empties a queue however its draws end: one that throws must not leave the others queued for
+  // a later pass, past the lives of their meshes.
+  struct Emptied {
+    std::vector<QueuedDraw>& queue;
+    ~Emptied() { queue.clear(); }
+  };
+
   void flushOpaque() {
     if (opaque.empty()) return;
+    Emptied emptied{opaque};
     opaqueKeys.clear();
     for (const QueuedDraw& d : opaque) {
       // A texture's GL name tells textures apart; untextured programs bind none.
@@ -404,20 +412,19 @@ struct Gles3Renderer::State {
     orderOpaqueDraws(opaqueKeys, opaqueOrder, orderScratch);
     beginRun();
     for (std::size_t i : opaqueOrder) issue(opaque[i]);
-    opaque.clear();
   }
 
   // Ends the pass: the opaque draws, then the transparent ones back to front over them.
   void finishPass() {
     flushOpaque();
     if (transparent.empty()) return;
+    Emptied emptied{transparent};
     // Stable by the queue place; std::sort, unlike std::stable_sort, needs no buffer each frame.
     std::sort(transparent.begin(), transparent.end(), [](const QueuedDraw& a, const QueuedDraw& b) {
       return a.viewDepth < b.viewDepth || (a.viewDepth == b.viewDepth && a.queued < b.queued);
     });
     beginRun();
     for (const QueuedDraw& d : transparent) issue(d);
-    transparent.clear();
     glDepthMask(GL_TRUE);
   }
 };
@@ -545,11 +552,15 @@ void Gles3Renderer::draw(const Mesh& mesh, int subMesh, const Material& material
   // Validated and uploaded now, so errors surface at the call that caused them.
   const GlMesh& uploaded = s_->meshOf(mesh);
   if (uploaded.subMeshes[static_cast<std::size_t>(subMesh)].second == 0) return;
+  // Waits for the program the first time, so a built-in shader that failed is an error of this
+  // call rather than of a later one that ends the pass.
+  const std::size_t program = gles3::programVariantOf(material.shader());
+  s_->programs->get(program);
   ++s_->drawCalls;  // counted now: the draw is certain, though it may wait for the pass's end
   QueuedDraw d{&mesh,
                subMesh,
                material.shader(),
-               gles3::programVariantOf(material.shader()),
+               program,
                material.cullMode(),
                material.color(),
                material.samplesMainTexture() ? material.mainTexture() : nullptr,

@@ -110,6 +110,19 @@ TEST_F(RendererPixels, CoplanarOpaqueDrawsShowTheLaterOneWhateverTheirShaders) {
   }
 }
 
+TEST_F(RendererPixels, AQueuedDrawWhoseMeshBrokeFailsOnceAndLeavesNothingQueued) {
+  Mesh box = createBox();
+  Material red(ShaderKind::UnlitColor);
+  red.setColor(Color::red());
+  begin();
+  renderer().draw(box, 0, red, Matrix4x4::identity(), view, perspective, noLight());
+  box.setVertices(std::vector<Vector3>(3));  // normals and uvs still have 24 entries
+  Texture t(64, 64);
+  EXPECT_THROW(renderer().readPixels(&target, {0, 0, 64, 64}, t, 0, 0), ArgumentError);
+  EXPECT_NO_THROW(renderer().readPixels(&target, {0, 0, 64, 64}, t, 0, 0));
+  EXPECT_TRUE(near(t.getPixel32(32, 32), kBackground32));
+}
+
 TEST_F(RendererPixels, OrthographicSizeDoesNotShrinkWithDistance) {
   Mesh quad = createQuad();
   Material white(ShaderKind::UnlitColor);
