@@ -145,16 +145,21 @@ function(pelmora_test name)
     PELMORA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   pelmora_dev_asset_root(${name})
   pelmora_warnings(${name})
-  # LP_NUM_THREADS=0: llvmpipe rasterises on the calling thread. Its worker pool still runs when
-  # LeakSanitizer stops the world at exit, and that race crashes the leak checker now and then;
-  # the pixels are the same either way and parallel ctest runs are not oversubscribed.
+  # LP_NUM_THREADS: llvmpipe rasterises on 4 threads, which draws the same pixels as one and
+  # halves the render tests' time. Sanitizer builds keep it on the calling thread (0): the worker
+  # pool still runs when LeakSanitizer stops the world at exit, and that race crashes the leak
+  # checker now and then.
+  set(lp_threads 4)
+  if(CMAKE_CXX_FLAGS MATCHES "sanitize")
+    set(lp_threads 0)
+  endif()
   # ALSOFT_DRIVERS=null: sound is mixed and dropped, never sent to (or asked of) a real device.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   # Set after discovery from a file of our own: gtest_discover_tests (CMake 3.25) passes only the
   # first entry of a list given as PROPERTIES ENVIRONMENT.
   set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
   file(WRITE ${env_file} "set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[\
-LP_NUM_THREADS=0;SDL_VIDEODRIVER=offscreen;PELMORA_ASSET_ROOT=${PROJECT_SOURCE_DIR}/assets;\
+LP_NUM_THREADS=${lp_threads};SDL_VIDEODRIVER=offscreen;PELMORA_ASSET_ROOT=${PROJECT_SOURCE_DIR}/assets;\
 ALSOFT_DRIVERS=null;PELMORA_DATA_DIR=${CMAKE_CURRENT_BINARY_DIR}/data-home]==])\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()

@@ -37,6 +37,17 @@ constexpr bool isTransparentKind(ShaderKind k) {
   return k == ShaderKind::TransparentWater || k == ShaderKind::TransparentTexture;
 }
 
+/// Lit by the directional light and the ambient term.
+constexpr bool isLitKind(ShaderKind k) {
+  return k != ShaderKind::UnlitColor && k != ShaderKind::UIOverlay && k != ShaderKind::UnlitTexture;
+}
+
+/// Reads "_MainTex".
+constexpr bool samplesTextureKind(ShaderKind k) {
+  return k == ShaderKind::Textured || k == ShaderKind::UIOverlay || k == ShaderKind::UnlitTexture ||
+         k == ShaderKind::TransparentTexture;
+}
+
 enum class CullMode { Back, Front, Off };
 
 const char* shaderName(ShaderKind kind);
@@ -68,10 +79,7 @@ class Material : public Object {
   /// Drawn in the transparent pass, after every opaque draw, blended and without depth writes.
   bool isTransparent() const { return isTransparentKind(shader_); }
   /// Whether the shader reads "_MainTex".
-  bool samplesMainTexture() const {
-    return shader_ == ShaderKind::Textured || shader_ == ShaderKind::UIOverlay ||
-           shader_ == ShaderKind::UnlitTexture || shader_ == ShaderKind::TransparentTexture;
-  }
+  bool samplesMainTexture() const { return samplesTextureKind(shader_); }
   /// Drawn at once, blended, without depth test or writes (UI/Overlay).
   bool isOverlay() const { return shader_ == ShaderKind::UIOverlay; }
   CullMode cullMode() const { return cull_; }

@@ -82,10 +82,12 @@ class Renderer {
   /// Clears only the viewport rectangle (so black bars can be cleared around a camera's area).
   virtual void clear(ClearFlags flags, Color color, float depth = 1.0f) = 0;
 
-  /// Draws one sub-mesh. Opaque materials draw now; transparent ones are queued and drawn back
-  /// to front, after the opaque ones, when the pass ends (flush(), a target change, a read,
-  /// endFrame). Throws ArgumentOutOfRangeError for a sub-mesh the mesh does not have and
-  /// ArgumentError for a mesh whose attribute arrays do not match its vertex count.
+  /// Draws one sub-mesh. Draws are queued and made when the pass ends (flush(), a clear, a
+  /// target or viewport change, a read, endFrame): the opaque ones first, grouped by shader and
+  /// texture, then the transparent ones back to front. Overlays draw at once, in call order,
+  /// over the opaque draws before them. The mesh and material's texture must outlive the pass.
+  /// Throws ArgumentOutOfRangeError for a sub-mesh the mesh does not have and ArgumentError for
+  /// a mesh whose attribute arrays do not match its vertex count.
   virtual void draw(const Mesh& mesh, int subMesh, const Material& material, const Matrix4x4& model,
                     const Matrix4x4& view, const Matrix4x4& projection, const DirectionalLight& light) = 0;
   /// Ends the current pass: draws the queued transparent sub-meshes.

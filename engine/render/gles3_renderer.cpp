@@ -1,6 +1,7 @@
 // GLES3 backend: GPU caches for meshes, textures and render targets, the opaque and transparent
-// passes, clears and read-back. State is set explicitly for every draw rather than tracked, to
-// keep passes independent of one another.
+// passes, clears and read-back. Draw state is set explicitly for every draw, to keep passes
+// independent of one another; only the program and texture bindings are remembered, and only
+// within one run of draws.
 #include "engine/render/gles3_renderer.h"
 
 #include <GLES3/gl3.h>
@@ -10,13 +11,17 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/base/Errors.h"
 #include "engine/base/Log.h"
+#include "engine/render/DrawOrder.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MipLevels.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture.h"
 #include "engine/render/gles3_shaders.h"
@@ -134,14 +139,16 @@ struct QueuedDraw {
   const Mesh* mesh;
   int subMesh;
   ShaderKind shader;
+  std::size_t program;  // variant in the program set
   CullMode cull;
   Color color;
   const Texture* texture;
   Vector2 texOffset, texScale;
-  Matrix4x4 model, view, projection;
+  Matrix4x4 model, mvp;
   DirectionalLight light;
   float viewDepth;         // GL view-space z of the bounds centre; more negative is farther
-  std::size_t queued = 0;  // place in the queue: equal depths keep the order they were drawn in
+  std::size_t queued = 0;  // transparent pass: equal depths keep the order they were drawn in
+  ScreenBox box = {};      // opaque pass: where the draw can reach
 };
 
 }  // namespace
@@ -157,9 +164,14 @@ struct Gles3Renderer::State {
   int targetW = 1, targetH = 1;
   PixelRect viewport;
   int drawCalls = 0;
-  std::array<gles3::Program, kShaderKindCount> programs;
+  std::optional<gles3::ProgramSet> programs;
   GLuint whiteTexture = 0;
-  std::vector<QueuedDraw> transparent;
+  std::vector<QueuedDraw> opaque, transparent;
+  std::vector<OpaqueDrawKey> opaqueKeys;  // scratch of flushOpaque
+  std::vector<std::size_t> opaqueOrder;
+  DrawOrderScratch orderScratch;
+  // Bindings made by the current run of draws; zero when not known.
+  GLuint boundProgram = 0, boundTexture = 0;
   std::vector<std::uint8_t> readBuffer;
   std::vector<Vertex> uploadVertices;
   std::vector<std::uint32_t> uploadIndices;
@@ -256,6 +268,25 @@ struct Gles3Renderer::State {
     return *g;
   }
 
+  // The levels below the first of the bound texture: made here where the sizes allow, which
+  // spares a software rasteriser the shader it compiles to make them.
+  static void uploadMipLevels(const Texture& tex, bool rgba) {
+    int w = tex.width(), h = tex.height();
+    if (!canMakeMipLevels(w, h)) {
+      glGenerateMipmap(GL_TEXTURE_2D);
+      return;
+    }
+    const int channels = rgba ? 4 : 3;
+    std::vector<std::uint8_t> level;
+    std::span<const std::uint8_t> above = tex.data();
+    for (GLint n = 1; w > 1 || h > 1; ++n) {
+      level = mipLevelBelow(above, w, h, channels, w, h);
+      glTexImage2D(GL_TEXTURE_2D, n, rgba ? GL_RGBA8 : GL_RGB8, w, h, 0, rgba ? GL_RGBA : GL_RGB,
+                   GL_UNSIGNED_BYTE, level.data());
+      above = level;
+    }
+  }
+
   GLuint textureOf(const Texture& tex) {
     GlTexture* g = ownedBy<GlTexture>(tex.gpuSlot(), token);
     if (g != nullptr && tex.gpuSlot().uploadedVersion == tex.version()) return g->id;
@@ -276,7 +307,7 @@ struct Gles3Renderer::State {
     // Tiled textures (water, lane floor) are seen shrunk towards the horizon: without mipmaps
     // they alias into moving noise, and each rasteriser's noise is its own.
     const bool mipmapped = filter == GL_LINEAR && wrap == GL_REPEAT;
-    if (mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mipmapped) uploadMipLevels(tex, rgba);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -285,12 +316,18 @@ struct Gles3Renderer::State {
     return g->id;
   }
 
+  // Starts a run of draws: the bindings are again unknown (uploads and targets bind too).
+  void beginRun() { boundProgram = boundTexture = 0; }
+
   void issue(const QueuedDraw& d) {
     GlMesh& g = meshOf(*d.mesh);
     auto [first, count] = g.subMeshes[static_cast<std::size_t>(d.subMesh)];
     if (count == 0) return;
-    const gles3::Program& p = programs[static_cast<std::size_t>(d.shader)];
-    glUseProgram(p.id);
+    const gles3::Program& p = programs->get(d.program);
+    if (p.id != boundProgram) {
+      glUseProgram(p.id);
+      boundProgram = p.id;
+    }
 
     bool overlay = d.shader == ShaderKind::UIOverlay;
     bool blended = overlay || isTransparentKind(d.shader);
@@ -315,8 +352,7 @@ struct Gles3Renderer::State {
       glCullFace(d.cull == CullMode::Back ? GL_BACK : GL_FRONT);
     }
 
-    Matrix4x4 mvp = d.projection * d.view * d.model;
-    glUniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.m.data());
+    glUniformMatrix4fv(p.mvp, 1, GL_FALSE, d.mvp.m.data());
     auto nm = normalMatrix(d.model);
     glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, nm.data());
     glUniform4f(p.color, d.color.r, d.color.g, d.color.b, d.color.a);
@@ -326,15 +362,20 @@ struct Gles3Renderer::State {
     float k = d.light.intensity;
     glUniform3f(p.lightColor, d.light.color.r * k, d.light.color.g * k, d.light.color.b * k);
     glUniform3f(p.ambient, d.light.ambient.r, d.light.ambient.g, d.light.ambient.b);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, d.texture ? textureOf(*d.texture) : whiteTexture);
-    glUniform1i(p.mainTex, 0);
+    if (samplesTextureKind(d.shader)) {
+      glActiveTexture(GL_TEXTURE0);
+      // An upload binds the texture it fills, which is the one wanted here.
+      GLuint tex = d.texture ? textureOf(*d.texture) : whiteTexture;
+      if (tex != boundTexture) {
+        glBindTexture(GL_TEXTURE_2D, tex);
+        boundTexture = tex;
+      }
+    }
 
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
     glBindVertexArray(0);
-    ++drawCalls;
   }
 
   // Without a swap nothing holds the CPU back: a software rasteriser (llvmpipe) then queues
@@ -351,14 +392,39 @@ struct Gles3Renderer::State {
     glFlush();
   }
 
-  void flushTransparent() {
+  // Empties a queue however its draws end: one that throws must not leave the others queued for
+  // a later pass, past the lives of their meshes.
+  struct Emptied {
+    std::vector<QueuedDraw>& queue;
+    ~Emptied() { queue.clear(); }
+  };
+
+  void flushOpaque() {
+    if (opaque.empty()) return;
+    Emptied emptied{opaque};
+    opaqueKeys.clear();
+    for (const QueuedDraw& d : opaque) {
+      // A texture's GL name tells textures apart; untextured programs bind none.
+      GLuint texture = 0;
+      if (samplesTextureKind(d.shader)) texture = d.texture ? textureOf(*d.texture) : whiteTexture;
+      opaqueKeys.push_back({d.program, texture, d.box});
+    }
+    orderOpaqueDraws(opaqueKeys, opaqueOrder, orderScratch);
+    beginRun();
+    for (std::size_t i : opaqueOrder) issue(opaque[i]);
+  }
+
+  // Ends the pass: the opaque draws, then the transparent ones back to front over them.
+  void finishPass() {
+    flushOpaque();
     if (transparent.empty()) return;
+    Emptied emptied{transparent};
     // Stable by the queue place; std::sort, unlike std::stable_sort, needs no buffer each frame.
     std::sort(transparent.begin(), transparent.end(), [](const QueuedDraw& a, const QueuedDraw& b) {
       return a.viewDepth < b.viewDepth || (a.viewDepth == b.viewDepth && a.queued < b.queued);
     });
+    beginRun();
     for (const QueuedDraw& d : transparent) issue(d);
-    transparent.clear();
     glDepthMask(GL_TRUE);
   }
 };
@@ -384,23 +450,27 @@ Gles3Renderer::Gles3Renderer(bool screenIsOffscreen, int screenWidth, int screen
   // scene is loaded for it.
   if (screenIsOffscreen) checkTargetSize("Screen", screenWidth, screenHeight, s_->maxTargetSide);
   setScreenSize(screenWidth, screenHeight);
-  for (std::size_t k = 0; k < s_->programs.size(); ++k) {
-    s_->programs[k] = gles3::buildProgram(static_cast<ShaderKind>(k));
-  }
+  // Handed to the driver now, waited for at the first draw that needs each: meanwhile the
+  // window is finished and the scene loaded.
+  s_->programs.emplace();
 
   const std::uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &s_->whiteTexture);
   glBindTexture(GL_TEXTURE_2D, s_->whiteTexture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  // Sampled like an unmipped bilinear clamped texture (a font atlas, a sprite): a software
+  // rasteriser compiles a shader per sampler set-up, and white filters to white either way.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   setRenderTarget(nullptr);
 }
 
 Gles3Renderer::~Gles3Renderer() {
   if (s_->previousFrameDone != nullptr) glDeleteSync(s_->previousFrameDone);
   s_->screenTarget.reset();
-  for (auto& p : s_->programs) glDeleteProgram(p.id);
+  s_->programs.reset();
   glDeleteTextures(1, &s_->whiteTexture);
 }
 
@@ -418,7 +488,7 @@ void Gles3Renderer::beginFrame() {
 }
 
 void Gles3Renderer::endFrame() {
-  s_->flushTransparent();
+  s_->finishPass();
   if (s_->offscreenScreen) s_->throttleHeadless();
   GLenum err = glGetError();
   if (err != GL_NO_ERROR) log::warning("OpenGL error " + std::to_string(err) + " during the frame");
@@ -430,7 +500,7 @@ int Gles3Renderer::screenWidth() const { return s_->screenW; }
 int Gles3Renderer::screenHeight() const { return s_->screenH; }
 
 void Gles3Renderer::setRenderTarget(RenderTexture* target) {
-  s_->flushTransparent();
+  s_->finishPass();
   s_->target = target;
   glBindFramebuffer(GL_FRAMEBUFFER, s_->fboOf(target));
   s_->targetW = target ? target->width() : s_->screenW;
@@ -444,7 +514,7 @@ int Gles3Renderer::targetWidth() const { return s_->targetW; }
 int Gles3Renderer::targetHeight() const { return s_->targetH; }
 
 void Gles3Renderer::setViewport(PixelRect r) {
-  s_->flushTransparent();
+  s_->finishPass();
   int x0 = std::clamp(r.x, 0, s_->targetW), y0 = std::clamp(r.y, 0, s_->targetH);
   int x1 = std::clamp(r.x + std::max(r.width, 0), 0, s_->targetW);
   int y1 = std::clamp(r.y + std::max(r.height, 0), 0, s_->targetH);
@@ -455,7 +525,7 @@ void Gles3Renderer::setViewport(PixelRect r) {
 PixelRect Gles3Renderer::viewport() const { return s_->viewport; }
 
 void Gles3Renderer::clear(ClearFlags flags, Color color, float depth) {
-  s_->flushTransparent();
+  s_->finishPass();
   GLbitfield bits = 0;
   if (flags.color) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -479,18 +549,25 @@ void Gles3Renderer::draw(const Mesh& mesh, int subMesh, const Material& material
                                   " (sub-mesh count " + std::to_string(mesh.subMeshCount()) + ")");
   }
   if (s_->viewport.width == 0 || s_->viewport.height == 0) return;
-  s_->meshOf(mesh);  // validates and uploads now, so errors surface at the call that caused them
+  // Validated and uploaded now, so errors surface at the call that caused them.
+  const GlMesh& uploaded = s_->meshOf(mesh);
+  if (uploaded.subMeshes[static_cast<std::size_t>(subMesh)].second == 0) return;
+  // Waits for the program the first time, so a built-in shader that failed is an error of this
+  // call rather than of a later one that ends the pass.
+  const std::size_t program = gles3::programVariantOf(material.shader());
+  s_->programs->get(program);
+  ++s_->drawCalls;  // counted now: the draw is certain, though it may wait for the pass's end
   QueuedDraw d{&mesh,
                subMesh,
                material.shader(),
+               program,
                material.cullMode(),
                material.color(),
                material.samplesMainTexture() ? material.mainTexture() : nullptr,
                material.mainTextureOffset(),
                material.mainTextureScale(),
                model,
-               view,
-               projection,
+               projection * view * model,
                light,
                0.0f};
   if (material.isTransparent()) {
@@ -499,16 +576,22 @@ void Gles3Renderer::draw(const Mesh& mesh, int subMesh, const Material& material
     if (std::isnan(d.viewDepth)) d.viewDepth = -std::numeric_limits<float>::infinity();
     d.queued = s_->transparent.size();
     s_->transparent.push_back(std::move(d));
-  } else {
+  } else if (material.isOverlay()) {
+    // Overlays draw at once, in call order, over what was drawn before them.
+    s_->flushOpaque();
+    s_->beginRun();
     s_->issue(d);
+  } else {
+    d.box = screenBoxOf(mesh.bounds(), d.mvp);
+    s_->opaque.push_back(std::move(d));
   }
 }
 
-void Gles3Renderer::flush() { s_->flushTransparent(); }
+void Gles3Renderer::flush() { s_->finishPass(); }
 
 void Gles3Renderer::readPixels(const RenderTexture* from, PixelRect src, Texture& into, int destX,
                                int destY) {
-  s_->flushTransparent();
+  s_->finishPass();
   int sw = from ? from->width() : s_->screenW, sh = from ? from->height() : s_->screenH;
   auto rectText = [&] {
     return "(" + std::to_string(src.x) + ", " + std::to_string(src.y) + ", " + std::to_string(src.width) +

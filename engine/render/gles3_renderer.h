@@ -12,8 +12,9 @@ namespace engine {
 
 class Gles3Renderer final : public Renderer {
  public:
-  /// Throws engine::Error when the context is not OpenGL ES 3 or a built-in shader fails, and
-  /// ArgumentError when an offscreen screen is larger than the GPU can render into.
+  /// Throws engine::Error when the context is not OpenGL ES 3, and ArgumentError when an
+  /// offscreen screen is larger than the GPU can render into. The built-in shaders compile
+  /// meanwhile: one that failed is an engine::Error of the first draw that needs it.
   Gles3Renderer(bool screenIsOffscreen, int screenWidth, int screenHeight);
   ~Gles3Renderer() override;
   Gles3Renderer(const Gles3Renderer&) = delete;

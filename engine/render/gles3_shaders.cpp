@@ -1,4 +1,4 @@
-// Shader sources. One source, specialised per kind by defines, so the lighting model lives in
+// Shader sources. One source, specialised per variant by defines, so the lighting model lives in
 // one place: albedo * (ambient + light * max(0, n . l)).
 #include "engine/render/gles3_shaders.h"
 
@@ -55,57 +55,83 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum type, const std::string& source, const char* kindName) {
+// Names for errors, by variant.
+constexpr const char* kVariantNames[kProgramVariantCount] = {"Unlit/Color", "Unlit/Texture", "Lit/Color",
+                                                             "Lit/Textured"};
+
+GLuint startCompile(GLenum type, const std::string& source) {
   GLuint s = glCreateShader(type);
   const char* text = source.c_str();
   glShaderSource(s, 1, &text, nullptr);
   glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    glDeleteShader(s);
-    throw Error(std::string("Shader '") + kindName + "' failed to compile: " + log);
-  }
   return s;
+}
+
+void throwIfNotCompiled(GLuint shader, const char* variantName) {
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok) return;
+  char log[2048] = {};
+  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+  throw Error(std::string("Shader '") + variantName + "' failed to compile: " + log);
 }
 
 }  // namespace
 
-Program buildProgram(ShaderKind kind) {
-  std::string defines = "#version 300 es\n";
-  const bool unlit =
-      kind == ShaderKind::UnlitColor || kind == ShaderKind::UIOverlay || kind == ShaderKind::UnlitTexture;
-  const bool textured = kind == ShaderKind::Textured || kind == ShaderKind::UIOverlay ||
-                        kind == ShaderKind::UnlitTexture || kind == ShaderKind::TransparentTexture;
-  if (!unlit) defines += "#define LIT\n";
-  if (textured) defines += "#define TEXTURED\n";
-  const char* name = shaderName(kind);
-  GLuint vs = compile(GL_VERTEX_SHADER, defines + kVertex, name);
-  GLuint fs = 0;
-  try {
-    fs = compile(GL_FRAGMENT_SHADER, defines + kFragment, name);
-  } catch (...) {
-    glDeleteShader(vs);
-    throw;
+ProgramSet::ProgramSet() {
+  // Every compile first, then every link, and no status asked for in between: a status query
+  // waits for the driver, which would make the compiles run one after another. A driver with
+  // GL_KHR_parallel_shader_compile (the browsers' too) needs nothing more: it compiles on
+  // threads of its own from the start.
+  for (std::size_t v = 0; v < kProgramVariantCount; ++v) {
+    std::string defines = "#version 300 es\n";
+    if (v & 2u) defines += "#define LIT\n";
+    if (v & 1u) defines += "#define TEXTURED\n";
+    pending_[v].vertex = startCompile(GL_VERTEX_SHADER, defines + kVertex);
+    pending_[v].fragment = startCompile(GL_FRAGMENT_SHADER, defines + kFragment);
   }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, vs);
-  glAttachShader(p, fs);
-  glLinkProgram(p);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
+  for (std::size_t v = 0; v < kProgramVariantCount; ++v) {
+    GLuint p = glCreateProgram();
+    glAttachShader(p, pending_[v].vertex);
+    glAttachShader(p, pending_[v].fragment);
+    glLinkProgram(p);
+    programs_[v].id = p;
+  }
+}
+
+ProgramSet::~ProgramSet() {
+  for (std::size_t v = 0; v < kProgramVariantCount; ++v) {
+    glDeleteProgram(programs_[v].id);
+    glDeleteShader(pending_[v].vertex);
+    glDeleteShader(pending_[v].fragment);
+  }
+}
+
+const Program& ProgramSet::get(std::size_t variant) {
+  if (!pending_[variant].checked) check(variant);
+  return programs_[variant];
+}
+
+void ProgramSet::check(std::size_t variant) {
+  Pending& pending = pending_[variant];
+  const char* name = kVariantNames[variant];
+  const GLuint p = programs_[variant].id;
   GLint ok = 0;
   glGetProgramiv(p, GL_LINK_STATUS, &ok);
   if (!ok) {
+    throwIfNotCompiled(pending.vertex, name);
+    throwIfNotCompiled(pending.fragment, name);
     char log[2048] = {};
     glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    glDeleteProgram(p);
     throw Error(std::string("Shader '") + name + "' failed to link: " + log);
   }
-  Program prog;
-  prog.id = p;
+  // A linked program keeps its code: the shader objects are no longer needed.
+  for (GLuint* s : {&pending.vertex, &pending.fragment}) {
+    glDetachShader(p, *s);
+    glDeleteShader(*s);
+    *s = 0;
+  }
+  Program& prog = programs_[variant];
   prog.mvp = glGetUniformLocation(p, "u_mvp");
   prog.normalMatrix = glGetUniformLocation(p, "u_normalMatrix");
   prog.color = glGetUniformLocation(p, "u_color");
@@ -114,7 +140,10 @@ Program buildProgram(ShaderKind kind) {
   prog.lightDir = glGetUniformLocation(p, "u_lightDir");
   prog.lightColor = glGetUniformLocation(p, "u_lightColor");
   prog.ambient = glGetUniformLocation(p, "u_ambient");
-  return prog;
+  // Texture unit 0 for good: a program's sampler uniform need not be set again per draw.
+  glUseProgram(p);
+  glUniform1i(prog.mainTex, 0);
+  pending.checked = true;
 }
 
 }  // namespace engine::gles3

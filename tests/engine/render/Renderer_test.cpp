@@ -86,6 +86,43 @@ TEST_F(RendererPixels, NearerSurfaceWinsWhateverTheDrawOrder) {
   EXPECT_TRUE(near(t.getPixel32(20, 32), {0, 255, 0, 255}));  // green around it
 }
 
+TEST_F(RendererPixels, CoplanarOpaqueDrawsShowTheLaterOneWhateverTheirShaders) {
+  // Opaque draws are grouped by shader and texture; surfaces at the same depth still keep their
+  // call order, as a decal on a floor needs.
+  Mesh quad = createQuad({10, 10});
+  auto white = std::make_unique<Texture>(1, 1);
+  white->setPixel(0, 0, Color::white());
+  white->apply();
+  Material textured(ShaderKind::UnlitTexture), plain(ShaderKind::UnlitColor);
+  textured.setMainTexture(*white);
+  textured.setColor(Color::red());
+  plain.setColor(Color::green());
+  for (bool texturedFirst : {true, false}) {
+    SCOPED_TRACE(texturedFirst ? "textured first" : "plain first");
+    const Material& earlier = texturedFirst ? textured : plain;
+    const Material& later = texturedFirst ? plain : textured;
+    begin();
+    // Far behind, with the later one's shader: grouping would pull the later one up beside it.
+    renderer().draw(quad, 0, later, Matrix4x4::translate({0, 0, 50}), view, perspective, noLight());
+    renderer().draw(quad, 0, earlier, Matrix4x4::identity(), view, perspective, noLight());
+    renderer().draw(quad, 0, later, Matrix4x4::identity(), view, perspective, noLight());
+    EXPECT_TRUE(near(pixels().getPixel32(32, 32), Color32(later.color())));
+  }
+}
+
+TEST_F(RendererPixels, AQueuedDrawWhoseMeshBrokeFailsOnceAndLeavesNothingQueued) {
+  Mesh box = createBox();
+  Material red(ShaderKind::UnlitColor);
+  red.setColor(Color::red());
+  begin();
+  renderer().draw(box, 0, red, Matrix4x4::identity(), view, perspective, noLight());
+  box.setVertices(std::vector<Vector3>(3));  // normals and uvs still have 24 entries
+  Texture t(64, 64);
+  EXPECT_THROW(renderer().readPixels(&target, {0, 0, 64, 64}, t, 0, 0), ArgumentError);
+  EXPECT_NO_THROW(renderer().readPixels(&target, {0, 0, 64, 64}, t, 0, 0));
+  EXPECT_TRUE(near(t.getPixel32(32, 32), kBackground32));
+}
+
 TEST_F(RendererPixels, OrthographicSizeDoesNotShrinkWithDistance) {
   Mesh quad = createQuad();
   Material white(ShaderKind::UnlitColor);

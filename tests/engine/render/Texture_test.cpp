@@ -37,6 +37,19 @@ TEST(Texture, PngRoundTripKeepsPixelsFormatAndOrientation) {
   }
 }
 
+TEST(Texture, ANoisyFrameSurvivesThePngRoundTrip) {
+  // Big and random enough to need many deflate blocks and every row filter.
+  Texture t(300, 200, TextureFormat::RGB24);
+  std::uint32_t seed = 29;
+  for (std::uint8_t& b : t.mutableData()) {
+    seed = seed * 1664525u + 1013904223u;
+    b = static_cast<std::uint8_t>(seed >> 24);
+  }
+  for (int x = 0; x < 300; ++x) t.setPixel32(x, 100, {7, 7, 7, 255});  // and a run to repeat
+  Texture back = Texture::fromPNG(t.encodeToPNG());
+  EXPECT_EQ(back.data(), t.data());
+}
+
 TEST(Texture, UnreadableImageIsAFormatErrorAndChangesNothing) {
   Texture t(2, 2);
   t.setPixel32(1, 1, {1, 2, 3, 4});
