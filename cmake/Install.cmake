@@ -61,7 +61,7 @@ set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 # PelmoraConfig.cmake finds (find_dependency and pkg-config).
 set(CPACK_DEBIAN_DEV_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
-    "libsdl2-dev, libgles-dev, libegl-dev, libopenal-dev, libfontconfig-dev, nlohmann-json3-dev (>= 3.10), pkg-config")
+    "libsdl2-dev, libgles-dev, libegl-dev, libopenal-dev, libfontconfig-dev, zlib1g-dev, nlohmann-json3-dev (>= 3.10), pkg-config")
 set(CPACK_DEBIAN_DEV_PACKAGE_RECOMMENDS "cmake (>= 3.25), fonts-dejavu-core")
 set(CPACK_DEBIAN_DEV_DESCRIPTION "Pelmora game library: headers, static libraries and CMake package
 The Pelmora game library on its own engine layer: window stack and widgets,

@@ -11,7 +11,9 @@
 
 namespace engine {
 
+/// One sorting layer of the project settings.
 struct SortingLayerInfo {
+  /// The name scenes and canvases use to pick it ("Default", "UI").
   std::string name;
   /// Stable identifier, as stored in scenes.
   int id = 0;
@@ -19,6 +21,7 @@ struct SortingLayerInfo {
   int value = 0;
 };
 
+/// The project settings asset, which holds the layer tables below.
 class ProjectSettings {
  public:
   /// The asset path, relative to the asset root.
@@ -29,8 +32,10 @@ class ProjectSettings {
 
 /// A set of layers as a bit mask (bit n = layer n).
 struct LayerMask {
+  /// Layers are numbered 0..kLayerCount - 1.
   static constexpr int kLayerCount = 32;
 
+  /// The bits: bit n is set when layer n is in the set.
   int value = 0;
 
   /// The layer with this name, or -1. Throws AssetError when the settings asset is missing or bad.
@@ -39,18 +44,23 @@ struct LayerMask {
   static std::string LayerToName(int layer);
   /// The mask of the named layers; unknown names add nothing.
   static int GetMask(std::initializer_list<std::string_view> layerNames);
+  /// The same for a list of names (from a scene file, say).
   static int GetMask(const std::vector<std::string>& layerNames);
+  /// The same for names given one by one: GetMask("Trap", "Cash").
   template <typename... Names>
   requires(std::convertible_to<const Names&, std::string_view>&&...) static int GetMask(
       const Names&... layerNames) {
     return GetMask({std::string_view(layerNames)...});
   }
 
+  /// Whether layer `layer` is in the set; false for a layer outside 0..31.
   bool contains(int layer) const {
     return layer >= 0 && layer < kLayerCount && (static_cast<unsigned>(value) >> layer & 1u) != 0;
   }
 };
 
+/// The sorting layers of the project settings: the draw order of canvases and sprites, by name
+/// or id. Every lookup reads the settings asset on first use (AssetError when it is bad).
 class SortingLayer {
  public:
   /// The id of the sorting layer with this name, or -1.
@@ -61,6 +71,7 @@ class SortingLayer {
   static int GetLayerValueFromName(std::string_view name);
   /// The draw-order value of the sorting layer with this id, or -1.
   static int GetLayerValueFromID(int id);
+  /// Whether a sorting layer has this id.
   static bool IsValid(int id);
   /// All sorting layers in draw order.
   static const std::vector<SortingLayerInfo>& layers();
