@@ -1,0 +1,372 @@
+// The CSV rules, written once. A resumable state machine over bytes that may arrive in chunks;
+// CsvParser, CsvStreamParser and CsvViewParser all read through it. What it finds goes to a sink
+// given as a template argument, so each reader pays only for what it does with the fields.
+//
+// The rules, in short: a record ends at an LF or CRLF outside quotes (a lone CR is no line end);
+// empty and blank records are skipped; at the start of a field white space is skipped and a
+// qualifier opens quoting; inside quotes a doubled qualifier stands for one and line ends are
+// kept; text after a closing qualifier joins the same field; trailing white space stays. Bytes
+// that are not valid UTF-8 pass through as ordinary characters.
+//
+// With ASCII separators (neither a line end, the two different) field text is passed on in whole
+// runs, undecoded: only line ends, separators and white space at a field start ever act, UTF-8
+// never uses ASCII bytes inside a multi-byte character, and the only non-ASCII characters that
+// act are white space at a field start. Any other separators go through a full decode, one
+// character at a time, in the order the rules are written.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+#include "tables/Utf8.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace Table {
+
+namespace csv_detail {
+
+/// Finds the next of two bytes, 16 at a time: fields are short, so this beats a call to memchr,
+/// and looking for both bytes at once saves a pass.
+class ByteFinder {
+ public:
+  ByteFinder(char a, char b)
+      : a_(a),
+        b_(b)
+#if defined(__SSE2__)
+        ,
+        va_(_mm_set1_epi8(a)),
+        vb_(_mm_set1_epi8(b))
+#endif
+  {
+  }
+
+  /// First `a` or `b` at or after `p`; `end` when there is none.
+  const char* find(const char* p, const char* end) const {
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(x, va_), _mm_cmpeq_epi8(x, vb_));
+      if (const int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+      p += 16;
+    }
+#endif
+    while (p != end && *p != a_ && *p != b_) ++p;
+    return p;
+  }
+
+ private:
+  char a_, b_;
+#if defined(__SSE2__)
+  __m128i va_, vb_;
+#endif
+};
+
+/// ASCII white space skipped at a field start: a lone CR is white space there (the LF of a CRLF
+/// then ends the line as it would have after the CR).
+constexpr bool isStartSpace(unsigned char b) { return b == ' ' || (b >= '\t' && b <= '\r' && b != '\n'); }
+
+}  // namespace csv_detail
+
+/// The state machine. A sink has these members (all called inline):
+///   void beginRecord(std::int64_t line);       // line of the record's start, counted from 0
+///   void text(const char* bytes, std::size_t n); // more of the current field's value, n > 0
+///   void endField(const char* at);              // `at`: the byte that ended it, nullptr at the end
+///   bool endRecord(const char* at);             // `at`: its LF, nullptr at the end; true stops run()
+/// Text pieces point into the bytes given to run(); only a lone CR kept over the end of a chunk
+/// (never when `last` is set) comes from static storage.
+class CsvTokenizer {
+ public:
+  /// Whether two separators take the byte-wise path.
+  static bool asciiSeparators(char32_t delimiter, char32_t qualifier) {
+    const auto plain = [](char32_t c) { return c < 0x80 && c != U'\n' && c != U'\r'; };
+    return plain(delimiter) && plain(qualifier) && delimiter != qualifier;
+  }
+
+  /// `decodeAll` takes the character-by-character path whatever the separators (to check the
+  /// byte-wise path against).
+  CsvTokenizer(char32_t delimiter, char32_t qualifier, bool decodeAll = false)
+      : delimiter_(delimiter),
+        qualifier_(qualifier),
+        ascii_(!decodeAll && asciiSeparators(delimiter, qualifier)) {}
+
+  /// Reads from `begin`; gives the number of bytes taken. Stops early after a record whose
+  /// endRecord returned true, or (unless `last`) before bytes whose meaning depends on what comes
+  /// next (at most 7): the caller hands them in again with more.
+  template <class Sink>
+  std::size_t run(const char* begin, const char* end, bool last, Sink& sink) {
+    return static_cast<std::size_t>(
+        (ascii_ ? runAscii(begin, end, last, sink) : runDecoding(begin, end, last, sink)) - begin);
+  }
+
+  /// The content ends: whatever is open is closed as a last field and record.
+  template <class Sink>
+  void finish(Sink& sink) {
+    if (pendingQuote_) {  // the last character closed the quotes
+      pendingQuote_ = false;
+      state_ = hasText_ ? State::Unquoted : State::Start;
+    }
+    if (pendingCr_) {
+      pendingCr_ = false;
+      addText(sink, "\r", 1);
+    }
+    if (state_ == State::Quoted) unterminatedQuoteLine_ = quoteLine_;
+    if (inRecord_) {
+      endField(sink, nullptr);
+      inRecord_ = false;
+      sink.endRecord(nullptr);
+    }
+    state_ = State::Start;
+    hasText_ = false;
+  }
+
+  /// After finish: the line of the qualifier that opened a quoted field the content never closed.
+  std::optional<std::int64_t> unterminatedQuoteLine() const { return unterminatedQuoteLine_; }
+
+  bool ascii() const { return ascii_; }
+  char32_t delimiter() const { return delimiter_; }
+  char32_t qualifier() const { return qualifier_; }
+
+ private:
+  enum class State : std::uint8_t { Start, Unquoted, Quoted };
+
+  template <class Sink>
+  void begin(Sink& sink) {
+    if (inRecord_) return;
+    inRecord_ = true;
+    sink.beginRecord(lineStart_);
+  }
+
+  template <class Sink>
+  void addText(Sink& sink, const char* bytes, std::size_t n) {
+    begin(sink);
+    hasText_ = true;
+    sink.text(bytes, n);
+  }
+
+  template <class Sink>
+  void endField(Sink& sink, const char* at) {
+    begin(sink);
+    hasText_ = false;
+    sink.endField(at);
+  }
+
+  /// An LF outside quotes (already counted). True when the sink asks to stop.
+  template <class Sink>
+  bool lineEnd(Sink& sink, const char* at) {
+    state_ = State::Start;
+    lineStart_ = lines_;
+    if (!inRecord_) return false;  // an empty line
+    endField(sink, at);
+    inRecord_ = false;
+    return sink.endRecord(at);
+  }
+
+  template <class Sink>
+  const char* runAscii(const char* p, const char* const end, bool last, Sink& sink) {
+    const char d = static_cast<char>(delimiter_), q = static_cast<char>(qualifier_);
+    const csv_detail::ByteFinder runEnd(d, '\n');
+    while (p != end) {
+      switch (state_) {
+        case State::Start: {
+          const auto b = static_cast<unsigned char>(*p);
+          if (b == static_cast<unsigned char>(q)) {
+            state_ = State::Quoted;
+            quoteLine_ = lines_;
+            ++p;
+            continue;
+          }
+          if (b == static_cast<unsigned char>(d)) {
+            endField(sink, p++);
+            continue;
+          }
+          if (b == '\n') {
+            ++lines_;
+            if (lineEnd(sink, p++)) return p;
+            continue;
+          }
+          if (csv_detail::isStartSpace(b)) {
+            ++p;
+            continue;
+          }
+          if (b >= 0x80) {
+            const std::string_view rest(p, static_cast<std::size_t>(end - p));
+            const utf8::Decoded c = utf8::decode(rest);
+            if (!c.valid && !last && utf8::wellFormedPrefix(rest) == rest.size())
+              return p;  // continued later
+            if (c.valid && utf8::isWhiteSpace(c.codePoint)) {
+              p += c.length;
+              continue;
+            }
+          }
+          begin(sink);  // the field's text starts here: the run below takes it
+          hasText_ = true;
+          state_ = State::Unquoted;
+          [[fallthrough]];
+        }
+        case State::Unquoted: {
+          if (pendingCr_) {
+            pendingCr_ = false;
+            if (*p == '\n') {
+              ++lines_;
+              if (lineEnd(sink, p++)) return p;
+              continue;
+            }
+            sink.text("\r", 1);  // a lone CR stays in the field
+          }
+          const char* s = runEnd.find(p, end);
+          if (s == end) {
+            std::size_t n = static_cast<std::size_t>(s - p);
+            if (!last && n > 0 && s[-1] == '\r') {  // a CRLF may be cut here
+              pendingCr_ = true;
+              --n;
+            }
+            if (n > 0) sink.text(p, n);
+            return end;
+          }
+          if (*s == d) [[likely]] {
+            if (s != p) sink.text(p, static_cast<std::size_t>(s - p));
+            endField(sink, s);
+            state_ = State::Start;
+            p = s + 1;
+            continue;
+          }
+          // LF; a CR just before it, inside the run, makes a CRLF (a lone CR stays in the field).
+          const char* e = s > p && s[-1] == '\r' ? s - 1 : s;
+          if (e != p) sink.text(p, static_cast<std::size_t>(e - p));
+          ++lines_;
+          p = s + 1;
+          if (lineEnd(sink, s)) return p;
+          continue;
+        }
+        case State::Quoted: {
+          if (pendingQuote_) {
+            pendingQuote_ = false;
+            if (*p == q) {  // a doubled qualifier stands for one
+              addText(sink, p++, 1);
+              continue;
+            }
+            state_ = hasText_ ? State::Unquoted : State::Start;
+            continue;
+          }
+          const auto* s = static_cast<const char*>(std::memchr(p, q, static_cast<std::size_t>(end - p)));
+          if (s == nullptr) s = end;
+          if (s != p) {
+            lines_ += std::count(p, s, '\n');
+            addText(sink, p, static_cast<std::size_t>(s - p));
+          }
+          if (s == end) return end;
+          p = s + 1;
+          if (p == end) {
+            pendingQuote_ = true;
+            return end;
+          }
+          if (*p == q) {
+            addText(sink, p++, 1);
+            continue;
+          }
+          // Closing qualifier. Usually a delimiter follows: take it here rather than by a run.
+          if (*p == d) {
+            endField(sink, p++);
+            state_ = State::Start;
+            continue;
+          }
+          state_ = hasText_ ? State::Unquoted : State::Start;
+          continue;
+        }
+      }
+    }
+    return p;
+  }
+
+  template <class Sink>
+  const char* runDecoding(const char* p, const char* const end, bool last, Sink& sink) {
+    const auto is = [](const utf8::Decoded& c, char32_t v) { return c.valid && c.codePoint == v; };
+    // Decodes the character at `at`; false when it may continue in a later chunk.
+    const auto read = [&](const char* at, utf8::Decoded& c) {
+      const std::string_view rest(at, static_cast<std::size_t>(end - at));
+      c = utf8::decode(rest);
+      return c.valid || last || utf8::wellFormedPrefix(rest) != rest.size();
+    };
+    while (p != end) {
+      utf8::Decoded c;
+      if (!read(p, c)) return p;
+      const char* next = p + c.length;
+
+      // 1. Line end: LF, or CR followed by LF.
+      bool crlf = false;
+      if (is(c, U'\r')) {
+        if (next == end && !last) return p;
+        crlf = next != end && *next == '\n';
+      }
+      if (crlf || is(c, U'\n')) {
+        const char* lf = crlf ? next : p;
+        ++lines_;
+        if (state_ == State::Quoted) {
+          addText(sink, p, static_cast<std::size_t>(lf + 1 - p));
+          p = lf + 1;
+          continue;
+        }
+        p = lf + 1;
+        if (lineEnd(sink, lf)) return p;
+        continue;
+      }
+      // 2. Field start.
+      if (state_ != State::Quoted && !hasText_) {
+        if (is(c, qualifier_)) {
+          state_ = State::Quoted;
+          quoteLine_ = lines_;
+        } else if (is(c, delimiter_)) {
+          endField(sink, p);
+        } else if (!(c.valid && utf8::isWhiteSpace(c.codePoint))) {
+          addText(sink, p, c.length);
+          state_ = State::Unquoted;
+        }
+        p = next;
+        continue;
+      }
+      // 3. Inside a field.
+      if (is(c, delimiter_)) {
+        if (state_ == State::Quoted) {
+          addText(sink, p, c.length);
+        } else {
+          endField(sink, p);
+          state_ = State::Start;
+        }
+      } else if (is(c, qualifier_) && state_ == State::Quoted) {
+        if (next == end && !last) return p;
+        utf8::Decoded n{};
+        if (next != end && !read(next, n)) return p;
+        if (next != end && is(n, qualifier_)) {
+          addText(sink, p, c.length);
+          next += n.length;
+        } else {
+          state_ = hasText_ ? State::Unquoted : State::Start;
+        }
+      } else {
+        addText(sink, p, c.length);
+      }
+      p = next;
+    }
+    return p;
+  }
+
+  char32_t delimiter_, qualifier_;
+  bool ascii_;
+  State state_ = State::Start;
+  bool pendingCr_ = false;     // Unquoted: a CR at the end of a chunk, a line end if an LF follows
+  bool pendingQuote_ = false;  // Quoted: a qualifier at the end of a chunk, doubled or closing
+  bool inRecord_ = false;
+  bool hasText_ = false;        // the current field has text
+  std::int64_t lines_ = 0;      // LFs read
+  std::int64_t lineStart_ = 0;  // lines_ at the last line end outside quotes
+  std::int64_t quoteLine_ = 0;  // lines_ when the open quote opened
+  std::optional<std::int64_t> unterminatedQuoteLine_;
+};
+
+}  // namespace Table
