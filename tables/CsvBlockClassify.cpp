@@ -29,10 +29,12 @@ __attribute__((target("sse2"))) std::uint64_t eq16x4(const __m128i (&x)[4], __m1
   return m;
 }
 
-__attribute__((target("sse2"))) CsvBlockMasks classifySse2(const char* block, char delimiter, char qualifier) {
+__attribute__((target("sse2"))) CsvBlockMasks classifySse2(const char* block, char delimiter,
+                                                           char qualifier) {
   __m128i x[4];
   for (int i = 0; i < 4; ++i) x[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
-  return {eq16x4(x, _mm_set1_epi8(qualifier)), eq16x4(x, _mm_set1_epi8(delimiter)), eq16x4(x, _mm_set1_epi8('\n'))};
+  return {eq16x4(x, _mm_set1_epi8(qualifier)), eq16x4(x, _mm_set1_epi8(delimiter)),
+          eq16x4(x, _mm_set1_epi8('\n'))};
 }
 
 __attribute__((target("avx2"))) std::uint64_t eq32x2(__m256i lo, __m256i hi, __m256i v) {
@@ -41,7 +43,8 @@ __attribute__((target("avx2"))) std::uint64_t eq32x2(__m256i lo, __m256i hi, __m
   return std::uint64_t(l) | (std::uint64_t(h) << 32);
 }
 
-__attribute__((target("avx2"))) CsvBlockMasks classifyAvx2(const char* block, char delimiter, char qualifier) {
+__attribute__((target("avx2"))) CsvBlockMasks classifyAvx2(const char* block, char delimiter,
+                                                           char qualifier) {
   const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
   const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
   return {eq32x2(lo, hi, _mm256_set1_epi8(qualifier)), eq32x2(lo, hi, _mm256_set1_epi8(delimiter)),

@@ -12,6 +12,7 @@ namespace Table {
 /// by side) stays a view into the content; only one that is pieced together is copied.
 struct CsvViewParser::ValueSink {
   CsvViewParser& parser;
+  std::vector<std::string_view>& out;
   const char* first = nullptr;
   std::size_t size = 0;
   std::string* joined = nullptr;
@@ -33,7 +34,7 @@ struct CsvViewParser::ValueSink {
     }
   }
   void endField(const char*) {
-    parser.record_.push_back(joined != nullptr ? std::string_view(*joined) : std::string_view(first, size));
+    out.push_back(joined != nullptr ? std::string_view(*joined) : std::string_view(first, size));
     first = nullptr;
     size = 0;
     joined = nullptr;
@@ -84,19 +85,77 @@ int CsvViewParser::recordLine() {
 }
 
 // A field's bytes run from its start to the byte that ends it (a CRLF's CR not among them). Most
-// values are those bytes as they stand; the rest are decoded by the tokenizer, which reads the
-// bytes as a content of one field.
-inline void CsvViewParser::addField(std::size_t begin, std::size_t end) {
-  if (begin == end || plain_[static_cast<unsigned char>(content_[begin])]) [[likely]] {
-    record_.push_back(content_.substr(begin, end - begin));
-    return;
+// values are those bytes as they stand; the others are noted without a branch and decoded when
+// the record is complete (decodeFields), so that the loop over the separators stays straight.
+__attribute__((always_inline)) inline void CsvViewParser::addField(std::size_t begin, std::size_t end) {
+  const std::size_t index = record_.size();
+  std::size_t from = begin, size = end - begin;
+  bool done = begin == end || plain_[static_cast<unsigned char>(content_[begin])];
+  if (begin >= blockBase_ && size >= 2) {
+    // Within the block, a field whose only qualifiers are its first and last byte is a quoted
+    // value with nothing to decode: found from the block's bits, without a branch.
+    const unsigned lo = unsigned(begin - blockBase_), hi = unsigned(end - blockBase_);
+    const std::uint64_t span = (~std::uint64_t(0) >> (64 - (hi - lo))) << lo;
+    const bool simple = (quotes_ & span) == ((std::uint64_t(1) << lo) | (std::uint64_t(1) << (hi - 1)));
+    from += simple;
+    size -= 2 * std::size_t(simple);
+    done |= simple;
   }
-  const std::size_t before = record_.size();
-  ValueSink sink{*this};
+  record_.emplace_back(content_.data() + from, size);
+  if (pending_.size() <= index) [[unlikely]]
+    pending_.resize(2 * index + 16);
+  pending_[pendingCount_] = index;
+  pendingCount_ += !done;
+}
+
+void CsvViewParser::decodeFields() {
+  for (std::size_t i = 0; i < pendingCount_; ++i) {
+    std::string_view& v = record_[pending_[i]];
+    v = decodeField(v);
+  }
+  pendingCount_ = 0;
+}
+
+// The value of a field's bytes that do not start with plain text; the bytes lie in the content.
+std::string_view CsvViewParser::decodeField(std::string_view bytes) {
+  // Common shapes need no tokenizer: a quoted value that ends with the field, whose qualifiers
+  // inside are all doubled, and a plain value after spaces.
+  const char* const first = bytes.data();
+  const char* const last = first + bytes.size();
+  const char q = static_cast<char>(qualifier_);
+  if (*first == q) {
+    if (bytes.size() < 2 || last[-1] != q) return decodeByTokenizer(bytes);
+    const csv_detail::ByteFinder quote(q, q);
+    const char* p = first + 1;
+    const char* s = quote.find(p, last - 1);
+    if (s == last - 1) return std::string_view(p, std::size_t(s - p));
+    std::string* joined = nullptr;
+    while (s + 1 < last - 1 && s[1] == q) {  // a doubled qualifier stands for one
+      if (joined == nullptr) joined = &scratch();
+      joined->append(p, std::size_t(s + 1 - p));
+      p = s + 2;
+      s = quote.find(p, last - 1);
+      if (s == last - 1) return *joined += std::string_view(p, std::size_t(s - p));
+    }
+    if (joined != nullptr) --decodedUsed_;  // another shape: the tokenizer decodes it
+  } else if (*first == ' ' || *first == '\t') {
+    const char* p = first + 1;
+    while (p != last && (*p == ' ' || *p == '\t') && *p != q) ++p;
+    if (p == last || plain_[static_cast<unsigned char>(*p)])
+      return std::string_view(p, std::size_t(last - p));
+  }
+  return decodeByTokenizer(bytes);
+}
+
+std::string_view CsvViewParser::decodeByTokenizer(std::string_view bytes) {
+  const char* const first = bytes.data();
+  const char* const last = first + bytes.size();
+  decodedOne_.clear();
+  ValueSink sink{*this, decodedOne_};
   CsvTokenizer tokenizer(delimiter_, qualifier_);
-  tokenizer.run(content_.data() + begin, content_.data() + end, true, sink);
+  tokenizer.run(first, last, true, sink);
   tokenizer.finish(sink);
-  if (record_.size() == before) record_.emplace_back();  // only white space: an empty value
+  return decodedOne_.empty() ? std::string_view() : decodedOne_.front();  // none: only white space
 }
 
 // The next block's separators outside quotes; false when the quotes in it do not all open a
@@ -121,6 +180,7 @@ bool CsvViewParser::classifyNext() {
   if (m.qualifier == 0 && !inQuotes_) [[likely]] {
     separators_ = acting;
     lfs_ = m.lf;
+    quotes_ = 0;
     fieldStarts_ = (acting >> 63) != 0;
     return true;
   }
@@ -133,6 +193,7 @@ bool CsvViewParser::classifyNext() {
   if ((opening & ~allowed) != 0) return false;
   separators_ = acting & ~inside;
   lfs_ = m.lf;
+  quotes_ = m.qualifier;
   inQuotes_ = (inside >> 63) != 0;
   fieldStarts_ = ((separators_ | closing) >> 63) != 0;
   return true;
@@ -144,35 +205,46 @@ const std::vector<std::string_view>* CsvViewParser::ParseLine() {
   decodedUsed_ = 0;
   if (!blocks_) return readByTokenizer(recordStart_);
   recordLine_ = -1;
+  // The scan position in locals, so that they stay in registers while fields are added.
+  std::uint64_t separators = separators_;
+  std::size_t fieldStart = fieldStart_;
   for (;;) {
-    while (separators_ == 0) {
+    while (separators == 0) {
+      fieldStart_ = fieldStart;
       if (blockBase_ + blockLen_ >= content_.size()) return endOfContent();
-      if (!classifyNext()) return readByTokenizer(record_.empty() ? fieldStart_ : recordStart_);
+      if (!classifyNext()) {
+        pendingCount_ = 0;
+        return readByTokenizer(record_.empty() ? fieldStart_ : recordStart_);
+      }
+      separators = separators_;
     }
-    const int bit = __builtin_ctzll(separators_);
-    separators_ &= separators_ - 1;
+    const int bit = __builtin_ctzll(separators);
+    separators &= separators - 1;
     const std::size_t at = blockBase_ + std::size_t(bit);
     if (((lfs_ >> bit) & 1) == 0) [[likely]] {
-      if (record_.empty()) recordStart_ = fieldStart_;
-      addField(fieldStart_, at);
-      fieldStart_ = at + 1;
+      if (record_.empty()) recordStart_ = fieldStart;
+      addField(fieldStart, at);
+      fieldStart = at + 1;
       continue;
     }
-    const std::size_t end = at > fieldStart_ && content_[at - 1] == '\r' ? at - 1 : at;
+    const std::size_t end = at > fieldStart && content_[at - 1] == '\r' ? at - 1 : at;
     if (record_.empty()) {
-      if (end == fieldStart_) {  // an empty line
-        fieldStart_ = at + 1;
+      if (end == fieldStart) {  // an empty line
+        fieldStart = at + 1;
         continue;
       }
-      recordStart_ = fieldStart_;
+      recordStart_ = fieldStart;
     }
-    addField(fieldStart_, end);
-    fieldStart_ = at + 1;
+    addField(fieldStart, end);
+    fieldStart = at + 1;
+    if (pendingCount_ != 0) decodeFields();
     if (record_.size() == 1 && record_[0].empty()) {  // a blank line
       record_.clear();
       decodedUsed_ = 0;
       continue;
     }
+    separators_ = separators;
+    fieldStart_ = fieldStart;
     return &record_;
   }
 }
@@ -184,6 +256,7 @@ const std::vector<std::string_view>* CsvViewParser::endOfContent() {
     recordStart_ = fieldStart_;
   }
   addField(fieldStart_, content_.size());
+  decodeFields();
   if (record_.size() == 1 && record_[0].empty()) return nullptr;
   return &record_;
 }
@@ -192,7 +265,7 @@ const std::vector<std::string_view>* CsvViewParser::endOfContent() {
 const std::vector<std::string_view>* CsvViewParser::readByTokenizer(std::size_t from) {
   record_.clear();
   decodedUsed_ = 0;
-  ValueSink sink{*this};
+  ValueSink sink{*this, record_};
   CsvTokenizer tokenizer(delimiter_, qualifier_);
   const std::size_t n = tokenizer.run(content_.data() + from, content_.data() + content_.size(), true, sink);
   if (!sink.ended) {
@@ -204,6 +277,7 @@ const std::vector<std::string_view>* CsvViewParser::readByTokenizer(std::size_t 
   blockBase_ = fieldStart_ = recordStart_ = from + n;
   blockLen_ = 0;
   separators_ = 0;
+  quotes_ = 0;
   inQuotes_ = false;
   fieldStarts_ = true;
   return &record_;

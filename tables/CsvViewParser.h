@@ -42,6 +42,9 @@ class CsvViewParser {
   const std::vector<std::string_view>* endOfContent();
   const std::vector<std::string_view>* readByTokenizer(std::size_t from);
   void addField(std::size_t begin, std::size_t end);
+  void decodeFields();
+  std::string_view decodeField(std::string_view bytes);
+  std::string_view decodeByTokenizer(std::string_view bytes);
   bool classifyNext();
   std::string& scratch();
   std::int64_t linesBefore(std::size_t pos);
@@ -56,12 +59,16 @@ class CsvViewParser {
   std::vector<std::string_view> record_;
   std::deque<std::string> decoded_;  // values of decoded fields (a deque: their places stay put)
   std::size_t decodedUsed_ = 0;
+  std::vector<std::size_t> pending_;  // fields of the record still to decode: pendingCount_ of them
+  std::size_t pendingCount_ = 0;
+  std::vector<std::string_view> decodedOne_;
 
   // Block scan: separators outside quotes still to read in the block at blockBase_.
   std::size_t blockBase_ = 0;
   std::size_t blockLen_ = 0;
   std::uint64_t separators_ = 0;
   std::uint64_t lfs_ = 0;
+  std::uint64_t quotes_ = 0;  // qualifiers in the block
   bool inQuotes_ = false;     // at the end of the block
   bool fieldStarts_ = true;   // a field starts right after the block
   std::size_t fieldStart_ = 0;

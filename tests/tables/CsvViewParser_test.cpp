@@ -75,14 +75,14 @@ TEST(CsvViewParser, SameRecordsAsCsvParserAcrossBlockEdges) {
   const std::vector<std::string> cases = {
       "a,b,c\nd,e,f\n",
       "\"a,b\",c\n\"x\ny\",\"\"\"q\"\"\"\n",
-      "\"ab\"cd\"e,f\nab\"c\"d,e\"\"f\n",                // quotes that do not open a field
-      " \"a\" ,b\n\"\" \"y\",z\n  x,\t\"w\"\n",           // quotes after white space
-      "a,\nb,\r\nc,\r\n\r\n\n   \n\"\"\n\"\" \n",       // empty and blank records
-      "a\rb\r,\rc\r\r\nd\r",                           // lone CRs
-      "\"open\nquote, never closed\n,,\n",             // unterminated
-      "x,\"",                                          // unterminated and empty
+      "\"ab\"cd\"e,f\nab\"c\"d,e\"\"f\n",                             // quotes that do not open a field
+      " \"a\" ,b\n\"\" \"y\",z\n  x,\t\"w\"\n",                       // quotes after white space
+      "a,\nb,\r\nc,\r\n\r\n\n   \n\"\"\n\"\" \n",                     // empty and blank records
+      "a\rb\r,\rc\r\r\nd\r",                                          // lone CRs
+      "\"open\nquote, never closed\n,,\n",                            // unterminated
+      "x,\"",                                                         // unterminated and empty
       "\xC2\xA0\xE3\x80\x80x,\xE2\x80\xA8y,\xC2\xA0\"q\"\n\xE2\x80",  // non-ASCII white space
-      "\xEF\xBB\xBFid,\"v\"\n1,2",                     // byte-order mark
+      "\xEF\xBB\xBFid,\"v\"\n1,2",                                    // byte-order mark
       "\"a\"\"\"\",b\n\"\"\"\",\"\"\"\"\"\"\n",
       std::string(70, 'x') + ",\"" + std::string(130, 'y') + "\"\"" + std::string(3, 'z') + "\"\n,",
   };
@@ -96,10 +96,10 @@ TEST(CsvViewParser, SameRecordsAsCsvParserAcrossBlockEdges) {
 }
 
 TEST(CsvViewParser, SameRecordsAsCsvParserWithOtherSeparators) {
-  const std::string text = "a;b\t'c;d'\t\"e\"\" f\n 'x''y' ;z\r\n\t\n;\n";
-  const char32_t pairs[][2] = {{U';', U'\''}, {U'\t', U'"'},      {U' ', U'\''},         {U'\t', U' '},
-                               {U'"', U'"'},  {U'\r', U'"'},      {U'\u00A7', U'\u00AB'}, {U'\n', U'\''},
-                               {0, U'\''},    {U'\'', U'\u3001'}};
+  const std::string text = "a;b\t'c;d'\t\"e\"\" f\n 'x''y' ;z\r\n\t\n;\n; \tv\t; ;\n";
+  const char32_t pairs[][2] = {{U';', U'\''}, {U'\t', U'"'}, {U' ', U'\''},          {U'\t', U' '},
+                               {U'"', U'"'},  {U'\r', U'"'}, {U'\u00A7', U'\u00AB'}, {U'\n', U'\''},
+                               {U';', U'\t'}, {0, U'\''},    {U'\'', U'\u3001'}};
   for (const auto& p : pairs) {
     expectSame(text, p[0], p[1]);
     expectSame(text + std::string(100, ';') + "'\n'", p[0], p[1]);
@@ -107,9 +107,24 @@ TEST(CsvViewParser, SameRecordsAsCsvParserWithOtherSeparators) {
 }
 
 TEST(CsvViewParser, AgreesWithCsvParserOnRandomTexts) {
-  const std::vector<std::string> pieces = {",", "\"", "\"\"", "\n", "\r", "\r\n", " ", "\t", "a", "bc",
-                                           "\xC2\xA0", "\xC2", "\xE2\x80\xA8", "\xC3\xA9", ";", "'",
-                                           std::string(23, 'q'), std::string(61, 'r')};
+  const std::vector<std::string> pieces = {",",
+                                           "\"",
+                                           "\"\"",
+                                           "\n",
+                                           "\r",
+                                           "\r\n",
+                                           " ",
+                                           "\t",
+                                           "a",
+                                           "bc",
+                                           "\xC2\xA0",
+                                           "\xC2",
+                                           "\xE2\x80\xA8",
+                                           "\xC3\xA9",
+                                           ";",
+                                           "'",
+                                           std::string(23, 'q'),
+                                           std::string(61, 'r')};
   std::mt19937 rng(777);
   for (int round = 0; round < 4000; ++round) {
     std::string text;
