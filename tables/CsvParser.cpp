@@ -37,11 +37,12 @@ struct CsvParser::RecordSink {
   void beginRecord(std::int64_t line) {
     parser.recordLine_ = static_cast<int>(std::min<std::int64_t>(line, std::numeric_limits<int>::max()));
   }
-  void text(const char* bytes, std::size_t n) {
+  // Inlined into the tokenizer's loop: a call per run of text costs more than the run.
+  __attribute__((always_inline)) void text(const char* bytes, std::size_t n) {
     if (current == nullptr) current = &parser.field(fields);
     appendRun(*current, bytes, n, end);
   }
-  void endField(const char*) {
+  __attribute__((always_inline)) void endField(const char*) {
     if (current == nullptr) parser.field(fields);  // an empty field: cleared
     current = nullptr;
     ++fields;

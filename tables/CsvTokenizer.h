@@ -107,22 +107,23 @@ class CsvTokenizer {
   /// The content ends: whatever is open is closed as a last field and record.
   template <class Sink>
   void finish(Sink& sink) {
-    if (pendingQuote_) {  // the last character closed the quotes
-      pendingQuote_ = false;
-      state_ = hasText_ ? State::Unquoted : State::Start;
+    Machine& m = machine_;
+    if (m.pendingQuote) {  // the last character closed the quotes
+      m.pendingQuote = false;
+      m.state = m.hasText ? State::Unquoted : State::Start;
     }
-    if (pendingCr_) {
-      pendingCr_ = false;
-      addText(sink, "\r", 1);
+    if (m.pendingCr) {
+      m.pendingCr = false;
+      addText(m, sink, "\r", 1);
     }
-    if (state_ == State::Quoted) unterminatedQuoteLine_ = quoteLine_;
-    if (inRecord_) {
-      endField(sink, nullptr);
-      inRecord_ = false;
+    if (m.state == State::Quoted) unterminatedQuoteLine_ = m.quoteLine;
+    if (m.inRecord) {
+      endField(m, sink, nullptr);
+      m.inRecord = false;
       sink.endRecord(nullptr);
     }
-    state_ = State::Start;
-    hasText_ = false;
+    m.state = State::Start;
+    m.hasText = false;
   }
 
   /// After finish: the line of the qualifier that opened a quoted field the content never closed.
@@ -135,59 +136,77 @@ class CsvTokenizer {
  private:
   enum class State : std::uint8_t { Start, Unquoted, Quoted };
 
+  // What the machine knows between calls, in one value: run() works on a copy in locals, which
+  // the compiler keeps in registers even while the sink writes bytes.
+  struct Machine {
+    State state = State::Start;
+    bool pendingCr = false;     // Unquoted: a CR at the end of a chunk, a line end if an LF follows
+    bool pendingQuote = false;  // Quoted: a qualifier at the end of a chunk, doubled or closing
+    bool inRecord = false;
+    bool hasText = false;        // the current field has text
+    std::int64_t lines = 0;      // LFs read
+    std::int64_t lineStart = 0;  // lines at the last line end outside quotes
+    std::int64_t quoteLine = 0;  // lines when the open quote opened
+  };
+
   template <class Sink>
-  void begin(Sink& sink) {
-    if (inRecord_) return;
-    inRecord_ = true;
-    sink.beginRecord(lineStart_);
+  void begin(Machine& m, Sink& sink) {
+    if (m.inRecord) return;
+    m.inRecord = true;
+    sink.beginRecord(m.lineStart);
   }
 
   template <class Sink>
-  void addText(Sink& sink, const char* bytes, std::size_t n) {
-    begin(sink);
-    hasText_ = true;
+  void addText(Machine& m, Sink& sink, const char* bytes, std::size_t n) {
+    begin(m, sink);
+    m.hasText = true;
     sink.text(bytes, n);
   }
 
   template <class Sink>
-  void endField(Sink& sink, const char* at) {
-    begin(sink);
-    hasText_ = false;
+  void endField(Machine& m, Sink& sink, const char* at) {
+    begin(m, sink);
+    m.hasText = false;
     sink.endField(at);
   }
 
   /// An LF outside quotes (already counted). True when the sink asks to stop.
   template <class Sink>
-  bool lineEnd(Sink& sink, const char* at) {
-    state_ = State::Start;
-    lineStart_ = lines_;
-    if (!inRecord_) return false;  // an empty line
-    endField(sink, at);
-    inRecord_ = false;
+  bool lineEnd(Machine& m, Sink& sink, const char* at) {
+    m.state = State::Start;
+    m.lineStart = m.lines;
+    if (!m.inRecord) return false;  // an empty line
+    endField(m, sink, at);
+    m.inRecord = false;
     return sink.endRecord(at);
   }
 
   template <class Sink>
   const char* runAscii(const char* p, const char* const end, bool last, Sink& sink) {
     const char d = static_cast<char>(delimiter_), q = static_cast<char>(qualifier_);
-    const csv_detail::ByteFinder runEnd(d, '\n');
+    const csv_detail::ByteFinder runEnd(d, '\n'), quoteEnd(q, '\n');
+    Machine m = machine_;
+    const auto leave = [&](const char* at) {
+      machine_ = m;
+      return at;
+    };
     while (p != end) {
-      switch (state_) {
+      switch (m.state) {
         case State::Start: {
           const auto b = static_cast<unsigned char>(*p);
           if (b == static_cast<unsigned char>(q)) {
-            state_ = State::Quoted;
-            quoteLine_ = lines_;
+            m.state = State::Quoted;
+            m.quoteLine = m.lines;
             ++p;
             continue;
           }
           if (b == static_cast<unsigned char>(d)) {
-            endField(sink, p++);
+            endField(m, sink, p++);
             continue;
           }
           if (b == '\n') {
-            ++lines_;
-            if (lineEnd(sink, p++)) return p;
+            ++m.lines;
+            if (lineEnd(m, sink, p++)) return leave(p);
             continue;
           }
           if (csv_detail::isStartSpace(b)) {
@@ -198,23 +217,23 @@ class CsvTokenizer {
             const std::string_view rest(p, static_cast<std::size_t>(end - p));
             const utf8::Decoded c = utf8::decode(rest);
             if (!c.valid && !last && utf8::wellFormedPrefix(rest) == rest.size())
-              return p;  // continued later
+              return leave(p);  // continued later
             if (c.valid && utf8::isWhiteSpace(c.codePoint)) {
               p += c.length;
               continue;
             }
           }
-          begin(sink);  // the field's text starts here: the run below takes it
-          hasText_ = true;
-          state_ = State::Unquoted;
+          begin(m, sink);  // the field's text starts here: the run below takes it
+          m.hasText = true;
+          m.state = State::Unquoted;
           [[fallthrough]];
         }
         case State::Unquoted: {
-          if (pendingCr_) {
-            pendingCr_ = false;
+          if (m.pendingCr) {
+            m.pendingCr = false;
             if (*p == '\n') {
-              ++lines_;
-              if (lineEnd(sink, p++)) return p;
+              ++m.lines;
+              if (lineEnd(m, sink, p++)) return leave(p);
               continue;
             }
             sink.text("\r", 1);  // a lone CR stays in the field
@@ -223,69 +242,71 @@ class CsvTokenizer {
           if (s == end) {
             std::size_t n = static_cast<std::size_t>(s - p);
             if (!last && n > 0 && s[-1] == '\r') {  // a CRLF may be cut here
-              pendingCr_ = true;
+              m.pendingCr = true;
               --n;
             }
             if (n > 0) sink.text(p, n);
-            return end;
+            return leave(end);
           }
           if (*s == d) [[likely]] {
             if (s != p) sink.text(p, static_cast<std::size_t>(s - p));
-            endField(sink, s);
-            state_ = State::Start;
+            endField(m, sink, s);
+            m.state = State::Start;
             p = s + 1;
             continue;
           }
           // LF; a CR just before it, inside the run, makes a CRLF (a lone CR stays in the field).
           const char* e = s > p && s[-1] == '\r' ? s - 1 : s;
           if (e != p) sink.text(p, static_cast<std::size_t>(e - p));
-          ++lines_;
+          ++m.lines;
           p = s + 1;
-          if (lineEnd(sink, s)) return p;
+          if (lineEnd(m, sink, s)) return leave(p);
           continue;
         }
         case State::Quoted: {
-          if (pendingQuote_) {
-            pendingQuote_ = false;
+          if (m.pendingQuote) {
+            m.pendingQuote = false;
             if (*p == q) {  // a doubled qualifier stands for one
-              addText(sink, p++, 1);
+              addText(m, sink, p++, 1);
               continue;
             }
-            state_ = hasText_ ? State::Unquoted : State::Start;
+            m.state = m.hasText ? State::Unquoted : State::Start;
             continue;
           }
-          const auto* s = static_cast<const char*>(std::memchr(p, q, static_cast<std::size_t>(end - p)));
-          if (s == nullptr) s = end;
-          if (s != p) {
-            lines_ += std::count(p, s, '\n');
-            addText(sink, p, static_cast<std::size_t>(s - p));
+          // Quoted text runs to the next qualifier; its LFs are counted on the way.
+          const char* s = quoteEnd.find(p, end);
+          while (s != end && *s == '\n') {
+            ++m.lines;
+            s = quoteEnd.find(s + 1, end);
           }
-          if (s == end) return end;
+          if (s != p) addText(m, sink, p, static_cast<std::size_t>(s - p));
+          if (s == end) return leave(end);
           p = s + 1;
           if (p == end) {
-            pendingQuote_ = true;
-            return end;
+            m.pendingQuote = true;
+            return leave(end);
           }
           if (*p == q) {
-            addText(sink, p++, 1);
+            addText(m, sink, p++, 1);
             continue;
           }
           // Closing qualifier. Usually a delimiter follows: take it here rather than by a run.
           if (*p == d) {
-            endField(sink, p++);
-            state_ = State::Start;
+            endField(m, sink, p++);
+            m.state = State::Start;
             continue;
           }
-          state_ = hasText_ ? State::Unquoted : State::Start;
+          m.state = m.hasText ? State::Unquoted : State::Start;
           continue;
         }
       }
     }
-    return p;
+    return leave(p);
   }
 
   template <class Sink>
   const char* runDecoding(const char* p, const char* const end, bool last, Sink& sink) {
+    Machine& m = machine_;
     const auto is = [](const utf8::Decoded& c, char32_t v) { return c.valid && c.codePoint == v; };
     // Decodes the character at `at`; false when it may continue in a later chunk.
     const auto read = [&](const char* at, utf8::Decoded& c) {
@@ -306,50 +327,50 @@ class CsvTokenizer {
       }
       if (crlf || is(c, U'\n')) {
         const char* lf = crlf ? next : p;
-        ++lines_;
-        if (state_ == State::Quoted) {
-          addText(sink, p, static_cast<std::size_t>(lf + 1 - p));
+        ++m.lines;
+        if (m.state == State::Quoted) {
+          addText(m, sink, p, static_cast<std::size_t>(lf + 1 - p));
           p = lf + 1;
           continue;
         }
         p = lf + 1;
-        if (lineEnd(sink, lf)) return p;
+        if (lineEnd(m, sink, lf)) return p;
         continue;
       }
       // 2. Field start.
-      if (state_ != State::Quoted && !hasText_) {
+      if (m.state != State::Quoted && !m.hasText) {
         if (is(c, qualifier_)) {
-          state_ = State::Quoted;
-          quoteLine_ = lines_;
+          m.state = State::Quoted;
+          m.quoteLine = m.lines;
         } else if (is(c, delimiter_)) {
-          endField(sink, p);
+          endField(m, sink, p);
         } else if (!(c.valid && utf8::isWhiteSpace(c.codePoint))) {
-          addText(sink, p, c.length);
-          state_ = State::Unquoted;
+          addText(m, sink, p, c.length);
+          m.state = State::Unquoted;
         }
         p = next;
         continue;
       }
       // 3. Inside a field.
       if (is(c, delimiter_)) {
-        if (state_ == State::Quoted) {
-          addText(sink, p, c.length);
+        if (m.state == State::Quoted) {
+          addText(m, sink, p, c.length);
         } else {
-          endField(sink, p);
-          state_ = State::Start;
+          endField(m, sink, p);
+          m.state = State::Start;
         }
-      } else if (is(c, qualifier_) && state_ == State::Quoted) {
+      } else if (is(c, qualifier_) && m.state == State::Quoted) {
         if (next == end && !last) return p;
         utf8::Decoded n{};
         if (next != end && !read(next, n)) return p;
         if (next != end && is(n, qualifier_)) {
-          addText(sink, p, c.length);
+          addText(m, sink, p, c.length);
           next += n.length;
         } else {
-          state_ = hasText_ ? State::Unquoted : State::Start;
+          m.state = m.hasText ? State::Unquoted : State::Start;
         }
       } else {
-        addText(sink, p, c.length);
+        addText(m, sink, p, c.length);
       }
       p = next;
     }
@@ -358,14 +379,7 @@ class CsvTokenizer {
 
   char32_t delimiter_, qualifier_;
   bool ascii_;
-  State state_ = State::Start;
-  bool pendingCr_ = false;     // Unquoted: a CR at the end of a chunk, a line end if an LF follows
-  bool pendingQuote_ = false;  // Quoted: a qualifier at the end of a chunk, doubled or closing
-  bool inRecord_ = false;
-  bool hasText_ = false;        // the current field has text
-  std::int64_t lines_ = 0;      // LFs read
-  std::int64_t lineStart_ = 0;  // lines_ at the last line end outside quotes
-  std::int64_t quoteLine_ = 0;  // lines_ when the open quote opened
+  Machine machine_;
   std::optional<std::int64_t> unterminatedQuoteLine_;
 };
 
