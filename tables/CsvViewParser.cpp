@@ -50,7 +50,7 @@ CsvViewParser::CsvViewParser(std::string_view content, char32_t delimiter, char3
       delimiter_(delimiter),
       qualifier_(qualifier),
       blocks_(CsvTokenizer::asciiSeparators(delimiter, qualifier)),
-      classify_(csvBlockClassifier()) {
+      isa_(csvHasAvx2() ? Isa::Avx2 : Isa::Sse2) {
   // A byte-order mark is encoding metadata left by some editors, never table data.
   if (content_.starts_with("\xEF\xBB\xBF")) blockBase_ = fieldStart_ = recordStart_ = 3;
   for (unsigned b = 0; b < 256; ++b) {
@@ -61,7 +61,7 @@ CsvViewParser::CsvViewParser(std::string_view content, char32_t delimiter, char3
   }
 }
 
-std::string& CsvViewParser::scratch() {
+__attribute__((noinline)) std::string& CsvViewParser::scratch() {
   if (decodedUsed_ == decoded_.size()) decoded_.emplace_back();
   std::string& s = decoded_[decodedUsed_++];
   s.clear();
@@ -108,7 +108,7 @@ __attribute__((always_inline)) inline void CsvViewParser::addField(std::size_t b
   pendingCount_ += !done;
 }
 
-void CsvViewParser::decodeFields() {
+__attribute__((noinline)) void CsvViewParser::decodeFields() {
   for (std::size_t i = 0; i < pendingCount_; ++i) {
     std::string_view& v = record_[pending_[i]];
     v = decodeField(v);
@@ -117,7 +117,7 @@ void CsvViewParser::decodeFields() {
 }
 
 // The value of a field's bytes that do not start with plain text; the bytes lie in the content.
-std::string_view CsvViewParser::decodeField(std::string_view bytes) {
+__attribute__((noinline)) std::string_view CsvViewParser::decodeField(std::string_view bytes) {
   // Common shapes need no tokenizer: a quoted value that ends with the field, whose qualifiers
   // inside are all doubled, and a plain value after spaces.
   const char* const first = bytes.data();
@@ -147,7 +147,7 @@ std::string_view CsvViewParser::decodeField(std::string_view bytes) {
   return decodeByTokenizer(bytes);
 }
 
-std::string_view CsvViewParser::decodeByTokenizer(std::string_view bytes) {
+__attribute__((noinline)) std::string_view CsvViewParser::decodeByTokenizer(std::string_view bytes) {
   const char* const first = bytes.data();
   const char* const last = first + bytes.size();
   decodedOne_.clear();
@@ -160,13 +160,14 @@ std::string_view CsvViewParser::decodeByTokenizer(std::string_view bytes) {
 
 // The next block's separators outside quotes; false when the quotes in it do not all open a
 // field, so that the rules must be followed byte by byte.
+template <CsvBlockMasks (*Classify)(const char*, char, char)>
 bool CsvViewParser::classifyNext() {
   blockBase_ += blockLen_;
   const std::size_t left = content_.size() - blockBase_;
   CsvBlockMasks m;
   if (left >= 64) [[likely]] {
     blockLen_ = 64;
-    m = classify_(content_.data() + blockBase_, static_cast<char>(delimiter_), static_cast<char>(qualifier_));
+    m = Classify(content_.data() + blockBase_, static_cast<char>(delimiter_), static_cast<char>(qualifier_));
   } else {
     blockLen_ = left;
     char tail[64];
@@ -174,7 +175,7 @@ bool CsvViewParser::classifyNext() {
     while (filler == char(delimiter_) || filler == char(qualifier_)) ++filler;
     std::memset(tail, filler, sizeof tail);
     std::memcpy(tail, content_.data() + blockBase_, left);
-    m = classify_(tail, static_cast<char>(delimiter_), static_cast<char>(qualifier_));
+    m = Classify(tail, static_cast<char>(delimiter_), static_cast<char>(qualifier_));
   }
   const std::uint64_t acting = m.delimiter | m.lf;
   if (m.qualifier == 0 && !inQuotes_) [[likely]] {
@@ -205,6 +206,26 @@ const std::vector<std::string_view>* CsvViewParser::ParseLine() {
   decodedUsed_ = 0;
   if (!blocks_) return readByTokenizer(recordStart_);
   recordLine_ = -1;
+#if defined(PELMORA_CSV_X86)
+  return isa_ == Isa::Avx2 ? scanAvx2() : scanSse2();
+#else
+  return scan<csvClassifyPortable>();
+#endif
+}
+
+// The scan is compiled once per instruction set, the classifier inlined into each.
+#if defined(PELMORA_CSV_X86)
+__attribute__((target("avx2"), flatten)) const std::vector<std::string_view>* CsvViewParser::scanAvx2() {
+  return scan<csvClassifyAvx2>();
+}
+
+__attribute__((target("sse2"), flatten)) const std::vector<std::string_view>* CsvViewParser::scanSse2() {
+  return scan<csvClassifySse2>();
+}
+#endif
+
+template <CsvBlockMasks (*Classify)(const char*, char, char)>
+const std::vector<std::string_view>* CsvViewParser::scan() {
   // The scan position in locals, so that they stay in registers while fields are added.
   std::uint64_t separators = separators_;
   std::size_t fieldStart = fieldStart_;
@@ -212,7 +233,7 @@ const std::vector<std::string_view>* CsvViewParser::ParseLine() {
     while (separators == 0) {
       fieldStart_ = fieldStart;
       if (blockBase_ + blockLen_ >= content_.size()) return endOfContent();
-      if (!classifyNext()) {
+      if (!classifyNext<Classify>()) {
         pendingCount_ = 0;
         return readByTokenizer(record_.empty() ? fieldStart_ : recordStart_);
       }
@@ -249,7 +270,7 @@ const std::vector<std::string_view>* CsvViewParser::ParseLine() {
   }
 }
 
-const std::vector<std::string_view>* CsvViewParser::endOfContent() {
+__attribute__((noinline)) const std::vector<std::string_view>* CsvViewParser::endOfContent() {
   done_ = true;
   if (record_.empty()) {
     if (fieldStart_ >= content_.size()) return nullptr;
@@ -262,7 +283,8 @@ const std::vector<std::string_view>* CsvViewParser::endOfContent() {
 }
 
 // One record by the tokenizer, from a record start; the block scan starts afresh after it.
-const std::vector<std::string_view>* CsvViewParser::readByTokenizer(std::size_t from) {
+__attribute__((noinline)) const std::vector<std::string_view>* CsvViewParser::readByTokenizer(
+    std::size_t from) {
   record_.clear();
   decodedUsed_ = 0;
   ValueSink sink{*this, record_};

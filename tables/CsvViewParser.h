@@ -45,7 +45,12 @@ class CsvViewParser {
   void decodeFields();
   std::string_view decodeField(std::string_view bytes);
   std::string_view decodeByTokenizer(std::string_view bytes);
+  template <CsvBlockMasks (*Classify)(const char*, char, char)>
   bool classifyNext();
+  template <CsvBlockMasks (*Classify)(const char*, char, char)>
+  const std::vector<std::string_view>* scan();
+  const std::vector<std::string_view>* scanAvx2();
+  const std::vector<std::string_view>* scanSse2();
   std::string& scratch();
   std::int64_t linesBefore(std::size_t pos);
 
@@ -53,7 +58,8 @@ class CsvViewParser {
   char32_t delimiter_, qualifier_;
   bool blocks_;  // ASCII separators: the block classifier reads the content
   bool done_ = false;
-  CsvBlockClassifier classify_;
+  enum class Isa : std::uint8_t { Sse2, Avx2 };
+  Isa isa_;               // the widest vector unit, chosen at run time
   bool plain_[256] = {};  // a byte that starts a field's value as it stands
 
   std::vector<std::string_view> record_;
