@@ -253,8 +253,7 @@ inline void tallyField(Tally& t, const Field& f) {
 }
 
 template <bool kCheck>
-Tally passBaseline(const std::string& text) {
-  csv_baseline::BaselineCsvParser parser(text);
+Tally passBaseline(csv_baseline::BaselineCsvParser parser) {
   Tally t;
   while (const std::vector<std::string>* r = parser.ParseLine()) {
     ++t.records;
@@ -336,7 +335,7 @@ int interleavedRounds(int rounds) {
   const GeneratedTable& table = ::table();
   const std::string& text = table.text;
   // Every reader must give the same field bytes.
-  const Tally reference = passBaseline<true>(text);
+  const Tally reference = passBaseline<true>(csv_baseline::BaselineCsvParser(text));
   const struct {
     const char* name;
     Tally got;
@@ -366,9 +365,11 @@ int interleavedRounds(int rounds) {
                     {"CsvParser vs baseline CsvParser (speed-up)", 1.0, true, {}},
                     {"CsvStreamParser time / CsvParser time", 1.1, false, {}}};
   for (int r = 0; r < rounds; ++r) {
-    CsvParser parser(text);  // the copy of the content is not timed
+    // The copies of the content the two parsers own are not timed.
+    csv_baseline::BaselineCsvParser former(text);
+    CsvParser parser(text);
     const double memchr = time([&] { return passMemchr(text); });
-    const double baseline = time([&] { return passBaseline<false>(text); });
+    const double baseline = time([&] { return passBaseline<false>(std::move(former)); });
     const double current = time([&] { return passCsvParser<false>(std::move(parser)); });
     const double stream = time([&] { return passStream<false>(text); });
     const double views = time([&] { return passViews<false>(text); });

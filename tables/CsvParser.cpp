@@ -13,7 +13,8 @@ constexpr std::size_t kMaxSpare = 4096;
 /// Appends the run [p, p + n) to `f`. Short runs, the usual case, are copied as a fixed 15 bytes
 /// (two moves, no branches; 15 keeps a short string in place) and the excess is cut off again:
 /// a memcpy call per field costs more, mostly in its mispredicted size dispatch.
-inline void appendRun(std::string& f, const char* p, std::size_t n, const char* end) {
+__attribute__((always_inline)) inline void appendRun(std::string& f, const char* p, std::size_t n,
+                                                     const char* end) {
   constexpr std::size_t kShort = 15;
   if (n <= kShort && std::size_t(end - p) >= kShort) [[likely]] {
     const std::size_t size = f.size();
@@ -98,7 +99,7 @@ void CsvParser::Dispose() {
   recordLine_ = 0;
 }
 
-inline std::string& CsvParser::field(std::size_t index) {
+__attribute__((always_inline)) inline std::string& CsvParser::field(std::size_t index) {
   // Fields are reused from the previous record (and kept spares) so that steady reading does
   // not allocate: clearing a string keeps its storage.
   if (index >= record_.size()) [[unlikely]]

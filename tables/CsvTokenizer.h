@@ -16,6 +16,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -93,7 +94,16 @@ class CsvTokenizer {
   CsvTokenizer(char32_t delimiter, char32_t qualifier, bool decodeAll = false)
       : delimiter_(delimiter),
         qualifier_(qualifier),
-        ascii_(!decodeAll && asciiSeparators(delimiter, qualifier)) {}
+        ascii_(!decodeAll && asciiSeparators(delimiter, qualifier)) {
+    if (!ascii_) return;
+    // Later entries take precedence: the qualifier, then the delimiter, then LF act first.
+    startClass_.fill(StartClass::Text);
+    for (unsigned char b : {0xC2, 0xE1, 0xE2, 0xE3}) startClass_[b] = StartClass::MaybeSpace;
+    for (unsigned char b : {' ', '\t', '\v', '\f', '\r'}) startClass_[b] = StartClass::Space;
+    startClass_['\n'] = StartClass::Lf;
+    startClass_[static_cast<unsigned char>(delimiter)] = StartClass::Delimiter;
+    startClass_[static_cast<unsigned char>(qualifier)] = StartClass::Open;
+  }
 
   /// Reads from `begin`; gives the number of bytes taken. Stops early after a record whose
   /// endRecord returned true, or (unless `last`) before bytes whose meaning depends on what comes
@@ -135,6 +145,8 @@ class CsvTokenizer {
 
  private:
   enum class State : std::uint8_t { Start, Unquoted, Quoted };
+  // What a byte does at a field start (byte-wise path).
+  enum class StartClass : std::uint8_t { Text, Open, Delimiter, Lf, Space, MaybeSpace };
 
   // What the machine knows between calls, in one value: run() works on a copy in locals, which
   // the compiler keeps in registers even while the sink writes bytes.
@@ -150,21 +162,21 @@ class CsvTokenizer {
   };
 
   template <class Sink>
-  void begin(Machine& m, Sink& sink) {
+  __attribute__((always_inline)) void begin(Machine& m, Sink& sink) {
     if (m.inRecord) return;
     m.inRecord = true;
     sink.beginRecord(m.lineStart);
   }
 
   template <class Sink>
-  void addText(Machine& m, Sink& sink, const char* bytes, std::size_t n) {
+  __attribute__((always_inline)) void addText(Machine& m, Sink& sink, const char* bytes, std::size_t n) {
     begin(m, sink);
     m.hasText = true;
     sink.text(bytes, n);
   }
 
   template <class Sink>
-  void endField(Machine& m, Sink& sink, const char* at) {
+  __attribute__((always_inline)) void endField(Machine& m, Sink& sink, const char* at) {
     begin(m, sink);
     m.hasText = false;
     sink.endField(at);
@@ -172,7 +184,7 @@ class CsvTokenizer {
 
   /// An LF outside quotes (already counted). True when the sink asks to stop.
   template <class Sink>
-  bool lineEnd(Machine& m, Sink& sink, const char* at) {
+  __attribute__((always_inline)) bool lineEnd(Machine& m, Sink& sink, const char* at) {
     m.state = State::Start;
     m.lineStart = m.lines;
     if (!m.inRecord) return false;  // an empty line
@@ -193,27 +205,29 @@ class CsvTokenizer {
     while (p != end) {
       switch (m.state) {
         case State::Start: {
-          const auto b = static_cast<unsigned char>(*p);
-          if (b == static_cast<unsigned char>(q)) {
-            m.state = State::Quoted;
-            m.quoteLine = m.lines;
-            ++p;
-            continue;
-          }
-          if (b == static_cast<unsigned char>(d)) {
-            endField(m, sink, p++);
-            continue;
-          }
-          if (b == '\n') {
-            ++m.lines;
-            if (lineEnd(m, sink, p++)) return leave(p);
-            continue;
-          }
-          if (csv_detail::isStartSpace(b)) {
-            ++p;
-            continue;
-          }
-          if (b >= 0x80) {
+          // Tests ordered by how common each case is (a jump table here mispredicts badly).
+          const StartClass cls = startClass_[static_cast<unsigned char>(*p)];
+          if (cls != StartClass::Text) [[unlikely]] {
+            if (cls == StartClass::Open) {
+              m.state = State::Quoted;
+              m.quoteLine = m.lines;
+              ++p;
+              continue;
+            }
+            if (cls == StartClass::Delimiter) {
+              endField(m, sink, p++);
+              continue;
+            }
+            if (cls == StartClass::Lf) {
+              ++m.lines;
+              if (lineEnd(m, sink, p++)) return leave(p);
+              continue;
+            }
+            if (cls == StartClass::Space) {
+              ++p;
+              continue;
+            }
+            // The lead byte of a non-ASCII white-space character, or of some other one.
             const std::string_view rest(p, static_cast<std::size_t>(end - p));
             const utf8::Decoded c = utf8::decode(rest);
             if (!c.valid && !last && utf8::wellFormedPrefix(rest) == rest.size())
@@ -379,6 +393,7 @@ class CsvTokenizer {
 
   char32_t delimiter_, qualifier_;
   bool ascii_;
+  std::array<StartClass, 256> startClass_;
   Machine machine_;
   std::optional<std::int64_t> unterminatedQuoteLine_;
 };
