@@ -30,9 +30,9 @@ __attribute__((always_inline)) inline void appendRun(std::string& f, const char*
 /// Fills the parser's record, one string per field, and stops the tokenizer at its end.
 struct CsvParser::RecordSink {
   CsvParser& parser;
-  const char* end;  // of the content: text pieces all lie within it (the tokenizer runs with `last`)
+  const char* end;       // of the content: text pieces all lie within it (the tokenizer runs with `last`)
+  std::string* current;  // the string of field `fields`, cleared
   std::size_t fields = 0;
-  std::string* current = nullptr;  // the string of field `fields`, once it has text
   bool ended = false;
 
   void beginRecord(std::int64_t line) {
@@ -40,12 +40,11 @@ struct CsvParser::RecordSink {
   }
   // Inlined into the tokenizer's loop: a call per run of text costs more than the run.
   __attribute__((always_inline)) void text(const char* bytes, std::size_t n) {
-    if (current == nullptr) current = &parser.field(fields);
     appendRun(*current, bytes, n, end);
   }
-  __attribute__((always_inline)) void endField(const char*) {
-    if (current == nullptr) parser.field(fields);  // an empty field: cleared
-    current = nullptr;
+  __attribute__((always_inline)) void endField(const char* at) {
+    // The next field's string, unless the record ends here (an LF, or the end of the content).
+    if (at != nullptr && *at != '\n') current = &parser.field(fields + 1);
     ++fields;
   }
   bool endRecord(const char*) {
@@ -74,7 +73,7 @@ std::vector<std::string>* CsvParser::ParseLine() {
   if (disposed_ || finished_) return nullptr;
   const char* const begin = content_.data() + pos_;
   const char* const end = content_.data() + content_.size();
-  RecordSink sink{*this, end};
+  RecordSink sink{*this, end, &field(0)};
   pos_ += tokenizer_.run(begin, end, true, sink);
   if (!sink.ended) {
     tokenizer_.finish(sink);
