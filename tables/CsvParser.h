@@ -4,11 +4,12 @@
 // For a file of any size, CsvStreamParser gives the same records from text read in chunks.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tables/CsvTokenizer.h"
 
 /// Tokenizer for CSV text in UTF-8. The delimiter and the qualifier are single code points.
 ///
@@ -47,32 +48,28 @@ class CsvParser {
   void Dispose();
 
   /// The code point that separates fields.
-  char32_t delimiter() const { return delimiter_; }
+  char32_t delimiter() const;
   /// The code point that quotes fields.
-  char32_t qualifier() const { return qualifier_; }
+  char32_t qualifier() const;
 
   /// A parser that reads every character through a full UTF-8 decode, step by step as the
-  /// rules are written. The normal parser takes a byte-wise fast path when both separators are
+  /// rules are written. The normal parser takes a byte-wise path when both separators are
   /// ASCII; this one exists to check that path against (tests and fuzzing).
   static CsvParser referenceParser(std::string content, char32_t delimiter = U',', char32_t qualifier = U'"');
 
  private:
-  std::vector<std::string>* parseFast();
-  std::vector<std::string>* parseDecoding();
+  struct RecordSink;
+
+  CsvParser(std::string content, char32_t delimiter, char32_t qualifier, bool decodeAll);
   std::string& field(std::size_t index);
   void growRecord();
-  std::vector<std::string>* finish(std::size_t fields, std::size_t end, std::size_t recordStart);
 
   std::string content_;
   std::vector<std::string> record_;
   std::vector<std::string> spare_;  // strings kept from longer records, to reuse their storage
   std::size_t pos_ = 0;
-  char32_t delimiter_;
-  char32_t qualifier_;
-  bool fast_;
+  Table::CsvTokenizer tokenizer_;
+  bool finished_ = false;  // the tokenizer has seen the end of the content
   bool disposed_ = false;
-  std::array<std::uint8_t, 256> startClass_{};  // fast path: what a byte does at a field start
-  std::size_t recordStart_ = 0;
-  std::size_t linesCountedTo_ = 0;
-  int linesCounted_ = 0;
+  int recordLine_ = 0;
 };

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "tables/CsvTokenizer.h"
+
 namespace Table {
 
 /// Pushes CSV text through CsvParser's rules (the same fields, the same record lines) and reports
@@ -44,44 +46,26 @@ class CsvStreamParser {
   /// Throws engine::ArgumentError when a separator is a line end or both are the same.
   explicit CsvStreamParser(Sink& sink, char32_t delimiter = U',', char32_t qualifier = U'"');
 
-  /// Reads `text`, the next bytes of the content. Bytes that might begin a character continued
-  /// in the next chunk are kept (at most 3) until then. With `last`, the content ends here:
+  /// Reads `text`, the next bytes of the content. Bytes whose meaning depends on the next chunk
+  /// (a character cut off, or one that needs the character after it) are kept (at most 7) until
+  /// then. With `last`, the content ends here:
   /// whatever is open is closed as CsvParser closes it at the end of its content.
   void consume(std::string_view text, bool last = false);
 
   /// After the last chunk: the line (counted from 0) of the qualifier that opened a quoted field
   /// the content never closed, which therefore took in everything after it.
-  std::optional<std::int64_t> unterminatedQuoteLine() const { return unterminatedQuoteLine_; }
+  std::optional<std::int64_t> unterminatedQuoteLine() const { return tokenizer_.unterminatedQuoteLine(); }
 
  private:
-  enum class State : std::uint8_t { Start, Unquoted, Quoted };
+  struct Forward;
 
   std::size_t run(const char* begin, const char* end, bool last);
-  std::size_t runAscii(const char* begin, const char* end, bool last);
-  std::size_t runDecoding(const char* begin, const char* end, bool last);
-  void unit(const char* bytes, std::size_t length, char32_t codePoint, bool valid);
-  void text(const char* bytes, std::size_t length);
-  void handOnHeld();
-  void beginIfNeeded();
-  void endField();
-  void lineEnd();
-  void finish();
 
   Sink& sink_;
-  char32_t delimiter_, qualifier_;
-  bool ascii_;  // both separators ASCII: runs of field text are handed on without decoding
-  State state_ = State::Start;
-  bool pendingCr_ = false;     // Unquoted: a CR that is a line end only if an LF follows
-  bool pendingQuote_ = false;  // Quoted: a qualifier that is doubled or closes the quotes
-  bool inRecord_ = false;
-  bool hasText_ = false;  // the field buffer of CsvParser's rules is not empty
+  CsvTokenizer tokenizer_;
   bool started_ = false;  // the byte-order mark check is done
   bool finished_ = false;
-  std::int64_t lines_ = 0;      // LFs read
-  std::int64_t lineStart_ = 0;  // lines_ at the last line end outside quotes
-  std::int64_t quoteLine_ = 0;  // lines_ when the open quote opened
-  std::optional<std::int64_t> unterminatedQuoteLine_;
-  std::string carry_;      // bytes of a character cut off by the end of a chunk
+  std::string carry_;      // bytes kept for the next chunk
   std::string_view held_;  // field text not yet handed on, within the bytes being read
 };
 

@@ -115,6 +115,7 @@ TEST(CsvStreamParser, GivesCsvParsersRecordsAndLinesHoweverTheTextIsCut) {
                                            "\x01",
                                            std::string(23, 'q'),
                                            "\xC2\xA7",
+                                           "\xF0\x9F\x8E\xB5",
                                            "\xEF\xBB\xBF"};
   std::mt19937 rng(2024);
   for (int round = 0; round < 2000; ++round) {
@@ -125,6 +126,7 @@ TEST(CsvStreamParser, GivesCsvParsersRecordsAndLinesHoweverTheTextIsCut) {
     char32_t q = round % 5 == 0 ? U'\'' : U'"';
     if (round % 11 == 0) d = U'\u00A7';  // non-ASCII separators take the decoding path
     if (round % 13 == 0) d = U'\t';
+    if (round % 17 == 0) q = U'\U0001F3B5';  // a doubled 4-byte qualifier may be cut anywhere
     const Expected want = parseWhole(text, d, q);
     const std::vector<std::vector<std::size_t>> chunkings = {
         {text.size() + 1}, {1}, {2, 1, 3}, {std::size_t(1 + rng() % 7), std::size_t(1 + rng() % 5)}};

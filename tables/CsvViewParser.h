@@ -1,0 +1,88 @@
+// CSV records as views into text the caller keeps: no copies of fields, and a field decoded only
+// when it is quoted (or starts with white space). The same records as CsvParser.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tables/CsvBlockClassify.h"
+
+namespace Table {
+
+/// Reads `content` (which must outlive the parser) a record at a time:
+///
+///   CsvViewParser parser(text);
+///   while (const std::vector<std::string_view>* row = parser.ParseLine()) use(*row);
+///
+/// With ASCII separators the text is classified 64 bytes at a time (qualifiers, delimiters,
+/// LFs), and which bytes lie inside quotes follows from the qualifiers alone while every quote
+/// opens a field (or doubles one); a block where one does not is read by CsvTokenizer. Any other
+/// separators are read by CsvTokenizer throughout.
+class CsvViewParser {
+ public:
+  explicit CsvViewParser(std::string_view content, char32_t delimiter = U',', char32_t qualifier = U'"');
+
+  CsvViewParser(const CsvViewParser&) = delete;
+  CsvViewParser& operator=(const CsvViewParser&) = delete;
+
+  /// The fields of the next record, or nullptr at the end. The views point into the content, or
+  /// into the parser for a field that had to be decoded; all stay valid until the next call.
+  const std::vector<std::string_view>* ParseLine();
+
+  /// Line (counted from 0) on which the record last returned begins, as CsvParser::recordLine.
+  int recordLine();
+
+ private:
+  struct ValueSink;
+
+  const std::vector<std::string_view>* endOfContent();
+  const std::vector<std::string_view>* readByTokenizer(std::size_t from);
+  void addField(std::size_t begin, std::size_t end);
+  void decodeFields();
+  std::string_view decodeField(std::string_view bytes);
+  std::string_view decodeByTokenizer(std::string_view bytes);
+  template <CsvBlockMasks (*Classify)(const char*, char, char)>
+  bool classifyNext();
+  template <CsvBlockMasks (*Classify)(const char*, char, char)>
+  const std::vector<std::string_view>* scan();
+  const std::vector<std::string_view>* scanAvx2();
+  const std::vector<std::string_view>* scanSse2();
+  std::string& scratch();
+  std::int64_t linesBefore(std::size_t pos);
+
+  std::string_view content_;
+  char32_t delimiter_, qualifier_;
+  bool blocks_;  // ASCII separators: the block classifier reads the content
+  bool done_ = false;
+  enum class Isa : std::uint8_t { Sse2, Avx2 };
+  Isa isa_;               // the widest vector unit, chosen at run time
+  bool plain_[256] = {};  // a byte that starts a field's value as it stands
+
+  std::vector<std::string_view> record_;
+  std::deque<std::string> decoded_;  // values of decoded fields (a deque: their places stay put)
+  std::size_t decodedUsed_ = 0;
+  std::vector<std::size_t> pending_;  // fields of the record still to decode: pendingCount_ of them
+  std::size_t pendingCount_ = 0;
+  std::vector<std::string_view> decodedOne_;
+
+  // Block scan: separators outside quotes still to read in the block at blockBase_.
+  std::size_t blockBase_ = 0;
+  std::size_t blockLen_ = 0;
+  std::uint64_t separators_ = 0;
+  std::uint64_t lfs_ = 0;
+  std::uint64_t quotes_ = 0;  // qualifiers in the block
+  bool inQuotes_ = false;     // at the end of the block
+  bool fieldStarts_ = true;   // a field starts right after the block
+  std::size_t fieldStart_ = 0;
+  std::size_t recordStart_ = 0;
+
+  std::size_t linesCountedTo_ = 0;
+  std::int64_t linesCounted_ = 0;
+  std::int64_t recordLine_ = -1;  // known when the tokenizer read the record, else from recordStart_
+};
+
+}  // namespace Table
