@@ -4,6 +4,8 @@
 #include "engine/core/Reflection.h"
 #include "engine/platform/Application.h"
 
+namespace pelmora {
+
 PELMORA_COMPONENT(AnalyticsManager, "AnalyticsManager") {}
 
 namespace {
@@ -25,3 +27,5 @@ void AnalyticsManager::onTrackingNotDetermined() { service().initialise(); }
 void AnalyticsManager::onTrackingRestricted() { service().initialise(); }
 void AnalyticsManager::onTrackingDenied() { service().initialise(); }
 void AnalyticsManager::onTrackingAuthorized() { service().initialise(); }
+
+}  // namespace pelmora

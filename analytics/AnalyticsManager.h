@@ -6,6 +6,8 @@
 #include "analytics/AnalyticsService.h"
 #include "engine/core/Component.h"
 
+namespace pelmora {
+
 /// Starts the analytics session at launch: before the first frame on every platform but iOS, where
 /// it waits for the tracking-authorisation answer (any answer starts it).
 class AnalyticsManager final : public engine::Component, public analytics::TrackingAuthorizationListener {
@@ -24,3 +26,5 @@ class AnalyticsManager final : public engine::Component, public analytics::Track
   void onTrackingDenied() override;
   void onTrackingAuthorized() override;
 };
+
+}  // namespace pelmora

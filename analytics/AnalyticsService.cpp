@@ -11,6 +11,8 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/AssetFiles.h"
 
+namespace pelmora {
+
 namespace analytics {
 
 namespace {
@@ -207,3 +209,5 @@ void AnalyticsService::reset() {
 }
 
 }  // namespace analytics
+
+}  // namespace pelmora

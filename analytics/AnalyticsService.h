@@ -13,6 +13,8 @@
 
 #include "engine/platform/JsonSerializer.h"
 
+namespace pelmora {
+
 namespace analytics {
 
 /// The keys of one platform, named as engine::toString(RuntimePlatform) names it ("Android").
@@ -117,3 +119,5 @@ class AnalyticsService {
 };
 
 }  // namespace analytics
+
+}  // namespace pelmora

@@ -19,6 +19,8 @@
 #include "game/UIMain.h"
 #include "game/UITouchToStart.h"
 
+namespace pelmora {
+
 namespace app {
 
 using engine::Vector2;
@@ -360,3 +362,5 @@ AutoplayResult runAutoplay(const AutoplayOptions& options) {
 }
 
 }  // namespace app
+
+}  // namespace pelmora

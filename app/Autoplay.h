@@ -20,6 +20,8 @@
 #include "engine/math/Vector2.h"
 #include "game/GameStep.h"
 
+namespace pelmora {
+
 namespace app {
 
 class Host;
@@ -175,3 +177,5 @@ class AutoplayRun {
 };
 
 }  // namespace app
+
+}  // namespace pelmora

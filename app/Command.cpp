@@ -10,6 +10,8 @@
 #include "engine/base/Log.h"
 #include "pelmora/Version.h"
 
+namespace pelmora {
+
 namespace app {
 
 std::vector<Command>& commands() {
@@ -188,3 +190,5 @@ int runCommandLine(const Args& given) {
 }
 
 }  // namespace app
+
+}  // namespace pelmora

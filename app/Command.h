@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace pelmora {
+
 namespace app {
 
 using Args = std::vector<std::string>;
@@ -61,7 +63,11 @@ int runCommandLine(const Args& args);
 #define PELMORA_CONCAT_(a, b) a##b
 #define PELMORA_CONCAT(a, b) PELMORA_CONCAT_(a, b)
 /// PELMORA_COMMAND("name", "summary", define) registers a tool; PELMORA_GAME_COMMAND the game.
-#define PELMORA_COMMAND(name, summary, define) \
-  static ::app::CommandRegistrar PELMORA_CONCAT(pelmoraCommand_, __COUNTER__)({name, summary, define, false})
-#define PELMORA_GAME_COMMAND(name, summary, define) \
-  static ::app::CommandRegistrar PELMORA_CONCAT(pelmoraCommand_, __COUNTER__)({name, summary, define, true})
+#define PELMORA_COMMAND(name, summary, define)                            \
+  static ::pelmora::app::CommandRegistrar PELMORA_CONCAT(pelmoraCommand_, \
+                                                         __COUNTER__)({name, summary, define, false})
+#define PELMORA_GAME_COMMAND(name, summary, define)                       \
+  static ::pelmora::app::CommandRegistrar PELMORA_CONCAT(pelmoraCommand_, \
+                                                         __COUNTER__)({name, summary, define, true})
+
+}  // namespace pelmora

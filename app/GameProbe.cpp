@@ -16,6 +16,8 @@
 #include "game/UIMain.h"
 #include "ui/UIWindowManager.h"
 
+namespace pelmora {
+
 namespace app {
 
 using engine::SceneObject;
@@ -43,7 +45,7 @@ std::vector<engine::Collider*> liveColliders(const SceneObject& root) {
 }  // namespace
 
 StageModel readStageModel(const GameManager& manager, const Player& player, int level) {
-  const ::StageLayout layout = readStage(manager, level);
+  const ::pelmora::StageLayout layout = readStage(manager, level);
   StageModel m;
   m.level = level;
   m.segmentZ = layout.segments;
@@ -174,3 +176,5 @@ Player& requirePlayer() {
 }
 
 }  // namespace app
+
+}  // namespace pelmora

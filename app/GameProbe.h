@@ -11,6 +11,8 @@
 #include "engine/core/World.h"
 #include "engine/math/Vector2.h"
 
+namespace pelmora {
+
 class GameManager;
 class Player;
 
@@ -48,3 +50,5 @@ GameManager& requireManager();
 Player& requirePlayer();
 
 }  // namespace app
+
+}  // namespace pelmora

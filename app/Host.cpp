@@ -14,6 +14,8 @@
 #include "engine/ui/UISystem.h"
 #include "game/GamePause.h"
 
+namespace pelmora {
+
 namespace app {
 
 namespace {
@@ -145,3 +147,5 @@ void writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t
 }
 
 }  // namespace app
+
+}  // namespace pelmora

@@ -14,6 +14,8 @@
 #include "engine/window/Window.h"
 #include "engine/window/WindowInput.h"
 
+namespace pelmora {
+
 namespace app {
 
 struct HostOptions {
@@ -94,3 +96,5 @@ class Host {
 void writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace app
+
+}  // namespace pelmora

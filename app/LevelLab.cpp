@@ -5,6 +5,8 @@
 #include "game/GameManager.h"
 #include "game/Player.h"
 
+namespace pelmora {
+
 namespace app {
 
 LevelLab::LevelLab(const std::string& scene) {
@@ -43,3 +45,5 @@ SwimmerModel LevelLab::detachedSwimmer() {
 }
 
 }  // namespace app
+
+}  // namespace pelmora

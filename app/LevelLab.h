@@ -6,6 +6,8 @@
 
 #include "app/LevelSolver.h"
 
+namespace pelmora {
+
 class GameManager;
 class Player;
 
@@ -33,3 +35,5 @@ class LevelLab {
 };
 
 }  // namespace app
+
+}  // namespace pelmora

@@ -8,6 +8,8 @@
 #include "engine/base/Errors.h"
 #include "engine/physics/Overlap.h"
 
+namespace pelmora {
+
 namespace app {
 
 using engine::Shape;
@@ -427,3 +429,5 @@ ReplayResult replaySchedule(const StageModel& stage, const SwimmerModel& model,
 }
 
 }  // namespace app
+
+}  // namespace pelmora

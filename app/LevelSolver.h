@@ -16,6 +16,8 @@
 #include "engine/physics/Shape.h"
 #include "game/SwimmerMotion.h"
 
+namespace pelmora {
+
 namespace app {
 
 /// What one collider of the stage does to the swimmer when it touches it.
@@ -145,3 +147,5 @@ SwimmerModel rigidSwimmer(SwimmerMotion motion, engine::Vector3 start, engine::V
 engine::Shape translated(const engine::Shape& shape, engine::Vector3 offset);
 
 }  // namespace app
+
+}  // namespace pelmora

@@ -8,6 +8,8 @@
 #include "app/Host.h"
 #include "engine/render/Texture.h"
 
+namespace pelmora {
+
 namespace app {
 
 std::optional<int> parseInt(const std::string& text, int min, int max) {
@@ -118,3 +120,5 @@ CLI::Option* addIntOption(CLI::App& cli, const std::string& name, int& out, int 
 }
 
 }  // namespace app
+
+}  // namespace pelmora

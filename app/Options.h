@@ -10,6 +10,8 @@
 
 #include "app/Command.h"
 
+namespace pelmora {
+
 namespace app {
 
 /// Inclusive range of levels.
@@ -42,3 +44,5 @@ CLI::Option* addIntOption(CLI::App& cli, const std::string& name, int& out, int 
                           const std::string& description);
 
 }  // namespace app
+
+}  // namespace pelmora

@@ -6,6 +6,8 @@
 
 #include "app/Command.h"
 
+namespace pelmora {
+
 namespace app {
 
 ProgressBar::ProgressBar(int total, std::string unit)
@@ -36,3 +38,5 @@ void ProgressBar::clear() {
 }
 
 }  // namespace app
+
+}  // namespace pelmora

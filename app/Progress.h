@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace pelmora {
+
 namespace app {
 
 class ProgressBar {
@@ -30,3 +32,5 @@ class ProgressBar {
 };
 
 }  // namespace app
+
+}  // namespace pelmora

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace pelmora {
+
 namespace app {
 
 namespace {
@@ -131,3 +133,5 @@ void solveInOrder(int total, int jobs, const MakeGenerator& makeGenerator, const
 }
 
 }  // namespace app
+
+}  // namespace pelmora

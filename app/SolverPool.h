@@ -9,6 +9,8 @@
 
 #include "app/LevelSolver.h"
 
+namespace pelmora {
+
 namespace app {
 
 /// What one level's search found, ready to print.
@@ -35,3 +37,5 @@ void solveInOrder(int total, int jobs, const MakeGenerator& makeGenerator, const
                   const ReportLevel& report);
 
 }  // namespace app
+
+}  // namespace pelmora

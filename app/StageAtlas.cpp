@@ -7,6 +7,8 @@
 #include "app/LevelLab.h"
 #include "engine/base/Errors.h"
 
+namespace pelmora {
+
 namespace app {
 
 using engine::Color32;
@@ -229,3 +231,5 @@ std::unique_ptr<engine::Texture> atlasOfLevels(LevelLab& lab, int first, int las
 }
 
 }  // namespace app
+
+}  // namespace pelmora

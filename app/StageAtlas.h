@@ -13,6 +13,8 @@
 #include "app/LevelSolver.h"
 #include "engine/render/Texture.h"
 
+namespace pelmora {
+
 namespace app {
 
 struct AtlasStrip {
@@ -59,3 +61,5 @@ std::unique_ptr<engine::Texture> atlasOfLevels(class LevelLab& lab, int first, i
                                                const AtlasProgress& progress = {});
 
 }  // namespace app
+
+}  // namespace pelmora

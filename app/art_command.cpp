@@ -10,6 +10,8 @@
 #include "engine/core/Assets.h"
 #include "game/GameArt.h"
 
+namespace pelmora {
+
 namespace app {
 namespace {
 
@@ -38,3 +40,5 @@ Action defineArt(CLI::App& cli) {
 }  // namespace app
 
 PELMORA_COMMAND("art", "draw the game's pictures and write them as PNG files", app::defineArt);
+
+}  // namespace pelmora

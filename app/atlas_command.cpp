@@ -14,6 +14,8 @@
 #include "engine/platform/AtomicFile.h"
 #include "engine/render/Texture.h"
 
+namespace pelmora {
+
 namespace app {
 
 namespace {
@@ -78,3 +80,5 @@ Action defineAtlas(CLI::App& cli) {
 PELMORA_COMMAND("atlas", "draw side views of generated lanes into one PNG, for designers", defineAtlas);
 
 }  // namespace app
+
+}  // namespace pelmora

@@ -14,6 +14,8 @@
 #include "tables/CsvStreamParser.h"
 #include "tables/Utf8.h"
 
+namespace pelmora {
+
 namespace app {
 namespace {
 
@@ -93,3 +95,5 @@ Action defineCsv(CLI::App& cli) {
 }  // namespace app
 
 PELMORA_COMMAND("csv", "print a CSV file's records as JSON Lines, as the game reads them", app::defineCsv);
+
+}  // namespace pelmora

@@ -4,6 +4,8 @@
 
 #include "app/Command.h"
 
+using namespace pelmora;
+
 int main(int argc, char** argv) {
   try {
     return app::runCommandLine(app::Args(argv + 1, argv + argc));

@@ -13,6 +13,8 @@
 #include "app/Progress.h"
 #include "engine/window/Window.h"
 
+namespace pelmora {
+
 namespace app {
 namespace {
 
@@ -166,3 +168,5 @@ Action definePlay(CLI::App& cli) {
 PELMORA_GAME_COMMAND("play", "play the game (the default command); --autoplay lets a bot play", definePlay);
 
 }  // namespace app
+
+}  // namespace pelmora

@@ -17,6 +17,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 
+namespace pelmora {
+
 namespace app {
 namespace {
 
@@ -139,3 +141,5 @@ Action defineRender(CLI::App& cli) {
 PELMORA_COMMAND("render", "render one frame of a scene headless and write it as a PNG", defineRender);
 
 }  // namespace app
+
+}  // namespace pelmora

@@ -17,6 +17,8 @@
 #include "engine/render/Texture.h"
 #include "engine/window/Window.h"
 
+namespace pelmora {
+
 namespace app {
 namespace {
 
@@ -110,3 +112,5 @@ Action defineRenderDemo(CLI::App& cli) {
 PELMORA_COMMAND("render-demo", "draw a sample scene and write it as a PNG", defineRenderDemo);
 
 }  // namespace app
+
+}  // namespace pelmora

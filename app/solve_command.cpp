@@ -14,6 +14,8 @@
 #include "app/Progress.h"
 #include "app/SolverPool.h"
 
+namespace pelmora {
+
 namespace app {
 
 namespace {
@@ -131,3 +133,5 @@ Action defineSolve(CLI::App& cli) {
 PELMORA_COMMAND("solve", "check that levels can be won: search every hold/release schedule", defineSolve);
 
 }  // namespace app
+
+}  // namespace pelmora

@@ -11,6 +11,8 @@
 #include "app/Options.h"
 #include "game/StageReport.h"
 
+namespace pelmora {
+
 namespace app {
 namespace {
 
@@ -103,3 +105,5 @@ Action defineStage(CLI::App& cli) {
 }  // namespace app
 
 PELMORA_COMMAND("stage", "print one level's generated stage as JSON", app::defineStage);
+
+}  // namespace pelmora

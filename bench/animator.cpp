@@ -12,6 +12,8 @@
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
 
+using namespace pelmora;
+
 namespace {
 
 const char* kController = R"({

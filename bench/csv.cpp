@@ -30,6 +30,8 @@
 #include "tables/CsvStreamParser.h"
 #include "tables/CsvViewParser.h"
 
+using namespace pelmora;
+
 namespace {
 
 struct GeneratedTable {

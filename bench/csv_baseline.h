@@ -18,6 +18,8 @@
 #include <emmintrin.h>
 #endif
 
+using namespace pelmora;
+
 namespace csv_baseline {
 
 class BaselineCsvParser {

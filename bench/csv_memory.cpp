@@ -21,6 +21,8 @@
 
 #include "app/Command.h"
 
+using namespace pelmora;
+
 namespace {
 
 std::size_t gMegabytes = 50;

@@ -15,6 +15,8 @@
 #include "engine/core/World.h"
 #include "tests/support/CountingAllocator.h"
 
+using namespace pelmora;
+
 namespace {
 
 using namespace engine;

@@ -20,6 +20,8 @@
 #include "engine/platform/Application.h"
 #include "tests/support/CountingAllocator.h"
 
+using namespace pelmora;
+
 namespace {
 
 double peakMegabytes() {

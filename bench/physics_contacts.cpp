@@ -14,6 +14,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 
+using namespace pelmora;
+
 namespace {
 
 using namespace engine;

@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+using namespace pelmora;
+
 namespace {
 
 using engine::Vector2;

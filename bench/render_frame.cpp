@@ -13,6 +13,8 @@
 #include "engine/render/gles3_renderer.h"
 #include "engine/window/sdl2_window.h"
 
+using namespace pelmora;
+
 namespace {
 
 engine::Sdl2Window& window() {

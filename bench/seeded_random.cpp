@@ -11,6 +11,8 @@
 
 #include "foundation/SeededRandom.h"
 
+using namespace pelmora;
+
 namespace {
 
 void BM_SeededRandomNext(benchmark::State& state) {

@@ -14,6 +14,8 @@
 #include "game/GameManager.h"
 #include "game/StageReport.h"
 
+using namespace pelmora;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -9,6 +9,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
 
+namespace pelmora {
+
 namespace Ox::Util {
 
 std::unique_ptr<engine::Texture> renderCameraPicture(engine::Camera& camera, int width, int height,
@@ -50,3 +52,5 @@ void writePng(const engine::Texture& picture, const std::string& file) {
 }
 
 }  // namespace Ox::Util
+
+}  // namespace pelmora

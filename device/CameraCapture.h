@@ -10,6 +10,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 
+namespace pelmora {
+
 namespace Ox::Util {
 
 /// Renders `camera` once into a new `width` x `height` target, sets it as the camera's target for
@@ -25,3 +27,5 @@ std::unique_ptr<engine::Texture> renderCameraPicture(engine::Camera& camera, int
 void writePng(const engine::Texture& picture, const std::string& file);
 
 }  // namespace Ox::Util
+
+}  // namespace pelmora

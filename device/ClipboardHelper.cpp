@@ -10,6 +10,8 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/TextEditor.h"
 
+namespace pelmora {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -199,3 +201,5 @@ std::optional<std::string> ClipboardHelper::readStringFromFile(std::string_view 
   if (text.empty()) return std::nullopt;
   return text.substr(0, text.find_first_of("\r\n"));
 }
+
+}  // namespace pelmora

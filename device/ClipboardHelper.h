@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace pelmora {
+
 /// The system clipboard as text, and one-line UTF-8 text files in the platform's documents folder.
 class ClipboardHelper {
  public:
@@ -30,3 +32,5 @@ class ClipboardHelper {
   /// `filename` is returned unchanged.
   static std::string pathForDocumentsFile(std::string_view filename);
 };
+
+}  // namespace pelmora

@@ -13,6 +13,8 @@
 #include "engine/platform/Application.h"
 #include "engine/render/Texture.h"
 
+namespace pelmora {
+
 std::string OxScreenCapture::ScreenShotName(int width, int height) {
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -47,3 +49,5 @@ PELMORA_COMPONENT(OxScreenCapture, "OxScreenCapture") {
   t.field("resHeight", &OxScreenCapture::resHeight);
   t.method("TakeHiResShot", &OxScreenCapture::TakeHiResShot);
 }
+
+}  // namespace pelmora

@@ -10,6 +10,8 @@
 #include "engine/core/Ref.h"
 #include "engine/render/Camera.h"
 
+namespace pelmora {
+
 /// Takes high-resolution PNG pictures of the camera on its object at a fixed size, whatever the
 /// screen, on a K press or a TakeHiResShot() call.
 class OxScreenCapture : public engine::Component {
@@ -37,3 +39,5 @@ class OxScreenCapture : public engine::Component {
   bool takeHiResShot = false;
   engine::Ref<engine::Camera> targetCam;
 };
+
+}  // namespace pelmora

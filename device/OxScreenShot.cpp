@@ -13,6 +13,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 
+namespace pelmora {
+
 namespace Ox::Util {
 
 thread_local int32_t OxScreenShot::genCount = 0;
@@ -73,3 +75,5 @@ PELMORA_COMPONENT(Ox::Util::OxScreenShot, "OxScreenShot") {
   t.field("root", &Ox::Util::OxScreenShot::root);
   t.field("animController", &Ox::Util::OxScreenShot::animController);
 }
+
+}  // namespace pelmora

@@ -14,6 +14,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 
+namespace pelmora {
+
 namespace Ox::Util {
 
 /// Writes preview pictures of models: on a Space press, shows each template of `prefabs` in turn
@@ -50,3 +52,5 @@ class OxScreenShot : public engine::Component {
 };
 
 }  // namespace Ox::Util
+
+}  // namespace pelmora

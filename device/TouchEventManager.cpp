@@ -4,6 +4,8 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 
+namespace pelmora {
+
 PELMORA_COMPONENT(TouchEventManager, "TouchEventManager") {}
 
 engine::Vector3 TouchEventManager::touchPosition() const { return world().input().mousePosition(); }
@@ -53,3 +55,5 @@ void TouchEventManager::onUpdate() {
   if (input.getAxis(engine::Input::kScrollWheelAxis) < 0) OnZoomIn();
   if (input.getAxis(engine::Input::kScrollWheelAxis) > 0) OnZoomOut();
 }
+
+}  // namespace pelmora

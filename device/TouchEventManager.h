@@ -7,6 +7,8 @@
 #include "engine/core/Event.h"
 #include "engine/math/Vector3.h"
 
+namespace pelmora {
+
 /// Turns the primary pointer (mouse button 0, or the first finger) and the scroll wheel into gesture
 /// events, raised from its onUpdate.
 class TouchEventManager final : public engine::Component {
@@ -53,3 +55,5 @@ class TouchEventManager final : public engine::Component {
   engine::Vector3 lastTouchPosition;
   engine::Vector3 delta;
 };
+
+}  // namespace pelmora

@@ -4,6 +4,8 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Vibrator.h"
 
+namespace pelmora {
+
 namespace Ox {
 
 bool Vibration::available() { return engine::Application::platform() == engine::RuntimePlatform::Android; }
@@ -49,3 +51,5 @@ const bool kSeamFilled = [] {
   return true;
 }();
 }  // namespace
+
+}  // namespace pelmora

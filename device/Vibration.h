@@ -8,6 +8,8 @@
 
 #include "engine/platform/JavaBridge.h"
 
+namespace pelmora {
+
 namespace Ox {
 
 /// The Android vibrator: vibrate for a duration or a timed pattern, or cancel. Does nothing, and logs
@@ -47,3 +49,5 @@ class Vibration {
 };
 
 }  // namespace Ox
+
+}  // namespace pelmora

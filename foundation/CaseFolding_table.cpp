@@ -7,6 +7,8 @@
 
 #include "foundation/CaseFolding.h"
 
+namespace pelmora {
+
 namespace unicode {
 namespace {
 
@@ -100,3 +102,5 @@ char32_t simpleCaseFold(char32_t c) {
 }
 
 }  // namespace unicode
+
+}  // namespace pelmora

@@ -11,6 +11,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 
+namespace pelmora {
+
 /// Gathers the components of type T below a transform, or detaches the subtrees that carry a T.
 /// Inactive objects count; the transform itself is not examined.
 template <class T>
@@ -58,3 +60,5 @@ class CollectComponet {
     }
   }
 };
+
+}  // namespace pelmora

@@ -6,6 +6,8 @@
 
 #include "engine/base/Errors.h"
 
+namespace pelmora {
+
 /// One state of a FiniteStateMachine, identified by its StateID (U, usually an enumeration); T is
 /// the owner as the machine stores it (a pointer or engine::Ref).
 template <class T, class U>
@@ -29,3 +31,5 @@ class FSMState {
   /// The owner of the machine this state is registered with; empty (T{}) until then.
   T entity{};
 };
+
+}  // namespace pelmora

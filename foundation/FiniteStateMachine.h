@@ -10,6 +10,8 @@
 #include "engine/base/Errors.h"
 #include "foundation/FSMState.h"
 
+namespace pelmora {
+
 /// A generic finite state machine: states registered by ID, a current and a previous state, and
 /// changes that run Exit before Enter. It has no frame calls of its own and does not own its states.
 template <class T, class U>
@@ -109,3 +111,5 @@ class FiniteStateMachine {
   // A short list with U's own equality: IDs need no ordering or hash.
   std::vector<std::pair<U, State*>> stateRef;
 };
+
+}  // namespace pelmora

@@ -6,6 +6,8 @@
 #include "engine/core/World.h"
 #include "foundation/SceneHelper.h"
 
+namespace pelmora {
+
 void OxAutoDestroy::onEnable() { time = liveTime; }
 
 void OxAutoDestroy::onUpdate() {
@@ -41,3 +43,5 @@ PELMORA_COMPONENT(AnimEventDestroy, "AnimEventDestroy") {
   t.method("OnDestroyEvent", &AnimEventDestroy::OnDestroyEvent);
 }
 PELMORA_COMPONENT(Destroy, "Destroy") { t.field("time", &Destroy::time); }
+
+}  // namespace pelmora

@@ -6,6 +6,8 @@
 
 #include "engine/core/Component.h"
 
+namespace pelmora {
+
 /// Destroys its object (deferred while the game runs) on the first frame that brings the
 /// countdown below 0. Re-enabling restarts the countdown at liveTime.
 class OxAutoDestroy : public engine::Component {
@@ -67,3 +69,5 @@ class Destroy : public engine::Component {
 
   void onStart() override;
 };
+
+}  // namespace pelmora

@@ -9,6 +9,8 @@
 #include "engine/base/Errors.h"
 #include "foundation/SeededRandom.h"
 
+namespace pelmora {
+
 /// In-place shuffling of lists (Fisher-Yates from the end, one Next(n) draw per step), so a generator
 /// with a fixed seed always gives the same order.
 class ListUtil {
@@ -39,3 +41,5 @@ class ListUtil {
     }
   }
 };
+
+}  // namespace pelmora

@@ -6,6 +6,8 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
+namespace pelmora {
+
 using engine::Ref;
 using engine::SceneObject;
 using engine::Transform;
@@ -58,3 +60,5 @@ Ref<SceneObject> OxPrefabLoader::Instantiate(std::string_view resourceName, Ref<
   if (!copy || !attach(*copy, p ? &p->transform() : nullptr)) return {};
   return copy;
 }
+
+}  // namespace pelmora

@@ -16,6 +16,8 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
+namespace pelmora {
+
 /// Instantiates copies of object templates, given or loaded by asset path, under a parent with a
 /// clean local placement (position 0, identity rotation, unit scale).
 class OxPrefabLoader {
@@ -81,3 +83,5 @@ requires std::derived_from<T, engine::Component> engine::Ref<T> OxPrefabLoader::
   if (!attach(copy->sceneObject(), parent.get())) return {};
   return copy;
 }
+
+}  // namespace pelmora

@@ -3,6 +3,8 @@
 
 #include "foundation/CaseFolding.h"
 
+namespace pelmora {
+
 namespace {
 
 using engine::Ref;
@@ -186,3 +188,5 @@ engine::Coroutine SceneHelper::delayed(float delay, std::function<void()> call) 
   if (!call) throw engine::ArgumentError("SceneHelper.delayed was given no callback.");
   call();
 }
+
+}  // namespace pelmora

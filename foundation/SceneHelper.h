@@ -26,6 +26,8 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
+namespace pelmora {
+
 namespace engine {
 class Dropdown;
 class LayoutGroup;
@@ -200,3 +202,5 @@ class SceneHelper {
                                         argument + "' is missing.");
   }
 };
+
+}  // namespace pelmora

@@ -4,6 +4,8 @@
 #include "engine/render/Texture.h"
 #include "foundation/SceneHelper.h"
 
+namespace pelmora {
+
 std::unique_ptr<engine::Texture> SceneHelper::ScaleTexture(engine::Ref<engine::Texture> source,
                                                            int targetWidth, int targetHeight,
                                                            engine::TextureFormat fmt) {
@@ -16,3 +18,5 @@ std::unique_ptr<engine::Texture> SceneHelper::ScaleTexture(engine::Ref<engine::T
   result->apply();
   return result;
 }
+
+}  // namespace pelmora

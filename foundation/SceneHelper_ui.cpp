@@ -8,6 +8,8 @@
 #include "engine/ui/RectTransform.h"
 #include "foundation/SceneHelper.h"
 
+namespace pelmora {
+
 using namespace engine;
 
 void SceneHelper::destroyAllChilds(LayoutGroup& grid) {
@@ -84,3 +86,5 @@ Coroutine SceneHelper::doShowDropdownOnLayer(Ref<Dropdown> dd, std::string layer
     co_await nextFrame();
   }
 }
+
+}  // namespace pelmora

@@ -8,6 +8,8 @@
 
 #include "engine/base/Errors.h"
 
+namespace pelmora {
+
 namespace {
 
 constexpr int32_t kMBig = 2147483647;
@@ -98,3 +100,5 @@ int32_t SeededRandom::Next(int32_t maxValue) {
   }
   return static_cast<int32_t>(Sample() * static_cast<double>(maxValue));
 }
+
+}  // namespace pelmora

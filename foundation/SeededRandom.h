@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+namespace pelmora {
+
 /// A deterministic pseudo-random generator (Knuth's subtractive method): the same seed gives the
 /// same sequence on every device and in every run, which stage generation depends on.
 class SeededRandom {
@@ -33,3 +35,5 @@ class SeededRandom {
   int32_t inext = 0;
   int32_t inextp = 21;
 };
+
+}  // namespace pelmora

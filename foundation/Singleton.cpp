@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+namespace pelmora {
+
 namespace singleton_detail {
 
 std::string fullTypeName(const std::type_info& type) {
@@ -18,3 +20,5 @@ std::string fullTypeName(const std::type_info& type) {
 }
 
 }  // namespace singleton_detail
+
+}  // namespace pelmora

@@ -13,6 +13,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
+namespace pelmora {
+
 namespace singleton_detail {
 /// The demangled C++ name of a type, namespace-qualified with "::" ("GameData", "Ox::Foo").
 std::string fullTypeName(const std::type_info& type);
@@ -71,3 +73,5 @@ engine::Ref<T> Singleton<T>::instance() {
   }
   return _instance;
 }
+
+}  // namespace pelmora

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace pelmora {
+
 /// Base of a plain (non-component) class T with one shared instance per thread, made on first use.
 template <class T>
 class SingletonN {
@@ -23,3 +25,5 @@ class SingletonN {
   // One per thread, like the world it lives in.
   static inline thread_local std::unique_ptr<T> _instance;
 };
+
+}  // namespace pelmora

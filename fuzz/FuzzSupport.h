@@ -12,6 +12,8 @@
 
 #include "engine/base/Log.h"
 
+using namespace pelmora;
+
 namespace fuzz {
 
 /// A folder of this process's own, made on first use.

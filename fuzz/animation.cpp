@@ -11,6 +11,8 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/base/Errors.h"
 
+using namespace pelmora;
+
 namespace {
 constexpr const char* kClip =
     R"({"length": 1, "loop": true, "tracks": [{"path": "", "position": [[0, 0, 0, 0], [1, 0, 1, 0]]}],

@@ -11,6 +11,8 @@
 #include "app/Command.h"
 #include "app/Options.h"
 
+using namespace pelmora;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::quiet();
   std::vector<std::string> args;

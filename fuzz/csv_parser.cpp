@@ -13,6 +13,8 @@
 #include "tables/CsvParser.h"
 #include "tables/CsvStreamParser.h"
 
+using namespace pelmora;
+
 namespace {
 
 struct Read {

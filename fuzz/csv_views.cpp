@@ -11,6 +11,8 @@
 #include "tables/CsvParser.h"
 #include "tables/CsvViewParser.h"
 
+using namespace pelmora;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::uint8_t mode = data[0];

@@ -10,6 +10,8 @@
 
 #include "FuzzSupport.h"
 
+using namespace pelmora;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::quiet();
   std::unique_ptr<engine::Font> font;

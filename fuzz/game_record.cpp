@@ -17,6 +17,8 @@
 #include "engine/platform/SettingsStore.h"
 #include "game/GameData.h"
 
+using namespace pelmora;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static engine::World* world = [] {
     ::setenv("PELMORA_DATA_DIR", (fuzz::folder() / "data").c_str(), 1);

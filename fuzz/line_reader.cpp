@@ -16,6 +16,8 @@
 #include "tables/CsvParser.h"
 #include "tables/NumberParse.h"
 
+using namespace pelmora;
+
 enum class Flags : std::int16_t { None = 0, Red = 1, Green = 2, Blue = 4, Negative = -8 };
 
 template <>

@@ -11,6 +11,8 @@
 #include "engine/base/Errors.h"
 #include "engine/render/Texture.h"
 
+using namespace pelmora;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static engine::Texture known(2, 2);
   const std::string text(reinterpret_cast<const char*>(data), size);

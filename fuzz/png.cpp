@@ -9,6 +9,8 @@
 #include "engine/base/Errors.h"
 #include "engine/render/Texture.h"
 
+using namespace pelmora;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   engine::Texture t(2, 1);
   t.setPixel32(1, 0, {1, 2, 3, 4});

@@ -11,6 +11,8 @@
 #include "engine/core/Layers.h"
 #include "engine/platform/AssetFiles.h"
 
+using namespace pelmora;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::write("settings/ProjectSettings.json", std::string(reinterpret_cast<const char*>(data), size));
   engine::ScopedAssetRoot root(fuzz::folder() / "settings");

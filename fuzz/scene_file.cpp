@@ -17,6 +17,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
+using namespace pelmora;
+
 namespace {
 
 engine::World& world() {

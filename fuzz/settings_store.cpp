@@ -24,6 +24,8 @@
 #include "engine/platform/JsonSerializer.h"
 #include "engine/platform/SettingsStore.h"
 
+using namespace pelmora;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -15,6 +15,8 @@
 #include "engine/platform/AssetFiles.h"
 #include "engine/render/Texture.h"
 
+using namespace pelmora;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::quiet();
   static const bool made = [] {

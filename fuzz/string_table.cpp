@@ -12,6 +12,8 @@
 #include "engine/platform/AssetFiles.h"
 #include "tables/StringTable.h"
 
+using namespace pelmora;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::quiet();
   fuzz::write("table/Table/StringTable.csv", std::string(reinterpret_cast<const char*>(data), size));

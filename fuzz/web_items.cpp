@@ -13,6 +13,8 @@
 
 #include "engine/platform/SettingsStore.h"
 
+using namespace pelmora;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   std::vector<std::pair<std::string, std::string>> items;

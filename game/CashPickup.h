@@ -7,6 +7,8 @@
 
 #include "engine/core/Component.h"
 
+namespace pelmora {
+
 class CashPickup : public engine::Component {
  public:
   /// What one pickup is worth.
@@ -14,3 +16,5 @@ class CashPickup : public engine::Component {
 
   void onCreate() override;
 };
+
+}  // namespace pelmora

@@ -3,6 +3,8 @@
 
 #include "engine/core/Reflection.h"
 
+namespace pelmora {
+
 void FollowTarget::Follow() {
   engine::Transform* t = target.get();
   if (t == nullptr) return;
@@ -22,3 +24,5 @@ PELMORA_COMPONENT(FollowTarget, "FollowTarget") {
   t.field("followZ", &FollowTarget::followZ);
   t.method("Follow", &FollowTarget::Follow);
 }
+
+}  // namespace pelmora

@@ -8,6 +8,8 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Vector3.h"
 
+namespace pelmora {
+
 class FollowTarget : public engine::Component {
  public:
   engine::Ref<engine::Transform> target;
@@ -24,3 +26,5 @@ class FollowTarget : public engine::Component {
   void onStart() override { Follow(); }
   void onLateUpdate() override { Follow(); }
 };
+
+}  // namespace pelmora

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace pelmora {
+
 using engine::Color;
 using engine::Texture;
 
@@ -246,3 +248,5 @@ std::vector<Picture> all() {
 }
 
 }  // namespace GameArt
+
+}  // namespace pelmora

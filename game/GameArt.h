@@ -9,6 +9,8 @@
 
 #include "engine/render/Texture.h"
 
+namespace pelmora {
+
 namespace GameArt {
 
 /// One picture and the asset path it is written to ("Sprites/Coin" -> assets/Sprites/Coin.png).
@@ -36,3 +38,5 @@ engine::Texture laneFloor(int width, int height);
 std::vector<Picture> all();
 
 }  // namespace GameArt
+
+}  // namespace pelmora

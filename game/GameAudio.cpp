@@ -14,6 +14,8 @@
 #include "engine/platform/Vibrator.h"
 #include "game/GameData.h"
 
+namespace pelmora {
+
 using engine::synth::Voice;
 using engine::synth::Wave;
 
@@ -320,3 +322,5 @@ void GameAudio::Vibrate(int milliseconds) {
 }
 
 PELMORA_COMPONENT(GameAudio, "GameAudio") {}
+
+}  // namespace pelmora

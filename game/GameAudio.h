@@ -10,6 +10,8 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Component.h"
 
+namespace pelmora {
+
 namespace engine {
 class World;
 }
@@ -43,3 +45,5 @@ class GameAudio : public engine::Component {
  private:
   float musicGain_ = kMusicGain;
 };
+
+}  // namespace pelmora

@@ -11,6 +11,8 @@
 #include "engine/core/Reflection.h"
 #include "engine/platform/SettingsStore.h"
 
+namespace pelmora {
+
 namespace {
 // Counters wrap like 32-bit integers instead of overflowing into undefined behaviour.
 int32_t wrappingAdd(int32_t a, int32_t b) {
@@ -153,3 +155,5 @@ void GameData::DecLevel() {
 int32_t GameData::GetSeed() const { return static_cast<int32_t>(static_cast<uint32_t>(saveData.level) * 7u); }
 
 PELMORA_COMPONENT(GameData, "GameData") {}
+
+}  // namespace pelmora

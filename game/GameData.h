@@ -10,6 +10,8 @@
 #include "engine/platform/JsonSerializer.h"
 #include "foundation/Singleton.h"
 
+namespace pelmora {
+
 class GameData : public Singleton<GameData> {
  public:
   /// The stored record; members in the order of the stored text.
@@ -65,3 +67,5 @@ class GameData : public Singleton<GameData> {
 };
 
 PELMORA_JSON_RECORD(GameData::Data, level, cash, sfx, vibration)
+
+}  // namespace pelmora

@@ -8,6 +8,8 @@
 #include "engine/platform/SettingsStore.h"
 #include "tables/StringTable.h"
 
+namespace pelmora {
+
 std::optional<engine::Language> firstTableLanguage(const StringTable& table,
                                                    const std::vector<engine::Language>& preferred) {
   auto has = [&](engine::Language l) {
@@ -31,3 +33,5 @@ void chooseStartLanguage(StringTable& table) {
   }
   table.LoadLanguage();
 }
+
+}  // namespace pelmora

@@ -10,6 +10,8 @@
 
 #include "engine/platform/Language.h"
 
+namespace pelmora {
+
 class StringTable;
 
 /// The language to start in for a device preferring `preferred` (best first): the first the
@@ -19,3 +21,5 @@ std::optional<engine::Language> firstTableLanguage(const StringTable& table,
 
 /// Makes the start language current in `table` (see above). Throws what the table throws.
 void chooseStartLanguage(StringTable& table);
+
+}  // namespace pelmora

@@ -12,6 +12,8 @@
 #include "game/Player.h"
 #include "game/TemplateField.h"
 
+namespace pelmora {
+
 using engine::Vector3;
 
 void GameManager::onCreate() {
@@ -135,3 +137,5 @@ PELMORA_COMPONENT(GameManager, "GameManager") {
   t.field("laneRoot", &GameManager::laneRoot);
   t.method("DoGenStage", static_cast<void (GameManager::*)()>(&GameManager::DoGenStage));
 }
+
+}  // namespace pelmora

@@ -19,6 +19,8 @@
 #include "game/GameStep.h"
 #include "game/StagePieces.h"
 
+namespace pelmora {
+
 class Player;
 
 class GameManager : public engine::Component {
@@ -55,3 +57,5 @@ class GameManager : public engine::Component {
   void onCreate() override;
   void onStart() override;
 };
+
+}  // namespace pelmora

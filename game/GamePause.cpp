@@ -9,6 +9,8 @@
 #include "game/GameManager.h"
 #include "ui/UIWindowBase.h"
 
+namespace pelmora {
+
 void GamePause::onCreate() { instance = this; }
 
 void GamePause::onEnable() { GameManager::onChangeGameStep.add(this, &GamePause::OnChangeGameStep); }
@@ -90,3 +92,5 @@ PELMORA_COMPONENT(GamePause, "GamePause") {
   t.method("OnClickHome", &GamePause::OnClickHome);
   t.method("OnWindowClosed", &GamePause::OnWindowClosed);
 }
+
+}  // namespace pelmora

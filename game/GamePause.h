@@ -9,6 +9,8 @@
 #include "engine/core/SceneObject.h"
 #include "game/GameStep.h"
 
+namespace pelmora {
+
 class UIWindowBase;
 
 class GamePause : public engine::Component {
@@ -50,3 +52,5 @@ class GamePause : public engine::Component {
   bool paused_ = false;
   static inline bool quitRequested_ = false;
 };
+
+}  // namespace pelmora

@@ -4,9 +4,13 @@
 
 #include <cstdint>
 
+namespace pelmora {
+
 enum class GameStep : int32_t {
   Ready = 0,
   PlayGame = 1,
   Fail = 2,
   Success = 3,
 };
+
+}  // namespace pelmora

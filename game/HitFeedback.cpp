@@ -7,6 +7,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
+namespace pelmora {
+
 void HitFeedback::Trigger() {
   if (instance) instance->Play();
 }
@@ -64,3 +66,5 @@ PELMORA_COMPONENT(HitFeedback, "HitFeedback") {
   t.field("flashAlpha", &HitFeedback::flashAlpha);
   t.method("Play", &HitFeedback::Play);
 }
+
+}  // namespace pelmora

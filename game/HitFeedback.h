@@ -8,6 +8,8 @@
 #include "engine/math/Vector3.h"
 #include "engine/ui/Graphic.h"
 
+namespace pelmora {
+
 class HitFeedback : public engine::Component {
  public:
   /// The scene's hit feedback while one is enabled.
@@ -42,3 +44,5 @@ class HitFeedback : public engine::Component {
   float elapsed_ = 0;
   engine::Vector3 applied_;
 };
+
+}  // namespace pelmora

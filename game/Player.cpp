@@ -15,6 +15,8 @@
 #include "game/StagePieces.h"
 #include "game/UIMain.h"
 
+namespace pelmora {
+
 using engine::Vector3;
 
 namespace {
@@ -154,3 +156,5 @@ PELMORA_COMPONENT(Player, "Player") {
   t.method("Setup", &Player::Setup);
   t.method("StartGame", &Player::StartGame);
 }
+
+}  // namespace pelmora

@@ -17,6 +17,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/SwimmerMotion.h"
 
+namespace pelmora {
+
 class Player : public engine::Component {
  public:
   /// States "idle", "start", "dash", "win", "damage"; bool parameter "dive".
@@ -71,3 +73,5 @@ class Player : public engine::Component {
   int trapLayer = -1, cashLayer = -1;
   static inline const std::string waterColorProperty = "_Color";
 };
+
+}  // namespace pelmora

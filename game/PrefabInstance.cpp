@@ -4,6 +4,8 @@
 #include "engine/core/Reflection.h"
 #include "foundation/OxPrefabLoader.h"
 
+namespace pelmora {
+
 void PrefabInstance::onCreate() {
   if (!prefab || placed_) return;
   placed_ = true;
@@ -11,3 +13,5 @@ void PrefabInstance::onCreate() {
 }
 
 PELMORA_COMPONENT(PrefabInstance, "PrefabInstance") { t.field("prefab", &PrefabInstance::prefab); }
+
+}  // namespace pelmora

@@ -7,6 +7,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 
+namespace pelmora {
+
 class PrefabInstance : public engine::Component {
  public:
   PrefabInstance() = default;
@@ -25,3 +27,5 @@ class PrefabInstance : public engine::Component {
   engine::Ref<engine::SceneObject> copy_;
   bool placed_ = false;
 };
+
+}  // namespace pelmora

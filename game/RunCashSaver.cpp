@@ -5,6 +5,8 @@
 #include "game/GameData.h"
 #include "game/GameManager.h"
 
+namespace pelmora {
+
 void RunCashSaver::onEnable() { GameManager::onChangeGameStep.add(this, &RunCashSaver::OnChangeGameStep); }
 
 void RunCashSaver::onDisable() {
@@ -16,3 +18,5 @@ void RunCashSaver::OnChangeGameStep(GameStep step) {
 }
 
 PELMORA_COMPONENT(RunCashSaver, "RunCashSaver") {}
+
+}  // namespace pelmora

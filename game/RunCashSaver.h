@@ -6,6 +6,8 @@
 #include "engine/core/Component.h"
 #include "game/GameStep.h"
 
+namespace pelmora {
+
 class RunCashSaver : public engine::Component {
  public:
   void OnChangeGameStep(GameStep step);
@@ -13,3 +15,5 @@ class RunCashSaver : public engine::Component {
   void onEnable() override;
   void onDisable() override;
 };
+
+}  // namespace pelmora

@@ -7,6 +7,8 @@
 #include "engine/core/Component.h"
 #include "engine/math/Vector3.h"
 
+namespace pelmora {
+
 class Tile : public engine::Component {
  public:
   /// The segment's length along the lane (z).
@@ -23,3 +25,5 @@ class FloorRotator : public engine::Component {
  public:
   engine::Vector3 rot;
 };
+
+}  // namespace pelmora

@@ -12,6 +12,8 @@
 #include "engine/core/World.h"
 #include "game/GameManager.h"
 
+namespace pelmora {
+
 using engine::SceneObject;
 using engine::Vector3;
 
@@ -165,3 +167,5 @@ StageLayout generateStage(const StageOptions& options) {
   requireFinite(stage);
   return stage;
 }
+
+}  // namespace pelmora

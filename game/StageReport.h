@@ -12,6 +12,8 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
+namespace pelmora {
+
 class GameManager;
 namespace engine {
 class World;
@@ -70,3 +72,5 @@ GameManager& makeStageGenerator(engine::World& world, const StageOptions& option
 /// missing, OverflowError naming the object when overrides put a coordinate beyond the float
 /// range, and whatever generation throws (ArgumentOutOfRangeError with no trap templates).
 StageLayout generateStage(const StageOptions& options);
+
+}  // namespace pelmora

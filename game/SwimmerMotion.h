@@ -8,6 +8,8 @@
 
 #include "engine/math/Vector3.h"
 
+namespace pelmora {
+
 struct SwimmerMotion {
   float moveSpeed = 5;
   float downSpeed = 4;
@@ -49,3 +51,5 @@ struct SwimmerMotion {
     return p;
   }
 };
+
+}  // namespace pelmora

@@ -10,6 +10,8 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
 
+namespace pelmora {
+
 namespace templatefield {
 
 /// The T on the root of the template a {"asset": path} value names; empty for null. A missing
@@ -53,3 +55,5 @@ engine::MemberReader<Owner, std::vector<engine::Ref<T>>> list(std::vector<engine
 }
 
 }  // namespace templatefield
+
+}  // namespace pelmora

@@ -6,6 +6,8 @@
 #include "game/GameData.h"
 #include "ui/OxUIUtil.h"
 
+namespace pelmora {
+
 void UICashUpdator::onEnable() { GameData::onUpdateCoin.add(this, &UICashUpdator::Setup); }
 
 void UICashUpdator::onDisable() { GameData::onUpdateCoin.remove(this, &UICashUpdator::Setup); }
@@ -32,3 +34,5 @@ void UICashUpdator::Setup(int cash) {
 }
 
 PELMORA_COMPONENT(UICashUpdator, "UICashUpdator") { t.field("label", &UICashUpdator::label); }
+
+}  // namespace pelmora

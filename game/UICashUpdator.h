@@ -7,6 +7,8 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
 
+namespace pelmora {
+
 class UICashUpdator : public engine::Component {
  public:
   engine::Ref<engine::Text> label;
@@ -18,3 +20,5 @@ class UICashUpdator : public engine::Component {
   void onDisable() override;
   void onStart() override;
 };
+
+}  // namespace pelmora

@@ -6,6 +6,8 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 
+namespace pelmora {
+
 class UICommon {
  public:
   UICommon() = default;
@@ -15,3 +17,5 @@ class UICommon {
   static inline thread_local engine::Ref<engine::Camera> uiCam;
   static inline thread_local engine::Ref<engine::Canvas> canvas;
 };
+
+}  // namespace pelmora

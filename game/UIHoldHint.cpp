@@ -12,6 +12,8 @@
 #include "game/Player.h"
 #include "game/StagePieces.h"
 
+namespace pelmora {
+
 namespace {
 
 bool holding(const engine::Input& input) {
@@ -90,3 +92,5 @@ PELMORA_COMPONENT(UIHoldHint, "UIHoldHint") {
   t.field("pulse", &UIHoldHint::pulse);
   t.field("reachDistance", &UIHoldHint::reachDistance);
 }
+
+}  // namespace pelmora

@@ -13,6 +13,8 @@
 #include "engine/core/Transform.h"
 #include "game/GameStep.h"
 
+namespace pelmora {
+
 class Player;
 
 class UIHoldHint : public engine::Component {
@@ -44,3 +46,5 @@ class UIHoldHint : public engine::Component {
   /// The swimmer's z on the last frame of this run.
   float lastZ_ = 0;
 };
+
+}  // namespace pelmora

@@ -10,6 +10,8 @@
 #include "game/UIStringText.h"
 #include "tables/StringTable.h"
 
+namespace pelmora {
+
 void UILanguageButton::Cycle() {
   GameAudio::Play(world(), "button");
   try {
@@ -37,3 +39,5 @@ PELMORA_COMPONENT(UILanguageButton, "UILanguageButton") {
   t.field("label", &UILanguageButton::label);
   t.method("Cycle", &UILanguageButton::Cycle);
 }
+
+}  // namespace pelmora

@@ -7,6 +7,8 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
 
+namespace pelmora {
+
 class UILanguageButton : public engine::Component {
  public:
   /// Shows the current language's name; missing: no label.
@@ -22,3 +24,5 @@ class UILanguageButton : public engine::Component {
  private:
   int labelFontSize_ = 0;
 };
+
+}  // namespace pelmora

@@ -7,6 +7,8 @@
 #include "game/GameData.h"
 #include "game/UIStringText.h"
 
+namespace pelmora {
+
 void UILevelUpdator::onEnable() { GameData::onUpdateLevel.add(this, &UILevelUpdator::Setup); }
 
 void UILevelUpdator::onDisable() { GameData::onUpdateLevel.remove(this, &UILevelUpdator::Setup); }
@@ -20,3 +22,5 @@ void UILevelUpdator::Setup(int level) {
 }
 
 PELMORA_COMPONENT(UILevelUpdator, "UILevelUpdator") { t.field("label", &UILevelUpdator::label); }
+
+}  // namespace pelmora

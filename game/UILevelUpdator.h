@@ -6,6 +6,8 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
 
+namespace pelmora {
+
 class UILevelUpdator : public engine::Component {
  public:
   engine::Ref<engine::Text> label;
@@ -16,3 +18,5 @@ class UILevelUpdator : public engine::Component {
   void onDisable() override;
   void onStart() override;
 };
+
+}  // namespace pelmora

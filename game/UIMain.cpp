@@ -14,6 +14,8 @@
 #include "tables/StringTable.h"
 #include "ui/OxUIUtil.h"
 
+namespace pelmora {
+
 void UIMain::onCreate() {
   try {
     chooseStartLanguage(StringTable::instance());
@@ -80,3 +82,5 @@ PELMORA_COMPONENT(UIMain, "UIMain") {
   t.method("OnClickRestart", &UIMain::OnClickRestart);
   t.method("OnClickNextLevel", &UIMain::OnClickNextLevel);
 }
+
+}  // namespace pelmora

@@ -13,6 +13,8 @@
 #include "engine/ui/Canvas.h"
 #include "game/GameStep.h"
 
+namespace pelmora {
+
 class UIMain : public engine::Component {
  public:
   /// The scene's main screen, set before its first frame; one per thread (one world per thread).
@@ -44,3 +46,5 @@ class UIMain : public engine::Component {
   void onStart() override;
   void onUpdate() override;
 };
+
+}  // namespace pelmora

@@ -5,7 +5,11 @@
 #include "engine/core/Component.h"
 #include "engine/ui/EventData.h"
 
+namespace pelmora {
+
 class UIPauseButton : public engine::Component, public engine::IPointerDownHandler {
  public:
   void onPointerDown(engine::PointerEventData& eventData) override;
 };
+
+}  // namespace pelmora

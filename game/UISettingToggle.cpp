@@ -8,6 +8,8 @@
 #include "game/GameData.h"
 #include "game/UIStringText.h"
 
+namespace pelmora {
+
 bool UISettingToggle::value() const {
   const GameData::Data& d = GameData::instance()->saveData;
   return setting == Setting::Sound ? d.sfx : d.vibration;
@@ -54,3 +56,5 @@ PELMORA_COMPONENT(UISettingToggle, "UISettingToggle") {
   t.field("offMark", &UISettingToggle::offMark);
   t.method("Toggle", &UISettingToggle::Toggle);
 }
+
+}  // namespace pelmora

@@ -10,6 +10,8 @@
 #include "engine/math/Color.h"
 #include "engine/ui/Text.h"
 
+namespace pelmora {
+
 class UISettingToggle : public engine::Component {
  public:
   enum class Setting { Sound = 0, Vibration = 1 };
@@ -34,3 +36,5 @@ class UISettingToggle : public engine::Component {
   int labelFontSize_ = 0;  // the label's size in the scene, the largest a fitted text may take
   std::optional<engine::Color> faceColor_;  // the button face's colour in the scene (when on)
 };
+
+}  // namespace pelmora

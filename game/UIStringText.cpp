@@ -16,6 +16,8 @@
 #include "game/UISettingToggle.h"
 #include "tables/StringTable.h"
 
+namespace pelmora {
+
 namespace {
 /// The table, or nullptr with one warning per failure (the HUD then keeps its scene texts).
 StringTable* table() {
@@ -85,3 +87,5 @@ PELMORA_COMPONENT(UIStringText, "UIStringText") {
   t.field("id", &UIStringText::id);
   t.field("label", &UIStringText::label);
 }
+
+}  // namespace pelmora

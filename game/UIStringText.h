@@ -9,6 +9,8 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
 
+namespace pelmora {
+
 namespace engine {
 class World;
 }
@@ -41,3 +43,5 @@ void fitHudText(engine::Text& label, int largestSize);
 /// Fills every HUD text of `world` (inactive panels too) again from the string table's current
 /// language: after a change of language.
 void refreshHudTexts(engine::World& world);
+
+}  // namespace pelmora

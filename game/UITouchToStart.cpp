@@ -7,6 +7,8 @@
 #include "game/GameManager.h"
 #include "game/UICommon.h"
 
+namespace pelmora {
+
 void UITouchToStart::onPointerDown(engine::PointerEventData& eventData) {
   (void)eventData;
   GameManager::instance->SetGameStep(GameStep::PlayGame);
@@ -23,3 +25,5 @@ void UITouchToStart::onUpdate() {
 }
 
 PELMORA_COMPONENT(UITouchToStart, "UITouchToStart") {}
+
+}  // namespace pelmora

@@ -6,9 +6,13 @@
 #include "engine/core/Component.h"
 #include "engine/ui/EventData.h"
 
+namespace pelmora {
+
 class UITouchToStart : public engine::Component, public engine::IPointerDownHandler {
  public:
   void onPointerDown(engine::PointerEventData& eventData) override;
   /// A press outside the UI camera's view (on a bar) starts the run like one on the area.
   void onUpdate() override;
 };
+
+}  // namespace pelmora

@@ -3,6 +3,8 @@
 
 #include "engine/base/Errors.h"
 
+namespace pelmora {
+
 IntVector2 operator/(IntVector2 a, int32_t d) {
   if (d == 0) throw engine::ArgumentError("IntVector2: division by zero");
   // The one quotient that does not fit in 32 bits; negate through unsigned to wrap.
@@ -18,3 +20,5 @@ bool IntVector2::Equals(const std::any& other) const {
   }
   return *this == *v;
 }
+
+}  // namespace pelmora

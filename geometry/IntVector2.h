@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <tuple>
 
+namespace pelmora {
+
 /// An integer 2D vector (grid cells, tile coordinates) whose arithmetic wraps around in 32-bit two's
 /// complement instead of overflowing.
 struct IntVector2 {
@@ -68,3 +70,5 @@ struct IntVector2Member {
 inline auto pelmoraJsonFields(const IntVector2*) {
   return std::make_tuple(IntVector2Member{"x", &IntVector2::x}, IntVector2Member{"y", &IntVector2::y});
 }
+
+}  // namespace pelmora

@@ -3,6 +3,8 @@
 
 #include <limits>
 
+namespace pelmora {
+
 bool OxCollisionHelper::FindLineCircleIntersections(engine::Vector3 pos, float radius, engine::Vector3 point1,
                                                     engine::Vector3 point2) {
   float dx = point2.x - point1.x;
@@ -16,3 +18,5 @@ bool OxCollisionHelper::FindLineCircleIntersections(engine::Vector3 pos, float r
   float C = fz * fz + fx * fx - radius * radius;
   return C * (-4 * A) + B * B >= 0;
 }
+
+}  // namespace pelmora

@@ -3,6 +3,8 @@
 
 #include "engine/math/Vector3.h"
 
+namespace pelmora {
+
 /// Line-against-circle tests on the ground plane (x-z, seen from above), for cheap proximity checks.
 class OxCollisionHelper {
  public:
@@ -11,3 +13,5 @@ class OxCollisionHelper {
   static bool FindLineCircleIntersections(engine::Vector3 pos, float radius, engine::Vector3 point1,
                                           engine::Vector3 point2);
 };
+
+}  // namespace pelmora

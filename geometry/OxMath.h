@@ -3,6 +3,8 @@
 
 #include "engine/math/Vector3.h"
 
+namespace pelmora {
+
 /// Angle helpers, in degrees and single precision.
 class OxMath {
  public:
@@ -10,3 +12,5 @@ class OxMath {
   /// +y, within [-180, 180]. Equal points give 0.
   static float GetAngle(engine::Vector3 vStart, engine::Vector3 vEnd);
 };
+
+}  // namespace pelmora

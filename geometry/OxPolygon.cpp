@@ -3,6 +3,8 @@
 
 #include "geometry/PolygonMath.h"
 
+namespace pelmora {
+
 using engine::Vector2;
 
 OxPolygon::OxPolygon(const engine::Rect& rect, float rotate)
@@ -43,3 +45,5 @@ void OxPolygon::ProjectRotateRect(Vector2 axis, const Ox::Polygon& rotRect, floa
 }
 
 void OxPolygon::UpdateBoundVolume() { Ox::detail::boundsOf(points, boundVolume, boundCenter, radius); }
+
+}  // namespace pelmora

@@ -9,6 +9,8 @@
 #include "engine/math/Vector3.h"
 #include "geometry/Polygon.h"
 
+namespace pelmora {
+
 /// The library's polygon outside the Ox namespace: Ox::Polygon's overlap and inside tests, plus
 /// construction from and tests on 3D points flattened onto the ground plane (x, z).
 class OxPolygon {
@@ -52,3 +54,5 @@ class OxPolygon {
  private:
   void UpdateBoundVolume();
 };
+
+}  // namespace pelmora

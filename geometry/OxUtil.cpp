@@ -2,6 +2,8 @@
 
 #include "engine/math/Quaternion.h"
 
+namespace pelmora {
+
 void OxUtil::LookAtY(engine::Transform& tr, const engine::Transform& target) {
   LookAtY(tr, target.position());
 }
@@ -12,3 +14,5 @@ void OxUtil::LookAtY(engine::Transform& tr, engine::Vector3 pos) {
   e.x = 0;
   tr.setEulerAngles(e);
 }
+
+}  // namespace pelmora

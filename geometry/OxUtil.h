@@ -5,6 +5,8 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Vector3.h"
 
+namespace pelmora {
+
 /// Turning a transform to face something on the ground plane only, with no tilt up or down.
 class OxUtil {
  public:
@@ -15,3 +17,5 @@ class OxUtil {
   /// Faces the world point `pos` about the vertical axis only.
   static void LookAtY(engine::Transform& tr, engine::Vector3 pos);
 };
+
+}  // namespace pelmora

@@ -6,6 +6,8 @@
 #include "engine/base/Errors.h"
 #include "geometry/PolygonMath.h"
 
+namespace pelmora {
+
 namespace Ox {
 
 using engine::Vector2;
@@ -78,3 +80,5 @@ bool Polygon::CollisionPolygon(const Polygon& target, const Polygon& collider) {
 }
 
 }  // namespace Ox
+
+}  // namespace pelmora

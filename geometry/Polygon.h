@@ -7,6 +7,8 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 
+namespace pelmora {
+
 namespace Ox {
 
 /// A two-dimensional polygon for overlap tests: separating axes for convex pairs, crossing number
@@ -53,3 +55,5 @@ class Polygon {
 };
 
 }  // namespace Ox
+
+}  // namespace pelmora

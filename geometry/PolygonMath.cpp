@@ -5,6 +5,8 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
+namespace pelmora {
+
 namespace Ox::detail {
 
 using engine::Vector2;
@@ -82,3 +84,5 @@ void boundsOf(const std::vector<Vector2>& points, engine::Rect& boundVolume, Vec
 }
 
 }  // namespace Ox::detail
+
+}  // namespace pelmora

@@ -7,6 +7,8 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 
+namespace pelmora {
+
 namespace Ox::detail {
 
 /// Corners of `rect` turned about its centre by `rotate` degrees counter-clockwise, in the order
@@ -30,3 +32,5 @@ void boundsOf(const std::vector<engine::Vector2>& points, engine::Rect& boundVol
               engine::Vector2& boundCenter, float& radius);
 
 }  // namespace Ox::detail
+
+}  // namespace pelmora

@@ -3,6 +3,8 @@
 
 #include "engine/base/Errors.h"
 
+namespace pelmora {
+
 CSVLineData::CSVLineData(const std::vector<std::string>& row, std::int32_t line)
     : line(line), shared_(&row) {}
 
@@ -36,3 +38,5 @@ std::string CSVLineData::convertToExcelColumn(std::int32_t col) {
     name.insert(name.begin(), static_cast<char>('A' + (n - 1) % 26));
   return name;
 }
+
+}  // namespace pelmora

@@ -8,6 +8,8 @@
 
 #include "tables/ITableLineData.h"
 
+namespace pelmora {
+
 /// One row of a CSV text as a table line: reads its cells left to right and names its position like a
 /// spreadsheet ("10,AB") for messages about bad cells.
 class CSVLineData final : public ITableLineData {
@@ -41,3 +43,5 @@ class CSVLineData final : public ITableLineData {
   const std::vector<std::string>* shared_ = nullptr;  // the row when shared with the caller
   std::vector<std::string> owned_;                    // the row when owned
 };
+
+}  // namespace pelmora

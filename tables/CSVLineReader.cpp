@@ -7,6 +7,8 @@
 #include "tables/NumberParse.h"
 #include "tables/Utf8.h"
 
+namespace pelmora {
+
 namespace {
 
 /// The pieces of `text` between occurrences of `delimeter`; every piece counts, empty ones too.
@@ -201,3 +203,5 @@ std::optional<std::vector<float>> CSVLineReader::ParseFloatList(
   ParseFloatList(list, delimeter, defval);
   return list;
 }
+
+}  // namespace pelmora

@@ -17,6 +17,8 @@
 #include "tables/ITableLineData.h"
 #include "tables/NumberCulture.h"
 
+namespace pelmora {
+
 /// Reads the cells of an ITableLineData in order (the line must outlive the reader).
 ///
 /// Most operations come in two forms: the output form writes into a variable passed as its
@@ -204,3 +206,5 @@ class CSVLineReader {
   std::optional<std::string> lastValue;
   Table::NumberCulture culture_;
 };
+
+}  // namespace pelmora

@@ -10,6 +10,8 @@
 #include "engine/base/Errors.h"
 #include "tables/Utf8.h"
 
+namespace pelmora {
+
 namespace Table {
 
 namespace {
@@ -508,3 +510,5 @@ std::string formatComposite(std::string_view pattern, std::span<const FormatArg>
 }
 
 }  // namespace Table
+
+}  // namespace pelmora

@@ -14,6 +14,8 @@
 #include "engine/platform/Language.h"
 #include "tables/NumberCulture.h"
 
+namespace pelmora {
+
 namespace Table {
 
 namespace detail {
@@ -106,3 +108,5 @@ std::string formatComposite(std::string_view pattern, std::span<const FormatArg>
                             const NumberCulture& culture = NumberCulture::invariant());
 
 }  // namespace Table
+
+}  // namespace pelmora

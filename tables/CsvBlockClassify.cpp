@@ -1,5 +1,7 @@
 #include "tables/CsvBlockClassify.h"
 
+namespace pelmora {
+
 namespace Table {
 
 CsvBlockMasks csvClassifyPortable(const char* block, char delimiter, char qualifier) {
@@ -47,3 +49,5 @@ CsvBlockClassifier csvBlockClassifier() { return &csvClassifyPortable; }
 #endif
 
 }  // namespace Table
+
+}  // namespace pelmora

@@ -9,6 +9,8 @@
 #include <immintrin.h>
 #endif
 
+namespace pelmora {
+
 namespace Table {
 
 struct CsvBlockMasks {
@@ -72,3 +74,5 @@ constexpr std::uint64_t prefixXor(std::uint64_t x) {
 }
 
 }  // namespace Table
+
+}  // namespace pelmora

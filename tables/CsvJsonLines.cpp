@@ -3,6 +3,8 @@
 
 #include "tables/Utf8.h"
 
+namespace pelmora {
+
 namespace Table {
 
 namespace {
@@ -140,3 +142,5 @@ void JsonLinesWriter::flush() {
 }
 
 }  // namespace Table
+
+}  // namespace pelmora

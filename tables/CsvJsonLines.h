@@ -11,6 +11,8 @@
 
 #include "tables/CsvStreamParser.h"
 
+namespace pelmora {
+
 namespace Table {
 
 /// One record as a compact JSON array. Bytes that are not valid UTF-8 (which the tokenizer
@@ -50,3 +52,5 @@ class JsonLinesWriter final : public CsvStreamParser::Sink {
 };
 
 }  // namespace Table
+
+}  // namespace pelmora

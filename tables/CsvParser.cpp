@@ -6,6 +6,8 @@
 #include <limits>
 #include <utility>
 
+namespace pelmora {
+
 namespace {
 
 constexpr std::size_t kMaxSpare = 4096;
@@ -116,3 +118,5 @@ void CsvParser::growRecord() {
     record_.emplace_back();
   }
 }
+
+}  // namespace pelmora

@@ -11,6 +11,8 @@
 
 #include "tables/CsvTokenizer.h"
 
+namespace pelmora {
+
 /// Tokenizer for CSV text in UTF-8. The delimiter and the qualifier are single code points.
 ///
 /// Syntax, in short: a record ends at an LF or CRLF outside quotes (a lone CR is no line end);
@@ -73,3 +75,5 @@ class CsvParser {
   bool disposed_ = false;
   int recordLine_ = 0;
 };
+
+}  // namespace pelmora

@@ -6,6 +6,8 @@
 
 #include "engine/base/Errors.h"
 
+namespace pelmora {
+
 namespace Table {
 
 namespace {
@@ -95,3 +97,5 @@ std::size_t CsvStreamParser::run(const char* begin, const char* end, bool last) 
 }
 
 }  // namespace Table
+
+}  // namespace pelmora

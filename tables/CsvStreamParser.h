@@ -12,6 +12,8 @@
 
 #include "tables/CsvTokenizer.h"
 
+namespace pelmora {
+
 namespace Table {
 
 /// Pushes CSV text through CsvParser's rules (the same fields, the same record lines) and reports
@@ -70,3 +72,5 @@ class CsvStreamParser {
 };
 
 }  // namespace Table
+
+}  // namespace pelmora

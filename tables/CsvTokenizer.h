@@ -28,6 +28,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace pelmora {
+
 namespace Table {
 
 namespace csv_detail {
@@ -399,3 +401,5 @@ class CsvTokenizer {
 };
 
 }  // namespace Table
+
+}  // namespace pelmora

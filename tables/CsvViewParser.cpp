@@ -6,6 +6,8 @@
 
 #include "tables/CsvTokenizer.h"
 
+namespace pelmora {
+
 namespace Table {
 
 /// Collects what CsvTokenizer finds as views: a value that comes in one piece (or in pieces side
@@ -306,3 +308,5 @@ __attribute__((noinline)) const std::vector<std::string_view>* CsvViewParser::re
 }
 
 }  // namespace Table
+
+}  // namespace pelmora

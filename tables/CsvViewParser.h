@@ -11,6 +11,8 @@
 
 #include "tables/CsvBlockClassify.h"
 
+namespace pelmora {
+
 namespace Table {
 
 /// Reads `content` (which must outlive the parser) a record at a time:
@@ -86,3 +88,5 @@ class CsvViewParser {
 };
 
 }  // namespace Table
+
+}  // namespace pelmora

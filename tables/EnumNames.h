@@ -11,6 +11,8 @@
 #include "tables/NumberParse.h"
 #include "tables/Utf8.h"
 
+namespace pelmora {
+
 namespace Table {
 
 /// One named value of an enumeration, as listed in EnumNames<E>::kEntries.
@@ -107,3 +109,5 @@ E parseEnum(std::string_view text, bool ignoreCase) {
 }
 
 }  // namespace Table
+
+}  // namespace pelmora

@@ -4,8 +4,12 @@
 
 #include "engine/core/Object.h"
 
+namespace pelmora {
+
 namespace Table {
 
 class GoogleSheet : public engine::Object {};
 
 }  // namespace Table
+
+}  // namespace pelmora

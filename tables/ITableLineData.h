@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace pelmora {
+
 /// One line of a data table with a cursor over its cells, as CSVLineReader walks it.
 class ITableLineData {
  public:
@@ -21,3 +23,5 @@ class ITableLineData {
   /// Whether a cell is left.
   virtual bool HasNext() const = 0;
 };
+
+}  // namespace pelmora

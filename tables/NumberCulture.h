@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace pelmora {
+
 namespace Table {
 
 /// How a locale writes numbers: its signs and separators, each a UTF-8 text.
@@ -26,3 +28,5 @@ struct NumberCulture {
 };
 
 }  // namespace Table
+
+}  // namespace pelmora

@@ -10,6 +10,8 @@
 
 #include "tables/Utf8.h"
 
+namespace pelmora {
+
 namespace Table {
 
 namespace {
@@ -143,3 +145,5 @@ float parseSingle(std::string_view text, const NumberCulture& culture) {
 }
 
 }  // namespace Table
+
+}  // namespace pelmora

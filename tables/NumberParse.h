@@ -15,6 +15,8 @@
 #include "engine/base/Errors.h"
 #include "tables/NumberCulture.h"
 
+namespace pelmora {
+
 namespace Table {
 
 namespace detail {
@@ -75,3 +77,5 @@ std::optional<T> tryParseInteger(std::string_view text, const NumberCulture& cul
 float parseSingle(std::string_view text, const NumberCulture& culture = {});
 
 }  // namespace Table
+
+}  // namespace pelmora

@@ -11,6 +11,8 @@
 #include "tables/CsvParser.h"
 #include "tables/Utf8.h"
 
+namespace pelmora {
+
 using engine::Language;
 
 thread_local engine::Ref<StringTable> StringTable::_instance;
@@ -215,3 +217,5 @@ std::string StringTable::Format(std::string_view id, const std::optional<std::ve
   if (!args) return it->second;
   return Table::formatComposite(it->second, *args, culture);
 }
+
+}  // namespace pelmora

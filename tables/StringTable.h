@@ -18,6 +18,8 @@
 #include "tables/GoogleSheet.h"
 #include "tables/NumberCulture.h"
 
+namespace pelmora {
+
 /// Asset file "Table/StringTable.csv", UTF-8:
 ///
 ///   id,Korean,English
@@ -133,3 +135,5 @@ class StringTable final : public Table::GoogleSheet {
   int headerLine_ = 0;
   std::vector<int> rowLines_;
 };
+
+}  // namespace pelmora

@@ -1,6 +1,8 @@
 // UTF-8 encoding and trimming for table texts.
 #include "tables/Utf8.h"
 
+namespace pelmora {
+
 namespace Table::utf8 {
 
 bool encode(char32_t c, std::string& out) {
@@ -53,3 +55,5 @@ std::string_view trimWhiteSpace(std::string_view text) {
 }
 
 }  // namespace Table::utf8
+
+}  // namespace pelmora

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace pelmora {
+
 namespace Table::utf8 {
 
 /// One character read from the front of a text.
@@ -101,3 +103,5 @@ std::string encode(char32_t c);
 std::string_view trimWhiteSpace(std::string_view text);
 
 }  // namespace Table::utf8
+
+}  // namespace pelmora

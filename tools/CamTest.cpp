@@ -9,6 +9,8 @@
 #include "engine/core/World.h"
 #include "engine/math/Mathf.h"
 
+namespace pelmora {
+
 using namespace engine;
 
 void CamTest::onUpdate() {
@@ -50,3 +52,5 @@ PELMORA_COMPONENT(CamTest, "CamTest") {
   t.field("cameraVelocity", &CamTest::cameraVelocity);
   t.field("cameraZoomStep", &CamTest::cameraZoomStep);
 }
+
+}  // namespace pelmora

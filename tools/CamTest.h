@@ -7,6 +7,8 @@
 #include "engine/core/Ref.h"
 #include "engine/render/Camera.h"
 
+namespace pelmora {
+
 /// A keyboard and wheel camera for looking around a scene during development (arrow keys, A and E,
 /// the wheel for an orthographic zoom).
 class CamTest final : public engine::Component {
@@ -28,3 +30,5 @@ class CamTest final : public engine::Component {
   /// Degrees turned per frame while A or E is held (not scaled by the frame time).
   float cameraRotationStep = 1;
 };
+
+}  // namespace pelmora

@@ -8,6 +8,8 @@
 #include "engine/core/ReflectionJson.h"
 #include "engine/core/World.h"
 
+namespace pelmora {
+
 using namespace engine;
 
 void Launcher::onStart() { invokeRepeating("Launch", 1, time); }
@@ -43,3 +45,5 @@ PELMORA_COMPONENT(Launcher, "Launcher") {
   t.field("Speed", &Launcher::Speed);
   t.method("Launch", &Launcher::Launch);
 }
+
+}  // namespace pelmora

@@ -7,6 +7,8 @@
 #include "engine/core/Ref.h"
 #include "engine/physics/Rigidbody.h"
 
+namespace pelmora {
+
 /// A demo launcher: fires one physics projectile at a time along world +z, every `time` seconds.
 class Launcher final : public engine::Component {
  public:
@@ -31,3 +33,5 @@ class Launcher final : public engine::Component {
  private:
   engine::Ref<engine::Rigidbody> rb;
 };
+
+}  // namespace pelmora

@@ -7,6 +7,8 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 
+namespace pelmora {
+
 using namespace engine;
 
 void Projectile::onCollisionEnter(const Collision&) {
@@ -24,3 +26,5 @@ PELMORA_COMPONENT(Projectile, "Projectile") {
   t.field("Explosion", &Projectile::Explosion);
   t.field("destroy", &Projectile::destroy);
 }
+
+}  // namespace pelmora

@@ -6,6 +6,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 
+namespace pelmora {
+
 /// A demo projectile: on its first collision it leaves an explosion in its place and destroys itself.
 class Projectile final : public engine::Component {
  public:
@@ -17,3 +19,5 @@ class Projectile final : public engine::Component {
   /// Throws MissingReferenceError when Explosion is missing; the projectile is left as it is.
   void onCollisionEnter(const engine::Collision& collision) override;
 };
+
+}  // namespace pelmora

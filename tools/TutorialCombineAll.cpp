@@ -12,6 +12,8 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 
+namespace pelmora {
+
 using namespace engine;
 
 namespace {
@@ -70,3 +72,5 @@ PELMORA_COMPONENT(TutorialCombineAll, "TutorialCombineAll") {
   t.field("treesArray", &TutorialCombineAll::treesArray);
   t.field("combinedObj", &TutorialCombineAll::combinedObj);
 }
+
+}  // namespace pelmora

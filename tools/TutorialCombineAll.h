@@ -9,6 +9,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 
+namespace pelmora {
+
 /// Merges the meshes of a set of trees into one object with a leaf and a wood sub-mesh before its first
 /// frame, so a grove draws as one object.
 class TutorialCombineAll final : public engine::Component {
@@ -27,3 +29,5 @@ class TutorialCombineAll final : public engine::Component {
 
   void onStart() override;
 };
+
+}  // namespace pelmora

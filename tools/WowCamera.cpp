@@ -7,6 +7,8 @@
 #include "engine/core/World.h"
 #include "engine/math/Mathf.h"
 
+namespace pelmora {
+
 using namespace engine;
 
 namespace {
@@ -82,3 +84,5 @@ PELMORA_COMPONENT(WowCamera, "WowCamera") {
   t.method("SetDegY", &WowCamera::SetDegY);
   t.method("SetZoom", &WowCamera::SetZoom);
 }
+
+}  // namespace pelmora

@@ -8,6 +8,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
+namespace pelmora {
+
 /// An orbit camera for looking at an object during development: orbits `target` at a distance
 /// the wheel or SetZoom changes, looking at a point above it.
 class WowCamera final : public engine::Component {
@@ -69,3 +71,5 @@ class WowCamera final : public engine::Component {
   float desiredDistance = 0;
   float correctedDistance = 0;
 };
+
+}  // namespace pelmora

@@ -4,6 +4,8 @@
 #include "engine/base/Errors.h"
 #include "engine/core/Reflection.h"
 
+namespace pelmora {
+
 using namespace engine;
 
 void setAnimationInCharacterSystem::setNextAnimation() {
@@ -44,3 +46,5 @@ PELMORA_COMPONENT(setAnimationInCharacterSystem, "setAnimationInCharacterSystem"
   t.method("playCurrentAnimation", &setAnimationInCharacterSystem::playCurrentAnimation);
   t.method("pauseAnimations", &setAnimationInCharacterSystem::pauseAnimations);
 }
+
+}  // namespace pelmora

@@ -9,6 +9,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
+namespace pelmora {
+
 /// A demo control that steps a character's Animator through a list of named states, for buttons in
 /// a demonstration scene.
 class setAnimationInCharacterSystem final : public engine::Component {
@@ -33,3 +35,5 @@ class setAnimationInCharacterSystem final : public engine::Component {
  private:
   engine::Animator& animatorOrThrow() const;
 };
+
+}  // namespace pelmora

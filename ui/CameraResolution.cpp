@@ -8,6 +8,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 
+namespace pelmora {
+
 void CameraResolution::RescaleCamera() {
   auto& rs = world().system<engine::RenderSystem>();
   const int32_t width = rs.screenWidth(), height = rs.screenHeight();
@@ -43,3 +45,5 @@ void CameraResolution::onPreCull(engine::Camera& camera) {
 PELMORA_COMPONENT(CameraResolution, "CameraResolution") {
   t.field("clearBars", &CameraResolution::clearBars);
 }
+
+}  // namespace pelmora

@@ -9,6 +9,8 @@
 
 #include "engine/core/Component.h"
 
+namespace pelmora {
+
 /// Keeps the camera on its object at the 9:16 portrait aspect, with black bars around the picture
 /// on screens of other shapes.
 class CameraResolution : public engine::Component {
@@ -35,3 +37,5 @@ class CameraResolution : public engine::Component {
   int32_t ScreenSizeX = 0;
   int32_t ScreenSizeY = 0;
 };
+
+}  // namespace pelmora

@@ -4,6 +4,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/UISystem.h"
 
+namespace pelmora {
+
 using namespace engine;
 
 Ref<CanvasScaler> CanvasScalerSetter::canvasScaler() {
@@ -24,3 +26,5 @@ void CanvasScalerSetter::Setting() {
 }
 
 PELMORA_COMPONENT(CanvasScalerSetter, "CanvasScalerSetter") {}
+
+}  // namespace pelmora

@@ -9,6 +9,8 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/Canvas.h"
 
+namespace pelmora {
+
 /// Makes the canvas scaler on its object match the reference layout's width on 9:16 and narrower
 /// screens and its height on wider ones, so the layout always fits.
 class CanvasScalerSetter : public engine::Component {
@@ -30,3 +32,5 @@ class CanvasScalerSetter : public engine::Component {
   int32_t width = 0;
   int32_t height = 0;
 };
+
+}  // namespace pelmora

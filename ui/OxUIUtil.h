@@ -11,6 +11,8 @@
 #include "engine/math/Vector3.h"
 #include "tables/NumberCulture.h"
 
+namespace pelmora {
+
 namespace engine {
 class Camera;
 class Canvas;
@@ -70,3 +72,5 @@ class OxUIUtil {
                                                               engine::Canvas& _canvas,
                                                               engine::Vector3 _worldPostion);
 };
+
+}  // namespace pelmora

@@ -5,6 +5,8 @@
 
 #include "ui/OxUIUtil.h"
 
+namespace pelmora {
+
 namespace {
 
 uint64_t magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
@@ -102,3 +104,5 @@ std::string OxUIUtil::DynamicDateTimeFormat(int64_t totalSec) {
   if (totalSec <= 3599) return ms(c.minutes, c.seconds);
   return hms(c.totalHours, c.minutes, c.seconds);
 }
+
+}  // namespace pelmora

@@ -11,6 +11,8 @@
 #include "engine/ui/ScrollRect.h"
 #include "ui/OxUIUtil.h"
 
+namespace pelmora {
+
 using namespace engine;
 
 void OxUIUtil::ScrollCenter(ScrollRect& scrollRect, SceneObject& content, Ref<SceneObject> selectItem,
@@ -70,3 +72,5 @@ Vector2 OxUIUtil::GetAnchoredPositionFromWorldPosition(const Camera& _camera, Ca
   float s = _canvas.scaleFactor();
   return {vp.x / s, vp.y / s};
 }
+
+}  // namespace pelmora

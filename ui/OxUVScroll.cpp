@@ -10,6 +10,8 @@
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
 
+namespace pelmora {
+
 void OxUVScroll::onStart() { targetRenderer = sceneObject().getComponent<engine::MeshRenderer>(); }
 
 void OxUVScroll::onUpdate() {
@@ -37,3 +39,5 @@ PELMORA_COMPONENT(OxUVScroll, "OxUVScroll") {
   t.field("textureName", &OxUVScroll::textureName);
   t.field("animSpeed", &OxUVScroll::animSpeed);
 }
+
+}  // namespace pelmora

@@ -11,6 +11,8 @@
 #include "engine/math/Vector2.h"
 #include "engine/render/MeshRenderer.h"
 
+namespace pelmora {
+
 /// Scrolls a texture across its object's renderer at a constant speed, on the renderer's own
 /// material instance so objects sharing the material stay still.
 class OxUVScroll : public engine::Component {
@@ -32,3 +34,5 @@ class OxUVScroll : public engine::Component {
   engine::Ref<engine::MeshRenderer> targetRenderer;
   bool reportedBadIndex = false;
 };
+
+}  // namespace pelmora

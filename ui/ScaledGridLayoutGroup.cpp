@@ -5,6 +5,8 @@
 
 #include "engine/core/Reflection.h"
 
+namespace pelmora {
+
 using namespace engine;
 
 namespace {
@@ -143,3 +145,5 @@ PELMORA_COMPONENT(ScaledGridLayoutGroup, "ScaledGridLayoutGroup") {
                {"FixedRowCount", C::Constraint::FixedRowCount}});
   t.field("m_ConstraintCount", &C::m_ConstraintCount);
 }
+
+}  // namespace pelmora

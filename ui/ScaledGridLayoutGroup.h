@@ -9,6 +9,8 @@
 #include "engine/math/Vector2.h"
 #include "engine/ui/LayoutGroup.h"
 
+namespace pelmora {
+
 /// A grid layout whose cells scale with the laid-out rectangle: m_CellSize at m_DefaultGridSize, and
 /// in proportion to the rectangle's size elsewhere, so a menu keeps its look on every screen.
 class ScaledGridLayoutGroup : public engine::LayoutGroup {
@@ -77,3 +79,5 @@ class ScaledGridLayoutGroup : public engine::LayoutGroup {
   int32_t count() const { return m_ConstraintCount < 1 ? 1 : m_ConstraintCount; }
   engine::Vector2 scale() const;
 };
+
+}  // namespace pelmora

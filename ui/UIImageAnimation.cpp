@@ -3,6 +3,8 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 
+namespace pelmora {
+
 using namespace engine;
 
 int32_t UIImageAnimation::currentFrame() const {
@@ -30,3 +32,5 @@ PELMORA_COMPONENT(UIImageAnimation, "UIImageAnimation") {
   t.field("sprites", &UIImageAnimation::sprites);
   t.field("animSpeed", &UIImageAnimation::animSpeed);
 }
+
+}  // namespace pelmora

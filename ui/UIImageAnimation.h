@@ -9,6 +9,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Sprite.h"
 
+namespace pelmora {
+
 /// A flipbook: shows the sprites of a list on an image one after another, looping forever.
 class UIImageAnimation : public engine::Component {
  public:
@@ -29,3 +31,5 @@ class UIImageAnimation : public engine::Component {
   float elapsed = 0;
   int32_t animIndex = 0;
 };
+
+}  // namespace pelmora

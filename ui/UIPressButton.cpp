@@ -3,6 +3,8 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 
+namespace pelmora {
+
 using namespace engine;
 
 void UIPressButton::onPointerDown(PointerEventData&) {
@@ -40,3 +42,5 @@ PELMORA_COMPONENT(UIPressButton, "UIPressButton") {
   t.field("pressedSendEventDelay", &UIPressButton::pressedSendEventDelay);
   t.field("onClickEvent", &UIPressButton::onClickEvent);
 }
+
+}  // namespace pelmora

@@ -8,6 +8,8 @@
 #include "engine/ui/SceneEvent.h"
 #include "engine/ui/Selectable.h"
 
+namespace pelmora {
+
 /// A button that clicks once on a short tap and repeats its click while held.
 class UIPressButton : public engine::Component,
                       public engine::IPointerDownHandler,
@@ -40,3 +42,5 @@ class UIPressButton : public engine::Component,
   float elapsed = 0;
   float delayTime = 0;
 };
+
+}  // namespace pelmora

@@ -4,6 +4,8 @@
 #include "engine/core/SceneObject.h"
 #include "ui/UIWindowManager.h"
 
+namespace pelmora {
+
 using namespace engine;
 
 void UIWindowBase::onPointerClick(PointerEventData& eventData) { OnPointerClickEvent(eventData); }
@@ -47,3 +49,5 @@ PELMORA_COMPONENT(UIWindowBase, "UIWindowBase") {
   t.field("onDestroyEvent", &UIWindowBase::onDestroyEvent);
   t.method("DestroyWindow", &UIWindowBase::DestroyWindow);
 }
+
+}  // namespace pelmora

@@ -9,6 +9,8 @@
 #include "engine/ui/EventData.h"
 #include "engine/ui/SceneEvent.h"
 
+namespace pelmora {
+
 /// A modal window of the window stack (UIWindowManager): on the stack while its object is active,
 /// closed by DestroyWindow or a click on its "dimmed" backdrop.
 class UIWindowBase : public engine::Component, public engine::IPointerClickHandler {
@@ -41,3 +43,5 @@ class UIWindowBase : public engine::Component, public engine::IPointerClickHandl
  private:
   void DoDestroy();
 };
+
+}  // namespace pelmora

@@ -7,6 +7,8 @@
 #include "engine/input/Input.h"
 #include "ui/UIWindowBase.h"
 
+namespace pelmora {
+
 using namespace engine;
 
 void UIWindowManager::AddWindow(UIWindowBase* windowBase) {
@@ -57,3 +59,5 @@ PELMORA_COMPONENT(UIWindowManager, "UIWindowManager") {
   t.method("DoEscapeEvent", &UIWindowManager::DoEscapeEvent);
   t.method("CleanUp", &UIWindowManager::CleanUp);
 }
+
+}  // namespace pelmora

@@ -9,6 +9,8 @@
 #include "engine/ui/SceneEvent.h"
 #include "foundation/Singleton.h"
 
+namespace pelmora {
+
 class UIWindowBase;
 
 /// The one stack of open windows: the back key (Escape) closes the top one.
@@ -38,3 +40,5 @@ class UIWindowManager : public Singleton<UIWindowManager> {
   std::vector<engine::Ref<UIWindowBase>> windowList;
   bool isLock = false;
 };
+
+}  // namespace pelmora

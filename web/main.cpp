@@ -38,6 +38,8 @@
 #include "game/Player.h"
 #include "web/BundleCheck.h"
 
+using namespace pelmora;
+
 // The page's side (web/index.html): status lines, the first drawn frame, captures, failures.
 // clang-format off
 EM_JS(void, page_status, (const char* line), { Module.pelmoraPage.status(UTF8ToString(line)); });

@@ -7,6 +7,8 @@
 
 #include "engine/core/Component.h"
 
+using namespace pelmora;
+
 namespace bench {
 
 /// Calls onUpdate on each of items[0, n).

@@ -6,6 +6,8 @@
 #include "engine/base/Errors.h"
 #include "engine/core/SceneFile.h"
 
+namespace pelmora {
+
 namespace engine::anim_json {
 
 nlohmann::json Node::parse(std::string_view text, std::string_view source) {
@@ -97,3 +99,5 @@ std::string Node::string() const {
 }
 
 }  // namespace engine::anim_json
+
+}  // namespace pelmora

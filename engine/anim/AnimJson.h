@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace pelmora {
+
 namespace engine {
 class AnimationClip;
 }
@@ -63,3 +65,5 @@ class Node {
 AnimationClip readClip(const Node& node, std::string defaultName);
 
 }  // namespace engine::anim_json
+
+}  // namespace pelmora

@@ -6,6 +6,8 @@
 #include "engine/anim/AnimJson.h"
 #include "engine/base/Errors.h"
 
+namespace pelmora {
+
 namespace engine {
 
 namespace {
@@ -226,3 +228,5 @@ AnimationClip AnimationClip::parse(std::string_view json, std::string_view sourc
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

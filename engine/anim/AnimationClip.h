@@ -29,6 +29,8 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
+namespace pelmora {
+
 namespace engine {
 
 struct Vector3Key {
@@ -118,3 +120,5 @@ class AnimationClip {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -3,6 +3,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 
+namespace pelmora {
+
 namespace engine {
 
 void AnimationSystem::add(Animator& animator) { members_.add(animator); }
@@ -31,3 +33,5 @@ void AnimationSystem::onAnimate(World& world) {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -10,6 +10,8 @@
 #include "engine/core/GappedList.h"
 #include "engine/core/System.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class AnimationSystem final : public System {
@@ -27,3 +29,5 @@ class AnimationSystem final : public System {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -13,6 +13,8 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
+namespace pelmora {
+
 namespace engine {
 
 namespace {
@@ -198,3 +200,5 @@ PELMORA_COMPONENT(engine::Animator, "Animator") {
     a.setSpeed(speed);
   });
 }
+
+}  // namespace pelmora

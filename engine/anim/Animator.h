@@ -17,6 +17,8 @@
 #include "engine/core/GappedList.h"
 #include "engine/core/Ref.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class AnimatorControllerAsset;
@@ -97,3 +99,5 @@ class Animator final : public Component {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -6,6 +6,8 @@
 #include "engine/anim/AnimJson.h"
 #include "engine/base/Errors.h"
 
+namespace pelmora {
+
 namespace engine {
 
 namespace {
@@ -303,3 +305,5 @@ AnimatorController AnimatorController::parse(std::string_view json, std::string_
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

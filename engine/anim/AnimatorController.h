@@ -38,6 +38,8 @@
 
 #include "engine/anim/AnimationClip.h"
 
+namespace pelmora {
+
 namespace engine {
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
@@ -119,3 +121,5 @@ class AnimatorController {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -3,6 +3,8 @@
 #include "engine/base/Errors.h"
 #include "engine/core/Assets.h"
 
+namespace pelmora {
+
 namespace engine {
 
 std::unique_ptr<AnimatorControllerAsset> AnimatorControllerAsset::parse(const std::string& text,
@@ -30,3 +32,5 @@ const bool kLoaderRegistered = [] {
 }  // namespace
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -10,6 +10,8 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Object.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class AnimatorControllerAsset final : public Object {
@@ -28,3 +30,5 @@ class AnimatorControllerAsset final : public Object {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

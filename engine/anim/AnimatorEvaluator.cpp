@@ -4,6 +4,8 @@
 
 #include "engine/base/Errors.h"
 
+namespace pelmora {
+
 namespace engine {
 
 AnimatorEvaluator::AnimatorEvaluator(std::shared_ptr<const AnimatorController> controller) {
@@ -224,3 +226,5 @@ void AnimatorEvaluator::samplePose() {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -20,6 +20,8 @@
 
 #include "engine/anim/AnimatorController.h"
 
+namespace pelmora {
+
 namespace engine {
 
 /// What one step produced; the evaluator reuses the storage on every step.
@@ -99,3 +101,5 @@ class AnimatorEvaluator {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace pelmora {
+
 namespace engine {
 
 /// Mono 16-bit samples at a sample rate.
@@ -47,3 +49,5 @@ class AudioBackend {
 std::unique_ptr<AudioBackend> makeDefaultAudioBackend();
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -6,6 +6,8 @@
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
 
+namespace pelmora {
+
 namespace engine {
 namespace {
 AudioSystem::BackendFactory& factory() {
@@ -78,3 +80,5 @@ void AudioSystem::close() {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

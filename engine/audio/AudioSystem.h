@@ -12,6 +12,8 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/System.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class World;
@@ -63,3 +65,5 @@ class AudioSystem final : public System {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

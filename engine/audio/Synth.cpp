@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace pelmora {
+
 namespace engine::synth {
 
 SoundClip render(std::span<const Voice> voices, int sampleRate, std::uint32_t seed) {
@@ -70,3 +72,5 @@ SoundClip render(std::span<const Voice> voices, int sampleRate, std::uint32_t se
 }
 
 }  // namespace engine::synth
+
+}  // namespace pelmora

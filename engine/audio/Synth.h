@@ -8,6 +8,8 @@
 
 #include "engine/audio/AudioBackend.h"
 
+namespace pelmora {
+
 namespace engine::synth {
 
 enum class Wave { Sine, Triangle, Square, Noise };
@@ -33,3 +35,5 @@ struct Voice {
 SoundClip render(std::span<const Voice> voices, int sampleRate = 44100, std::uint32_t seed = 1);
 
 }  // namespace engine::synth
+
+}  // namespace pelmora

@@ -12,6 +12,8 @@
 
 #include "engine/audio/AudioBackend.h"
 
+namespace pelmora {
+
 namespace engine {
 namespace {
 
@@ -157,3 +159,5 @@ class OpenAlBackend final : public AudioBackend {
 std::unique_ptr<AudioBackend> makeDefaultAudioBackend() { return std::make_unique<OpenAlBackend>(); }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace pelmora {
+
 namespace engine {
 
 /// Base of every error the engine and the library throw on purpose.
@@ -61,3 +63,5 @@ class AssetError : public Error {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

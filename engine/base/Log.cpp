@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace pelmora {
+
 namespace engine {
 
 const char* toString(LogLevel level) {
@@ -60,3 +62,5 @@ bool LogCapture::contains(LogLevel level, std::string_view text) const {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

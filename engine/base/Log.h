@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace pelmora {
+
 namespace engine {
 
 enum class LogLevel { Info, Warning, Error };
@@ -54,3 +56,5 @@ class LogCapture {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

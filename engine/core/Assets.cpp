@@ -10,6 +10,8 @@
 #include "engine/core/detail/WorldInternals.h"
 #include "engine/platform/AssetFiles.h"
 
+namespace pelmora {
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -146,3 +148,5 @@ Object* reflect::loadAssetForField(LoadContext& ctx, const std::string& path, st
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

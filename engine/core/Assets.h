@@ -16,6 +16,8 @@
 
 #include "engine/core/Object.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class World;
@@ -71,3 +73,5 @@ class Assets {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -14,6 +14,8 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 
+namespace pelmora {
+
 namespace engine {
 
 Component::~Component() = default;
@@ -86,3 +88,5 @@ void Component::callMethod(std::string_view method) {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

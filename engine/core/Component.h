@@ -12,6 +12,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class SceneObject;
@@ -153,3 +155,5 @@ constexpr std::uint8_t Component::defaultHooksOf() {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -12,6 +12,8 @@
 #include <memory>
 #include <utility>
 
+namespace pelmora {
+
 namespace engine {
 
 class Component;
@@ -180,3 +182,5 @@ inline detail::WaitAwaiter waitEndOfFrame() { return {WaitKind::EndOfFrame, 0}; 
 inline detail::UntilAwaiter waitUntil(std::function<bool()> pred) { return {std::move(pred)}; }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -5,6 +5,8 @@
 #include "engine/core/World.h"
 #include "engine/core/detail/WorldInternals.h"
 
+namespace pelmora {
+
 namespace engine {
 
 // ---- Coroutines -------------------------------------------------------------------------------
@@ -216,3 +218,5 @@ void Coroutine::await_resume() {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

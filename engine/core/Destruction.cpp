@@ -7,6 +7,8 @@
 #include "engine/core/detail/Hierarchy.h"
 #include "engine/core/detail/WorldInternals.h"
 
+namespace pelmora {
+
 namespace engine {
 
 // ---- Destruction ------------------------------------------------------------------------------
@@ -122,3 +124,5 @@ void World::runDeferredDestruction() {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+namespace pelmora {
+
 namespace engine {
 
 /// A multicast callback: listeners run synchronously in the order added, over the list as it stood
@@ -84,3 +86,5 @@ class Event {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

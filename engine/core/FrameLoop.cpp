@@ -9,6 +9,8 @@
 #include "engine/core/World.h"
 #include "engine/core/detail/WorldInternals.h"
 
+namespace pelmora {
+
 namespace engine {
 
 // ---- OrderedList ------------------------------------------------------------------------------
@@ -222,3 +224,5 @@ void World::runInvokes() {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

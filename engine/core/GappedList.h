@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace pelmora {
+
 namespace engine {
 
 /// The place of an object that is in no GappedList (for members whose place is a std::size_t).
@@ -83,3 +85,5 @@ class GappedList {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -11,6 +11,8 @@
 #include "engine/core/detail/Hierarchy.h"
 #include "engine/core/detail/WorldInternals.h"
 
+namespace pelmora {
+
 namespace engine {
 
 // ---- Instantiation ----------------------------------------------------------------------------
@@ -258,3 +260,5 @@ Ref<Component> World::instantiateComponent(const Component& component, Transform
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -1,5 +1,7 @@
 #include "engine/core/JsonExcerpt.h"
 
+namespace pelmora {
+
 namespace engine {
 
 namespace {
@@ -54,3 +56,5 @@ std::string jsonExcerpt(const nlohmann::json& value, std::size_t limit) {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace pelmora {
+
 namespace engine {
 
 /// The value's JSON text, cut to about `limit` characters ("[[[[[[[[..."). Writes no more than
@@ -17,3 +19,5 @@ std::string jsonExcerpt(const nlohmann::json& value, std::size_t limit = 40);
 std::string textExcerpt(std::string_view text, std::size_t limit = 40);
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -11,6 +11,8 @@
 #include "engine/core/SceneFile.h"
 #include "engine/platform/AssetFiles.h"
 
+namespace pelmora {
+
 namespace engine {
 
 namespace {
@@ -181,3 +183,5 @@ bool SortingLayer::IsValid(int id) { return sortingById(id) != nullptr; }
 const std::vector<SortingLayerInfo>& SortingLayer::layers() { return settings().sortingLayers; }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace pelmora {
+
 namespace engine {
 
 /// One sorting layer of the project settings.
@@ -78,3 +80,5 @@ class SortingLayer {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

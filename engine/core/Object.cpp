@@ -6,6 +6,8 @@
 
 #include "engine/base/Errors.h"
 
+namespace pelmora {
+
 namespace engine {
 
 namespace detail {
@@ -96,3 +98,5 @@ void Object::throwNoWorld() const {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

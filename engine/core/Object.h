@@ -13,6 +13,8 @@
 
 #include "engine/core/Recycler.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class World;
@@ -188,3 +190,5 @@ inline Object* Object::resolve(ObjectHandle h) {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -2,6 +2,8 @@
 
 #include <new>
 
+namespace pelmora {
+
 namespace engine::detail {
 
 constinit thread_local RecycledBlocks tRecycled;
@@ -41,3 +43,5 @@ void freeUncommon(void* p, std::size_t size) noexcept {
 }
 
 }  // namespace engine::detail
+
+}  // namespace pelmora

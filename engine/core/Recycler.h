@@ -7,6 +7,8 @@
 #include <array>
 #include <cstddef>
 
+namespace pelmora {
+
 namespace engine::detail {
 
 // Under AddressSanitizer every block is fresh, so a use after destruction is still caught.
@@ -73,3 +75,5 @@ inline void freeRecycled(void* p, std::size_t size) noexcept {
 }
 
 }  // namespace engine::detail
+
+}  // namespace pelmora

@@ -8,6 +8,8 @@
 #include "engine/base/Errors.h"
 #include "engine/core/Object.h"
 
+namespace pelmora {
+
 namespace engine {
 
 namespace detail {
@@ -72,3 +74,5 @@ class Ref {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -8,6 +8,8 @@
 #include "engine/core/ReflectionJson.h"
 #include "engine/core/SceneObject.h"
 
+namespace pelmora {
+
 namespace engine {
 
 SceneObject& LoadContext::object(long long id) const {
@@ -249,3 +251,5 @@ void reflect::Codec<Color>::read(const nlohmann::json& j, Color& c, LoadContext&
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -37,6 +37,8 @@
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class World;
@@ -573,10 +575,13 @@ Object* reflect::Codec<Ref<T>>::pick(SceneObject& so) {
 
 #define PELMORA_REFLECT_CAT_(a, b) a##b
 #define PELMORA_REFLECT_CAT(a, b) PELMORA_REFLECT_CAT_(a, b)
-#define PELMORA_COMPONENT_IMPL(Type, Name, Id)                                            \
-  static void PELMORA_REFLECT_CAT(pelmoraDescribe_, Id)(::engine::TypeBuilder<Type> & t); \
-  static const ::engine::TypeRegistrar<Type> PELMORA_REFLECT_CAT(pelmoraRegistrar_, Id)(  \
-      Name, &PELMORA_REFLECT_CAT(pelmoraDescribe_, Id));                                  \
-  static void PELMORA_REFLECT_CAT(pelmoraDescribe_, Id)([[maybe_unused]] ::engine::TypeBuilder<Type> & t)
+#define PELMORA_COMPONENT_IMPL(Type, Name, Id)                                                     \
+  static void PELMORA_REFLECT_CAT(pelmoraDescribe_, Id)(::pelmora::engine::TypeBuilder<Type> & t); \
+  static const ::pelmora::engine::TypeRegistrar<Type> PELMORA_REFLECT_CAT(pelmoraRegistrar_, Id)(  \
+      Name, &PELMORA_REFLECT_CAT(pelmoraDescribe_, Id));                                           \
+  static void PELMORA_REFLECT_CAT(pelmoraDescribe_,                                                \
+                                  Id)([[maybe_unused]] ::pelmora::engine::TypeBuilder<Type> & t)
 /// Registers a component type under a name; the braces that follow describe fields and methods.
 #define PELMORA_COMPONENT(Type, Name) PELMORA_COMPONENT_IMPL(Type, Name, __COUNTER__)
+
+}  // namespace pelmora

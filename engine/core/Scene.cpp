@@ -9,6 +9,8 @@
 #include "engine/core/detail/Hierarchy.h"
 #include "engine/core/detail/WorldInternals.h"
 
+namespace pelmora {
+
 namespace engine {
 
 std::vector<SceneObject*> Scene::rootObjects() const {
@@ -112,3 +114,5 @@ SceneObject* World::find(std::string_view path) const {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

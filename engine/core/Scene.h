@@ -6,6 +6,8 @@
 
 #include "engine/core/Ref.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class SceneObject;
@@ -34,3 +36,5 @@ class Scene {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

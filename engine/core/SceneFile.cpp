@@ -15,6 +15,8 @@
 #include "engine/core/detail/WorldInternals.h"
 #include "engine/platform/AssetFiles.h"
 
+namespace pelmora {
+
 namespace engine::scenefile {
 
 namespace {
@@ -371,3 +373,5 @@ Scene& World::loadScene(std::string_view path, bool additive) {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace pelmora {
+
 namespace engine {
 
 class World;
@@ -37,3 +39,5 @@ int layerFromName(const std::string& name);
 
 }  // namespace scenefile
 }  // namespace engine
+
+}  // namespace pelmora

@@ -11,6 +11,8 @@
 #include "engine/core/detail/Hierarchy.h"
 #include "engine/core/detail/WorldInternals.h"
 
+namespace pelmora {
+
 namespace engine {
 
 namespace {
@@ -108,3 +110,5 @@ Component* SceneObject::getComponentByTypeName(std::string_view typeName) const 
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

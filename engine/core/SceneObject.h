@@ -11,6 +11,8 @@
 #include "engine/core/SmallVector.h"
 #include "engine/core/Transform.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class Scene;
@@ -152,3 +154,5 @@ T* SceneObject::getComponentInParent() const {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

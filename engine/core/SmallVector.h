@@ -13,6 +13,8 @@
 
 #include "engine/core/Recycler.h"
 
+namespace pelmora {
+
 namespace engine {
 
 /// A list of plain values (pointers) that keeps its first N inside itself and grows into recycled
@@ -177,3 +179,5 @@ std::size_t erase(SmallVector<T, N>& v, const U& value) {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -2,6 +2,8 @@
 // layout, rendering). Systems are made on first use by World::system<T>() and live as long as the world.
 #pragma once
 
+namespace pelmora {
+
 namespace engine {
 
 class World;
@@ -25,3 +27,5 @@ class System {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

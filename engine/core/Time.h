@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace pelmora {
+
 namespace engine {
 
 /// Frame time of one world, advanced by World::step: exactly dt in tests, elapsed time in the game.
@@ -45,3 +47,5 @@ class Time {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -8,6 +8,8 @@
 #include "engine/core/World.h"
 #include "engine/core/detail/Hierarchy.h"
 
+namespace pelmora {
+
 namespace engine {
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
@@ -171,3 +173,5 @@ void Transform::lookAt(Vector3 target, Vector3 worldUp) {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -11,6 +11,8 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
+namespace pelmora {
+
 namespace engine {
 
 namespace detail {
@@ -150,3 +152,5 @@ class Transform final : public Component {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

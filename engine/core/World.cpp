@@ -15,6 +15,8 @@
 #include "engine/core/detail/Hierarchy.h"
 #include "engine/core/detail/WorldInternals.h"
 
+namespace pelmora {
+
 namespace engine {
 
 namespace {
@@ -255,3 +257,5 @@ void World::onParentChanged(SceneObject& o, bool wasActive) {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

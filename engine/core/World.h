@@ -36,6 +36,8 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class Assets;
@@ -432,3 +434,5 @@ Ref<T> World::instantiate(const T& component, Transform* parent, bool worldPosit
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -6,6 +6,8 @@
 
 #include "engine/base/Errors.h"
 
+namespace pelmora {
+
 namespace engine {
 
 void Input::beginFrame(InputSource& source) {
@@ -173,3 +175,5 @@ const Touch& Input::getTouch(int index) const {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

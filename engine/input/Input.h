@@ -12,6 +12,8 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
+namespace pelmora {
+
 namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
@@ -88,3 +90,5 @@ class Input {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

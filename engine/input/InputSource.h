@@ -8,6 +8,8 @@
 #include "engine/input/KeyCode.h"
 #include "engine/math/Vector2.h"
 
+namespace pelmora {
+
 namespace engine {
 
 struct InputEvent {
@@ -80,3 +82,5 @@ class InputSource {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

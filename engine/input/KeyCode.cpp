@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace pelmora {
+
 namespace engine {
 
 namespace {
@@ -87,3 +89,5 @@ std::optional<KeyCode> keyFromInputName(std::string_view inputName) {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+namespace pelmora {
+
 namespace engine {
 
 // Printable keys carry their ASCII code; the others are numbered from 256 up.
@@ -94,3 +96,5 @@ std::string_view keyInputName(KeyCode key);
 std::optional<KeyCode> keyFromInputName(std::string_view inputName);
 
 }  // namespace engine
+
+}  // namespace pelmora

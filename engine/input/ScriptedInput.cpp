@@ -5,6 +5,8 @@
 
 #include "engine/base/Errors.h"
 
+namespace pelmora {
+
 namespace engine {
 
 namespace {
@@ -112,3 +114,5 @@ void ScriptedInput::poll(InputFrame& frame) {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

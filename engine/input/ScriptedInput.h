@@ -8,6 +8,8 @@
 
 #include "engine/input/InputSource.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class ScriptedInput : public InputSource {
@@ -49,3 +51,5 @@ class ScriptedInput : public InputSource {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

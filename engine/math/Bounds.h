@@ -3,6 +3,8 @@
 
 #include "engine/math/Vector3.h"
 
+namespace pelmora {
+
 namespace engine {
 
 struct Bounds {
@@ -32,3 +34,5 @@ struct Bounds {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -5,6 +5,8 @@
 
 #include "engine/math/Mathf.h"
 
+namespace pelmora {
+
 namespace engine {
 
 struct Color {
@@ -50,3 +52,5 @@ struct Color32 {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace pelmora {
+
 namespace engine {
 
 inline constexpr float kPi = 3.14159265358979323846f;
@@ -34,3 +36,5 @@ inline float wrapAngle(float deg) {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

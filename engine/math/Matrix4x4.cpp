@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace pelmora {
+
 namespace engine {
 
 Matrix4x4 Matrix4x4::translate(Vector3 t) {
@@ -147,3 +149,5 @@ Matrix4x4 Matrix4x4::inverse() const {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

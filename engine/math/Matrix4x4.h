@@ -7,6 +7,8 @@
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
 
+namespace pelmora {
+
 namespace engine {
 
 struct Matrix4x4 {
@@ -44,3 +46,5 @@ struct Matrix4x4 {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

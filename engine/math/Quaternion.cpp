@@ -1,5 +1,7 @@
 #include "engine/math/Quaternion.h"
 
+namespace pelmora {
+
 namespace engine {
 
 Quaternion Quaternion::lookRotation(Vector3 forward, Vector3 up) {
@@ -100,3 +102,5 @@ Vector3 Quaternion::eulerAngles() const {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

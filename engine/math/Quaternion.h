@@ -7,6 +7,8 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector3.h"
 
+namespace pelmora {
+
 namespace engine {
 
 struct Quaternion {
@@ -67,3 +69,5 @@ struct Quaternion {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

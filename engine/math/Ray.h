@@ -6,6 +6,8 @@
 
 #include "engine/math/Vector3.h"
 
+namespace pelmora {
+
 namespace engine {
 
 struct Ray {
@@ -37,3 +39,5 @@ struct Plane {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -3,6 +3,8 @@
 
 #include "engine/math/Vector2.h"
 
+namespace pelmora {
+
 namespace engine {
 
 struct Rect {
@@ -33,3 +35,5 @@ struct Rect {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -5,6 +5,8 @@
 
 #include "engine/math/Mathf.h"
 
+namespace pelmora {
+
 namespace engine {
 
 struct Vector2 {
@@ -60,3 +62,5 @@ struct Vector2 {
 constexpr Vector2 operator*(float s, Vector2 v) { return v * s; }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -6,6 +6,8 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector2.h"
 
+namespace pelmora {
+
 namespace engine {
 
 struct Vector3 {
@@ -99,3 +101,5 @@ struct Vector3 {
 constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -3,6 +3,8 @@
 
 #include "engine/math/Vector3.h"
 
+namespace pelmora {
+
 namespace engine {
 
 struct Vector4 {
@@ -23,3 +25,5 @@ struct Vector4 {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

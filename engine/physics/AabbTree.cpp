@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace pelmora {
+
 namespace engine {
 
 int32_t AabbTree::allocate() {
@@ -220,3 +222,5 @@ bool AabbTree::isConsistent() const {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

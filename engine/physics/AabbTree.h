@@ -9,6 +9,8 @@
 
 #include "engine/math/Vector3.h"
 
+namespace pelmora {
+
 namespace engine {
 
 /// Axis-aligned box by corners; closed, so touching boxes overlap.
@@ -101,3 +103,5 @@ class AabbTree {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

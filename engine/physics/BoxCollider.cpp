@@ -6,6 +6,8 @@
 #include "engine/core/Reflection.h"
 #include "engine/physics/SetterField.h"
 
+namespace pelmora {
+
 namespace engine {
 
 Shape BoxCollider::worldShape() const {
@@ -21,3 +23,5 @@ PELMORA_COMPONENT(BoxCollider, "BoxCollider") {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

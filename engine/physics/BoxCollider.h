@@ -4,6 +4,8 @@
 
 #include "engine/physics/Collider.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class BoxCollider final : public Collider {
@@ -22,3 +24,5 @@ class BoxCollider final : public Collider {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

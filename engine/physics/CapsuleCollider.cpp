@@ -9,6 +9,8 @@
 #include "engine/core/ReflectionJson.h"
 #include "engine/physics/SetterField.h"
 
+namespace pelmora {
+
 namespace engine {
 
 void CapsuleCollider::setDirection(int axis) {
@@ -46,3 +48,5 @@ PELMORA_COMPONENT(CapsuleCollider, "CapsuleCollider") {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

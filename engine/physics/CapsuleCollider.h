@@ -4,6 +4,8 @@
 
 #include "engine/physics/Collider.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class CapsuleCollider final : public Collider {
@@ -28,3 +30,5 @@ class CapsuleCollider final : public Collider {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

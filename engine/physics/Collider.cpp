@@ -10,6 +10,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SetterField.h"
 
+namespace pelmora {
+
 namespace engine {
 
 // One walk up the hierarchy: each level maps the point by its local scale, rotation and
@@ -49,3 +51,5 @@ Transform& Collision::transform() const { return collider->transform(); }
 PELMORA_COMPONENT(Collider, "Collider") { t.field("isTrigger", viaSetter(&Collider::setIsTrigger)); }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -9,6 +9,8 @@
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Shape.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class Rigidbody;
@@ -50,3 +52,5 @@ class Collider : public Component {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

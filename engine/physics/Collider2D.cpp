@@ -4,6 +4,8 @@
 #include "engine/core/Reflection.h"
 #include "engine/physics/SetterField.h"
 
+namespace pelmora {
+
 namespace engine {
 
 PELMORA_COMPONENT(Collider2D, "Collider2D") { t.field("isTrigger", viaSetter(&Collider2D::setIsTrigger)); }
@@ -15,3 +17,5 @@ PELMORA_COMPONENT(BoxCollider2D, "BoxCollider2D") {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

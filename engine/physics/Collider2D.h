@@ -5,6 +5,8 @@
 #include "engine/core/Component.h"
 #include "engine/math/Vector2.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class Collider2D : public Component {
@@ -29,3 +31,5 @@ class BoxCollider2D final : public Collider2D {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

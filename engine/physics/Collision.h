@@ -5,6 +5,8 @@
 #include "engine/math/Vector3.h"
 #include "engine/physics/Overlap.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class Collider;
@@ -31,3 +33,5 @@ struct Collision {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -6,6 +6,8 @@
 
 #include "engine/base/Errors.h"
 
+namespace pelmora {
+
 namespace engine {
 
 namespace {
@@ -247,3 +249,5 @@ const ContactEvents& ContactTracker::step() {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

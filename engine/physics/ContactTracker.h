@@ -14,6 +14,8 @@
 #include "engine/physics/Overlap.h"
 #include "engine/physics/Shape.h"
 
+namespace pelmora {
+
 namespace engine {
 
 /// Handle of a shape in a ContactTracker: slot index + 1 (so zero is null) and a generation that
@@ -131,3 +133,5 @@ class ContactTracker {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

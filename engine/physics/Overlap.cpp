@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace pelmora {
+
 namespace engine {
 
 namespace {
@@ -311,3 +313,5 @@ std::optional<ContactPoint> findContact(const Shape& a, const Shape& b) {
 bool overlaps(const Shape& a, const Shape& b) { return findContact(a, b).has_value(); }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -6,6 +6,8 @@
 
 #include "engine/physics/Shape.h"
 
+namespace pelmora {
+
 namespace engine {
 
 /// Where two overlapping shapes meet. `normal` is a unit vector pointing from the first shape
@@ -28,3 +30,5 @@ std::optional<ContactPoint> findContact(const Shape& a, const Shape& b);
 void closestSegmentParameters(Vector3 p1, Vector3 q1, Vector3 p2, Vector3 q2, float& s, float& t);
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -14,6 +14,8 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 
+namespace pelmora {
+
 namespace engine {
 
 namespace {
@@ -206,3 +208,5 @@ void PhysicsWorld::deliver(World& world, uint64_t selfId, uint64_t otherId, cons
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -22,6 +22,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactTracker.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class Collider;
@@ -79,3 +81,5 @@ class PhysicsWorld final : public System {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -6,6 +6,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SetterField.h"
 
+namespace pelmora {
+
 namespace engine {
 
 void Rigidbody::onEnable() { world().system<PhysicsWorld>().addBody(*this); }
@@ -21,3 +23,5 @@ PELMORA_COMPONENT(Rigidbody, "Rigidbody") {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

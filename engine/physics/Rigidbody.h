@@ -6,6 +6,8 @@
 #include "engine/core/Component.h"
 #include "engine/math/Vector3.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class Rigidbody final : public Component {
@@ -36,3 +38,5 @@ class Rigidbody final : public Component {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

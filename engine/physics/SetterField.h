@@ -7,6 +7,8 @@
 
 #include "engine/core/Reflection.h"
 
+namespace pelmora {
+
 namespace engine {
 
 template <class T, class V>
@@ -19,3 +21,5 @@ std::function<void(T&, const nlohmann::json&, LoadContext&)> viaSetter(void (T::
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

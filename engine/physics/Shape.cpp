@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace pelmora {
+
 namespace engine {
 
 namespace {
@@ -53,3 +55,5 @@ bool isValid(const Shape& shape) {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -9,6 +9,8 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
+namespace pelmora {
+
 namespace engine {
 
 /// Oriented box: centre, half sizes along its own axes, and the rotation of those axes.
@@ -45,3 +47,5 @@ Bounds boundsOf(const Shape& shape);
 bool isValid(const Shape& shape);
 
 }  // namespace engine
+
+}  // namespace pelmora

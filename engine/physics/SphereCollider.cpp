@@ -7,6 +7,8 @@
 #include "engine/core/Reflection.h"
 #include "engine/physics/SetterField.h"
 
+namespace pelmora {
+
 namespace engine {
 
 Shape SphereCollider::worldShape() const {
@@ -22,3 +24,5 @@ PELMORA_COMPONENT(SphereCollider, "SphereCollider") {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

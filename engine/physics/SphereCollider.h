@@ -4,6 +4,8 @@
 
 #include "engine/physics/Collider.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class SphereCollider final : public Collider {
@@ -21,3 +23,5 @@ class SphereCollider final : public Collider {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

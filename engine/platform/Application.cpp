@@ -15,6 +15,8 @@
 #include <emscripten.h>
 #endif
 
+namespace pelmora {
+
 namespace engine {
 
 namespace {
@@ -360,3 +362,5 @@ ScopedNumberLocale::ScopedNumberLocale(std::string locale) : previous_(state().n
 ScopedNumberLocale::~ScopedNumberLocale() { state().numberLocale = std::move(previous_); }
 
 }  // namespace engine
+
+}  // namespace pelmora

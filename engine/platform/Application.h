@@ -11,6 +11,8 @@
 
 #include "engine/platform/Language.h"
 
+namespace pelmora {
+
 namespace engine {
 
 /// How the device writes numbers: the separators of its number locale (UTF-8 texts). The
@@ -131,3 +133,5 @@ class ScopedNumberLocale {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -10,6 +10,8 @@
 
 #include "engine/base/Errors.h"
 
+namespace pelmora {
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -157,3 +159,5 @@ ScopedAssetRoot::ScopedAssetRoot(fs::path root) : previous_(overrideRoot()) {
 ScopedAssetRoot::~ScopedAssetRoot() { overrideRoot() = std::move(previous_); }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+namespace pelmora {
+
 namespace engine {
 
 class AssetFiles {
@@ -78,3 +80,5 @@ bool registerBuiltAssetRoot(const char* root, const char* buildDir);
 }  // namespace detail
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -12,6 +12,8 @@
 
 #include "engine/base/Errors.h"
 
+namespace pelmora {
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -161,3 +163,5 @@ void removeStaleTempFiles(const fs::path& file) {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace pelmora {
+
 namespace engine {
 
 struct AtomicWriteOptions {
@@ -39,3 +41,5 @@ void writeFileAtomicallyOrThrow(const std::filesystem::path& file, std::span<con
 void removeStaleTempFiles(const std::filesystem::path& file);
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -7,7 +7,7 @@
 
 #include "engine/base/Log.h"
 
-namespace engine {
+namespace pelmora::engine {
 
 namespace {
 std::string& localClipboard() {
@@ -41,6 +41,6 @@ bool Clipboard::hasText() {
   return SDL_HasClipboardText() == SDL_TRUE;
 }
 
-}  // namespace engine
+}  // namespace pelmora::engine
 
 #endif

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace pelmora {
+
 namespace engine {
 
 class Clipboard {
@@ -20,3 +22,5 @@ class Clipboard {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

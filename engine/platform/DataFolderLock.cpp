@@ -13,6 +13,8 @@
 #include <system_error>
 #include <utility>
 
+namespace pelmora {
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -99,3 +101,5 @@ DataFolderLock::~DataFolderLock() {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

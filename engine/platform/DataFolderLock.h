@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+namespace pelmora {
+
 namespace engine {
 
 class DataFolderLock {
@@ -46,3 +48,5 @@ class DataFolderLock {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace pelmora {
+
 namespace engine {
 namespace {
 
@@ -26,3 +28,5 @@ DrawingBufferSize drawingBufferSize(double cssWidth, double cssHeight, double de
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -4,6 +4,8 @@
 // pixel the picture looks the same.
 #pragma once
 
+namespace pelmora {
+
 namespace engine {
 
 struct DrawingBufferSize {
@@ -26,3 +28,5 @@ DrawingBufferSize drawingBufferSize(double cssWidth, double cssHeight, double de
                                     double chosenRatio = 0);
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -5,6 +5,8 @@
 
 #include "engine/platform/RecordingJavaHost.h"
 
+namespace pelmora {
+
 namespace engine {
 
 namespace {
@@ -352,3 +354,5 @@ JavaObject JavaClass::getStaticObject(std::string_view name, std::string_view si
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

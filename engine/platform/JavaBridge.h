@@ -14,6 +14,8 @@
 
 #include "engine/base/Errors.h"
 
+namespace pelmora {
+
 namespace engine {
 
 /// A Java exception thrown by a call, or a class, field or method that could not be found.
@@ -166,3 +168,5 @@ class JavaClass : public JavaObject {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -31,6 +31,8 @@
 
 #include "engine/base/Errors.h"
 
+namespace pelmora {
+
 namespace engine {
 
 using OrderedJson = nlohmann::ordered_json;
@@ -301,8 +303,8 @@ T fromJsonKeepingGoodMembers(std::string_view text, std::vector<std::string>& re
 #define PELMORA_JSON_EXPAND1(...) __VA_ARGS__
 #define PELMORA_JSON_FOR_EACH(Type, ...) \
   __VA_OPT__(PELMORA_JSON_EXPAND(PELMORA_JSON_FOR_EACH_HELPER(Type, __VA_ARGS__)))
-#define PELMORA_JSON_FOR_EACH_HELPER(Type, member, ...)              \
-  , ::std::make_tuple(::engine::json::field(#member, &Type::member)) \
+#define PELMORA_JSON_FOR_EACH_HELPER(Type, member, ...)                       \
+  , ::std::make_tuple(::pelmora::engine::json::field(#member, &Type::member)) \
         __VA_OPT__(PELMORA_JSON_FOR_EACH_AGAIN PELMORA_JSON_PARENS(Type, __VA_ARGS__))
 #define PELMORA_JSON_FOR_EACH_AGAIN() PELMORA_JSON_FOR_EACH_HELPER
 
@@ -312,3 +314,5 @@ T fromJsonKeepingGoodMembers(std::string_view text, std::vector<std::string>& re
   [[maybe_unused]] inline auto pelmoraJsonFields(const Type*) {                         \
     return ::std::tuple_cat(::std::tuple<>() PELMORA_JSON_FOR_EACH(Type, __VA_ARGS__)); \
   }
+
+}  // namespace pelmora

@@ -7,6 +7,8 @@
 
 #include "engine/base/Errors.h"
 
+namespace pelmora {
+
 namespace engine {
 
 namespace {
@@ -94,3 +96,5 @@ Language parseLanguage(std::string_view text) {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace pelmora {
+
 namespace engine {
 
 enum class Language : int {
@@ -69,3 +71,5 @@ std::optional<Language> languageFromName(std::string_view name);
 Language parseLanguage(std::string_view text);
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace pelmora {
+
 namespace engine {
 
 namespace {
@@ -243,3 +245,5 @@ JavaRef RecordingJavaHost::newLongArray(std::span<const std::int64_t> values) {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

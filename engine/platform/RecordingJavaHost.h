@@ -14,6 +14,8 @@
 
 #include "engine/platform/JavaBridge.h"
 
+namespace pelmora {
+
 namespace engine {
 
 /// An object argument that is neither a string nor a long array, seen by its class.
@@ -127,3 +129,5 @@ class RecordingJavaHost final : public JavaHost {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -7,6 +7,8 @@
 
 #include "engine/base/Errors.h"
 
+namespace pelmora {
+
 namespace engine {
 
 namespace {
@@ -55,3 +57,5 @@ Rect Screen::safeArea(float width, float height) {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

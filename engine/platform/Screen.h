@@ -4,6 +4,8 @@
 
 #include "engine/math/Rect.h"
 
+namespace pelmora {
+
 namespace engine {
 
 /// Pixels at each edge of the screen that a notch, rounded corners or a home indicator cover.
@@ -30,3 +32,5 @@ class Screen {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

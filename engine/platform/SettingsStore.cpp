@@ -25,6 +25,8 @@
 #include "engine/platform/web_storage.h"
 #endif
 
+namespace pelmora {
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -554,3 +556,5 @@ void SettingsStore::persistToWebStorage() {
 #endif
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -17,6 +17,8 @@
 
 #include "engine/platform/DataFolderLock.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class SettingsStore {
@@ -115,3 +117,5 @@ class SettingsStore {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -6,6 +6,8 @@
 
 #include "engine/platform/Clipboard.h"
 
+namespace pelmora {
+
 namespace engine {
 
 void TextEditor::setText(std::string text) {
@@ -58,3 +60,5 @@ std::string TextEditor::toSingleLine(std::string_view text) {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace pelmora {
+
 namespace engine {
 
 class TextEditor {
@@ -40,3 +42,5 @@ class TextEditor {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -5,6 +5,8 @@
 
 #include "engine/base/Log.h"
 
+namespace pelmora {
+
 namespace engine {
 namespace {
 Vibrator::Hook& hook() {
@@ -28,3 +30,5 @@ void Vibrator::vibrate(int milliseconds) {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace pelmora {
+
 namespace engine {
 
 class Vibrator {
@@ -20,3 +22,5 @@ class Vibrator {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

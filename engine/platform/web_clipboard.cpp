@@ -8,6 +8,8 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Clipboard.h"
 
+namespace pelmora {
+
 namespace {
 std::string& localClipboard() {
   static std::string text;
@@ -69,3 +71,5 @@ bool Clipboard::hasText() {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

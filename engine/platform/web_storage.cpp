@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+namespace pelmora {
+
 // clang-format off
 EM_JS(void, pelmora_storage_init, (), {
   if (Module.pelmoraStorage) return;
@@ -141,3 +143,5 @@ bool changedElsewhere(const std::string& ns) {
 }
 
 }  // namespace engine::web
+
+}  // namespace pelmora

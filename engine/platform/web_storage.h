@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace pelmora {
+
 namespace engine::web {
 
 struct StoredItems {
@@ -29,3 +31,5 @@ std::string moveItem(const std::string& from, const std::string& to);
 bool changedElsewhere(const std::string& ns);
 
 }  // namespace engine::web
+
+}  // namespace pelmora

@@ -11,6 +11,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
 
+namespace pelmora {
+
 namespace engine {
 
 void Camera::setRect(Rect r) {
@@ -136,3 +138,5 @@ PELMORA_COMPONENT(Camera, "Camera") {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -13,6 +13,8 @@
 #include "engine/math/Vector3.h"
 #include "engine/render/Renderer.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class RenderTexture;
@@ -91,3 +93,5 @@ class Camera final : public Component {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

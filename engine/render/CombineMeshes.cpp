@@ -6,6 +6,8 @@
 
 #include "engine/base/Errors.h"
 
+namespace pelmora {
+
 namespace engine {
 namespace {
 
@@ -99,3 +101,5 @@ void combineMeshes(Mesh& target, std::span<const CombineInstance> entries, bool 
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

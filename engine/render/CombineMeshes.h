@@ -7,6 +7,8 @@
 #include "engine/math/Matrix4x4.h"
 #include "engine/render/Mesh.h"
 
+namespace pelmora {
+
 namespace engine {
 
 /// One input of combineMeshes: which mesh, which of its sub-meshes, and where it goes.
@@ -28,3 +30,5 @@ void combineMeshes(Mesh& target, std::span<const CombineInstance> entries, bool 
                    bool useMatrices = true);
 
 }  // namespace engine
+
+}  // namespace pelmora

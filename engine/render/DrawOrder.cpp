@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace pelmora {
+
 namespace engine {
 
 ScreenBox screenBoxOf(const Bounds& bounds, const Matrix4x4& mvp) {
@@ -88,3 +90,5 @@ void orderOpaqueDraws(std::span<const OpaqueDrawKey> keys, std::vector<std::size
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -13,6 +13,8 @@
 #include "engine/math/Bounds.h"
 #include "engine/math/Matrix4x4.h"
 
+namespace pelmora {
+
 namespace engine {
 
 /// Where a draw can reach in normalised device coordinates: x, y and depth ranges of its
@@ -45,3 +47,5 @@ void orderOpaqueDraws(std::span<const OpaqueDrawKey> keys, std::vector<std::size
                       DrawOrderScratch& scratch);
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace pelmora {
+
 namespace engine {
 
 class GpuResource {
@@ -26,3 +28,5 @@ struct GpuSlot {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

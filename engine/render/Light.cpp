@@ -5,6 +5,8 @@
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
 
+namespace pelmora {
+
 namespace engine {
 
 void Light::onEnable() { world().system<RenderSystem>().add(*this); }
@@ -16,3 +18,5 @@ PELMORA_COMPONENT(Light, "Light") {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -5,6 +5,8 @@
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class Light final : public Component {
@@ -17,3 +19,5 @@ class Light final : public Component {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -10,6 +10,8 @@
 #include "engine/core/SceneFile.h"
 #include "engine/core/World.h"
 
+namespace pelmora {
+
 namespace engine {
 namespace {
 
@@ -267,3 +269,5 @@ const bool kMaterialLoader = [] {
 }  // namespace
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -16,6 +16,8 @@
 #include "engine/math/Vector2.h"
 #include "engine/render/Texture.h"
 
+namespace pelmora {
+
 namespace engine {
 
 /// The built-in shaders. Their scene-file names are given by shaderName().
@@ -136,3 +138,5 @@ class Material : public Object {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -6,6 +6,8 @@
 
 #include "engine/base/Errors.h"
 
+namespace pelmora {
+
 namespace engine {
 
 std::uint64_t Mesh::nextVersion() {
@@ -170,3 +172,5 @@ void Mesh::recalculateBounds() {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -15,6 +15,8 @@
 #include "engine/math/Vector3.h"
 #include "engine/render/GpuResource.h"
 
+namespace pelmora {
+
 namespace engine {
 
 /// An asset (engine::Object): scene components refer to it through Ref<Mesh>. A copy is a new
@@ -91,3 +93,5 @@ class Mesh : public Object {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

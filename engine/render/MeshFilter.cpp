@@ -6,6 +6,8 @@
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
 
+namespace pelmora {
+
 namespace engine {
 
 MeshFilter::MeshFilter(const MeshFilter& other) : Component(other), mesh_(other.mesh_) {
@@ -59,3 +61,5 @@ PELMORA_COMPONENT(MeshFilter, "MeshFilter") {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

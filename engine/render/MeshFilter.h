@@ -8,6 +8,8 @@
 #include "engine/core/Ref.h"
 #include "engine/render/Mesh.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class MeshFilter final : public Component {
@@ -31,3 +33,5 @@ class MeshFilter final : public Component {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

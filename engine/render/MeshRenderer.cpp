@@ -8,6 +8,8 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/RenderSystem.h"
 
+namespace pelmora {
+
 namespace engine {
 
 MeshRenderer::MeshRenderer(const MeshRenderer& other) : Component(other), materials_(other.materials_) {
@@ -104,3 +106,5 @@ PELMORA_COMPONENT(MeshRenderer, "MeshRenderer") {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -13,6 +13,8 @@
 #include "engine/math/Bounds.h"
 #include "engine/render/Material.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class RenderSystem;
@@ -61,3 +63,5 @@ class MeshRenderer final : public Component {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

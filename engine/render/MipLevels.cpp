@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace pelmora {
+
 namespace engine {
 bool canMakeMipLevels(int width, int height) {
   return width > 0 && height > 0 && (width & (width - 1)) == 0 && (height & (height - 1)) == 0;
@@ -34,3 +36,5 @@ std::vector<std::uint8_t> mipLevelBelow(std::span<const std::uint8_t> pixels, in
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+namespace pelmora {
+
 namespace engine {
 
 /// Whether mipLevelBelow can make the levels of a width x height image: both sides powers of two.
@@ -19,3 +21,5 @@ std::vector<std::uint8_t> mipLevelBelow(std::span<const std::uint8_t> pixels, in
                                         int channels, int& outWidth, int& outHeight);
 
 }  // namespace engine
+
+}  // namespace pelmora

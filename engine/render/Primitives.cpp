@@ -10,6 +10,8 @@
 #include "engine/base/Errors.h"
 #include "engine/math/Mathf.h"
 
+namespace pelmora {
+
 namespace engine {
 namespace {
 
@@ -213,3 +215,5 @@ PrimitiveType primitiveTypeFromName(std::string_view name) {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -9,6 +9,8 @@
 #include "engine/math/Vector3.h"
 #include "engine/render/Mesh.h"
 
+namespace pelmora {
+
 namespace engine {
 
 enum class PrimitiveType { Sphere, Capsule, Cylinder, Cube, Plane, Quad };
@@ -32,3 +34,5 @@ Mesh createPrimitive(PrimitiveType type);
 PrimitiveType primitiveTypeFromName(std::string_view name);
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -18,6 +18,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTexture.h"
 
+namespace pelmora {
+
 namespace engine {
 namespace {
 
@@ -185,3 +187,5 @@ void RenderSystem::drawScene(Camera& camera) {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

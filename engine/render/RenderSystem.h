@@ -14,6 +14,8 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class Camera;
@@ -94,3 +96,5 @@ class RenderSystem final : public System {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

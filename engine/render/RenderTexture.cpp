@@ -6,6 +6,8 @@
 #include "engine/base/Errors.h"
 #include "engine/render/Texture.h"
 
+namespace pelmora {
+
 namespace engine {
 
 RenderTexture::RenderTexture(int width, int height, int depthBits)
@@ -18,3 +20,5 @@ RenderTexture::RenderTexture(int width, int height, int depthBits)
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

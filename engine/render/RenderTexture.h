@@ -7,6 +7,8 @@
 #include "engine/core/Object.h"
 #include "engine/render/GpuResource.h"
 
+namespace pelmora {
+
 namespace engine {
 
 /// An engine::Object, so a camera's Ref to a destroyed target reads as missing (the camera then
@@ -34,3 +36,5 @@ class RenderTexture : public Object {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

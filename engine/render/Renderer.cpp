@@ -5,6 +5,8 @@
 
 #include "engine/base/Errors.h"
 
+namespace pelmora {
+
 namespace engine {
 
 Matrix4x4 makeViewMatrix(Vector3 position, Quaternion rotation) {
@@ -27,3 +29,5 @@ void checkTargetSize(const char* what, int width, int height, int maxSide) {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

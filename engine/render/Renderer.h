@@ -11,6 +11,8 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class Material;
@@ -101,3 +103,5 @@ class Renderer {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

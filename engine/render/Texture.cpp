@@ -11,6 +11,8 @@
 #include "stb_image.h"
 #include "stb_image_write.h"
 
+namespace pelmora {
+
 namespace engine {
 namespace {
 
@@ -215,3 +217,5 @@ void Texture::onRelease() {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

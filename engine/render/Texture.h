@@ -12,6 +12,8 @@
 #include "engine/math/Color.h"
 #include "engine/render/GpuResource.h"
 
+namespace pelmora {
+
 namespace engine {
 
 enum class TextureFormat { RGBA32, RGB24 };
@@ -102,3 +104,5 @@ class Texture : public Object {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

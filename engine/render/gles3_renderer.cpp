@@ -26,6 +26,8 @@
 #include "engine/render/Texture.h"
 #include "engine/render/gles3_shaders.h"
 
+namespace pelmora {
+
 namespace engine {
 namespace {
 
@@ -636,3 +638,5 @@ void Gles3Renderer::readPixels(const RenderTexture* from, PixelRect src, Texture
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -8,6 +8,8 @@
 
 #include "engine/render/Renderer.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class Gles3Renderer final : public Renderer {
@@ -50,3 +52,5 @@ class Gles3Renderer final : public Renderer {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

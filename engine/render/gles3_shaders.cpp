@@ -8,6 +8,8 @@
 
 #include "engine/base/Errors.h"
 
+namespace pelmora {
+
 namespace engine::gles3 {
 namespace {
 
@@ -147,3 +149,5 @@ void ProgramSet::check(std::size_t variant) {
 }
 
 }  // namespace engine::gles3
+
+}  // namespace pelmora

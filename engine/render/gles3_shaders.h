@@ -10,6 +10,8 @@
 
 #include "engine/render/Material.h"
 
+namespace pelmora {
+
 namespace engine::gles3 {
 
 enum AttributeLocation : std::uint32_t { kPosition = 0, kNormal = 1, kUV = 2, kColor = 3 };
@@ -53,3 +55,5 @@ class ProgramSet {
 };
 
 }  // namespace engine::gles3
+
+}  // namespace pelmora

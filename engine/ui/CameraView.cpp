@@ -2,6 +2,8 @@
 
 #include "engine/render/Renderer.h"
 
+namespace pelmora {
+
 namespace engine {
 
 namespace {
@@ -67,3 +69,5 @@ Vector3 CameraView::screenToWorldPoint(Vector3 screen) const {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

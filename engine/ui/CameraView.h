@@ -13,6 +13,8 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class Camera;
@@ -52,3 +54,5 @@ struct CameraView {
 std::optional<CameraView> cameraViewOf(const Camera* camera);
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -14,6 +14,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 
+namespace pelmora {
+
 namespace engine {
 
 void Canvas::setScaleFactor(float s) {
@@ -225,3 +227,5 @@ PELMORA_COMPONENT(CanvasScaler, "CanvasScaler") {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

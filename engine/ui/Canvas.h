@@ -12,6 +12,8 @@
 #include "engine/ui/CameraView.h"
 #include "engine/ui/EventData.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class RectTransform;
@@ -100,3 +102,5 @@ class CanvasScaler final : public Component {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -7,6 +7,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
+namespace pelmora {
+
 namespace engine {
 
 void Dropdown::setValue(int v) {
@@ -142,3 +144,5 @@ PELMORA_COMPONENT(Dropdown, "Dropdown") {
 PELMORA_COMPONENT(DropdownItem, "DropdownItem") {}
 
 }  // namespace engine
+
+}  // namespace pelmora

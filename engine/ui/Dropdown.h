@@ -12,6 +12,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class Dropdown : public Selectable, public IPointerClickHandler {
@@ -60,3 +62,5 @@ class DropdownItem final : public Component, public IPointerClickHandler {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -9,6 +9,8 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class Canvas;
@@ -143,3 +145,5 @@ SceneObject* executeHierarchy(SceneObject* object, F&& fn) {
 
 }  // namespace events
 }  // namespace engine
+
+}  // namespace pelmora

@@ -21,6 +21,8 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
+namespace pelmora {
+
 namespace engine {
 
 struct Font::Face {
@@ -313,3 +315,5 @@ const bool kRegistered = [] {
 }  // namespace
 
 }  // namespace engine
+
+}  // namespace pelmora

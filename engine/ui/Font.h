@@ -15,6 +15,8 @@
 #include "engine/math/Vector2.h"
 #include "engine/render/Texture.h"
 
+namespace pelmora {
+
 namespace engine {
 
 /// Where one glyph sits relative to the pen on the baseline, in y-up units of the asked size.
@@ -97,3 +99,5 @@ class Font final : public Object {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+namespace pelmora {
+
 namespace engine::fontcheck {
 
 namespace {
@@ -573,3 +575,5 @@ bool Checker::compactOutlines() {
 Result check(std::span<const std::uint8_t> data) { return Checker(data).run(); }
 
 }  // namespace engine::fontcheck
+
+}  // namespace pelmora

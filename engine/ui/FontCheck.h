@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+namespace pelmora {
+
 namespace engine::fontcheck {
 
 struct Result {
@@ -20,3 +22,5 @@ struct Result {
 Result check(std::span<const std::uint8_t> data);
 
 }  // namespace engine::fontcheck
+
+}  // namespace pelmora

@@ -8,6 +8,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 
+namespace pelmora {
+
 namespace engine {
 
 void UIMeshBuilder::addQuad(Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, Color color) {
@@ -145,3 +147,5 @@ PELMORA_COMPONENT(Image, "Image") {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -19,6 +19,8 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Sprite.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class Canvas;
@@ -127,3 +129,5 @@ class Image : public Graphic {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -8,6 +8,8 @@
 #include "engine/core/World.h"
 #include "engine/ui/UISystem.h"
 
+namespace pelmora {
+
 namespace engine {
 
 namespace {
@@ -322,3 +324,5 @@ struct GridLayoutGroupFields {
 PELMORA_COMPONENT(GridLayoutGroup, "GridLayoutGroup") { GridLayoutGroupFields::describe(t); }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -14,6 +14,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextAnchor.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class ILayoutElement {
@@ -155,3 +157,5 @@ class GridLayoutGroup : public LayoutGroup {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -4,6 +4,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 
+namespace pelmora {
+
 namespace engine {
 
 namespace {
@@ -258,3 +260,5 @@ struct RectTransformFields {
 PELMORA_COMPONENT(RectTransform, "RectTransform") { RectTransformFields::describe(t); }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -13,6 +13,8 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class SceneObject;
@@ -146,3 +148,5 @@ class DrivenRectTransformTracker {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -4,6 +4,8 @@
 
 #include "engine/core/Transform.h"
 
+namespace pelmora {
+
 namespace engine::RectTransformUtility {
 
 bool screenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screen, const CameraView* cam,
@@ -46,3 +48,5 @@ Vector2 worldToScreenPoint(const CameraView* cam, Vector3 world) {
 }
 
 }  // namespace engine::RectTransformUtility
+
+}  // namespace pelmora

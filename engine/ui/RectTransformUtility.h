@@ -8,6 +8,8 @@
 #include "engine/ui/CameraView.h"
 #include "engine/ui/RectTransform.h"
 
+namespace pelmora {
+
 namespace engine {
 
 namespace RectTransformUtility {
@@ -25,3 +27,5 @@ Vector2 worldToScreenPoint(const CameraView* cam, Vector3 world);
 
 }  // namespace RectTransformUtility
 }  // namespace engine
+
+}  // namespace pelmora

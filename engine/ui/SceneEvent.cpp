@@ -3,6 +3,8 @@
 #include "engine/base/Log.h"
 #include "engine/core/ReflectionJson.h"
 
+namespace pelmora {
+
 namespace engine {
 
 namespace {
@@ -84,3 +86,5 @@ void reflect::Codec<SceneEvent>::remap(SceneEvent& e, const RemapFn& fn) {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

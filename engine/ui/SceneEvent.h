@@ -12,6 +12,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/Reflection.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class SceneEvent {
@@ -72,3 +74,5 @@ struct IsRef<SceneEvent> : std::true_type {};
 }  // namespace reflect
 
 }  // namespace engine
+
+}  // namespace pelmora

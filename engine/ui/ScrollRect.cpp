@@ -6,6 +6,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransformUtility.h"
 
+namespace pelmora {
+
 namespace engine {
 
 namespace {
@@ -128,3 +130,5 @@ PELMORA_COMPONENT(ScrollRect, "ScrollRect") {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -9,6 +9,8 @@
 #include "engine/ui/EventData.h"
 #include "engine/ui/RectTransform.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
@@ -60,3 +62,5 @@ class ScrollRect : public Component, public IBeginDragHandler, public IDragHandl
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -2,6 +2,8 @@
 
 #include "engine/core/ReflectionJson.h"
 
+namespace pelmora {
+
 namespace engine {
 
 void Selectable::setInteractable(bool value) {
@@ -124,3 +126,5 @@ PELMORA_COMPONENT(Button, "Button") {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -10,6 +10,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/SceneEvent.h"
 
+namespace pelmora {
+
 namespace engine {
 
 struct ColorBlock {
@@ -74,3 +76,5 @@ class Button : public Selectable, public IPointerClickHandler {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

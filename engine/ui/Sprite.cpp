@@ -6,6 +6,8 @@
 #include "engine/core/Assets.h"
 #include "engine/core/SceneFile.h"
 
+namespace pelmora {
+
 namespace engine {
 
 std::unique_ptr<Sprite> Sprite::create(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot,
@@ -86,3 +88,5 @@ const bool kRegistered = [] {
 
 }  // namespace
 }  // namespace engine
+
+}  // namespace pelmora

@@ -11,6 +11,8 @@
 #include "engine/math/Vector2.h"
 #include "engine/render/Texture.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class Sprite final : public Object {
@@ -37,3 +39,5 @@ class Sprite final : public Object {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

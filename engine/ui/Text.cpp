@@ -7,6 +7,8 @@
 #include "engine/core/ReflectionJson.h"
 #include "engine/ui/RectTransform.h"
 
+namespace pelmora {
+
 namespace engine {
 
 namespace {
@@ -194,3 +196,5 @@ PELMORA_COMPONENT(Text, "Text") {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -10,6 +10,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextAnchor.h"
 
+namespace pelmora {
+
 namespace engine {
 
 enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
@@ -63,3 +65,5 @@ class Text : public Graphic {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

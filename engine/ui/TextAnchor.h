@@ -2,6 +2,8 @@
 // three, upper row first, left to right. value % 3 is the column, value / 3 the row.
 #pragma once
 
+namespace pelmora {
+
 namespace engine {
 
 enum class TextAnchor {
@@ -22,3 +24,5 @@ inline constexpr const char* kTextAnchorNames[] = {"UpperLeft",  "UpperCenter", 
                                                    "LowerLeft",  "LowerCenter",  "LowerRight"};
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -12,6 +12,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 
+namespace pelmora {
+
 namespace engine {
 
 namespace {
@@ -380,3 +382,5 @@ void UISystem::render(World& world, Renderer& renderer) {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

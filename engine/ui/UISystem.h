@@ -19,6 +19,8 @@
 #include "engine/ui/EventData.h"
 #include "engine/ui/Graphic.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class Canvas;
@@ -130,3 +132,5 @@ class UISystem final : public System {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

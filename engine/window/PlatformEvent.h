@@ -6,6 +6,8 @@
 
 #include "engine/math/Vector2.h"
 
+namespace pelmora {
+
 namespace engine {
 
 enum class PlatformEventType {
@@ -45,3 +47,5 @@ struct PlatformEvent {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

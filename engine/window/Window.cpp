@@ -4,6 +4,8 @@
 
 #include "engine/render/gles3_renderer.h"
 
+namespace pelmora {
+
 namespace engine {
 
 WindowBase::WindowBase() = default;
@@ -28,3 +30,5 @@ void WindowBase::emit(const PlatformEvent& e) {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -13,7 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/window/PlatformEvent.h"
 
-namespace engine {
+namespace pelmora::engine {
 
 class Gles3Renderer;
 
@@ -83,7 +83,7 @@ class Sdl2Window;
 using Window = Sdl2Window;
 #endif
 
-}  // namespace engine
+}  // namespace pelmora::engine
 
 #if defined(__EMSCRIPTEN__)
 #include "engine/window/web_window.h"

@@ -3,6 +3,8 @@
 #include "engine/platform/Screen.h"
 #include "engine/window/Window.h"
 
+namespace pelmora {
+
 namespace engine {
 
 WindowInput::WindowInput(Window& window) {
@@ -61,3 +63,5 @@ void WindowInput::poll(InputFrame& frame) {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

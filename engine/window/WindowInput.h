@@ -9,6 +9,8 @@
 #include "engine/window/PlatformEvent.h"
 #include "engine/window/Window.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class WindowInput final : public InputSource {
@@ -27,3 +29,5 @@ class WindowInput final : public InputSource {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -12,6 +12,8 @@
 #include "engine/base/Log.h"
 #include "engine/render/gles3_renderer.h"
 
+namespace pelmora {
+
 namespace engine {
 namespace {
 
@@ -368,3 +370,5 @@ void Sdl2Window::endFrame() {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -9,6 +9,8 @@
 
 #include "engine/window/Window.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class Sdl2Window final : public WindowBase {
@@ -51,3 +53,5 @@ class Sdl2Window final : public WindowBase {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -17,6 +17,8 @@
 #include "engine/platform/Vibrator.h"
 #include "engine/render/gles3_renderer.h"
 
+namespace pelmora {
+
 // The pixel ratio the page was asked for (?dpr=N), 0 for the device's own.
 // clang-format off
 EM_JS(double, page_chosen_pixel_ratio, (), { return +(Module.pelmoraPixelRatio || 0); });
@@ -431,3 +433,5 @@ void WebWindow::onPageBack() {
 }
 
 }  // namespace engine
+
+}  // namespace pelmora

@@ -11,6 +11,8 @@
 
 #include "engine/window/Window.h"
 
+namespace pelmora {
+
 namespace engine {
 
 class WebWindow final : public WindowBase {
@@ -82,3 +84,5 @@ class WebWindow final : public WindowBase {
 };
 
 }  // namespace engine
+
+}  // namespace pelmora

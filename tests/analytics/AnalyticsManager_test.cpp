@@ -4,6 +4,8 @@
 #include "engine/core/World.h"
 #include "tests/analytics/AnalyticsTestSupport.h"
 
+using namespace pelmora;
+
 namespace {
 
 using analytics::TrackingAuthorization;

@@ -5,6 +5,8 @@
 
 #include "tests/analytics/AnalyticsTestSupport.h"
 
+using namespace pelmora;
+
 namespace {
 
 using analytics::AnalyticsService;

@@ -13,6 +13,8 @@
 #include "engine/platform/AssetFiles.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 
+using namespace pelmora;
+
 namespace analyticstest {
 
 inline const char* const kSecrets[] = {"test-secret-android-7f3a", "test-secret-ios-91c2"};

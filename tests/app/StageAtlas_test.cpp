@@ -11,6 +11,8 @@
 #include "app/LevelLab.h"
 #include "engine/base/Errors.h"
 
+using namespace pelmora;
+
 namespace {
 
 TEST(StageAtlas, ARangeThatCannotFitIsRefusedBeforeAnyLevelIsSolved) {

@@ -14,6 +14,8 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/SettingsStore.h"
 
+using namespace pelmora;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -11,6 +11,8 @@
 #include "tables/CsvJsonLines.h"
 #include "tables/CsvParser.h"
 
+using namespace pelmora;
+
 namespace {
 
 struct Outcome {

@@ -29,6 +29,8 @@
 #include "ui/UIWindowBase.h"
 #include "ui/UIWindowManager.h"
 
+using namespace pelmora;
+
 namespace {
 
 namespace fs = std::filesystem;

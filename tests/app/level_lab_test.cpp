@@ -12,6 +12,8 @@
 #include "engine/base/Errors.h"
 #include "game/StageReport.h"
 
+using namespace pelmora;
+
 namespace {
 
 TEST(LevelLab, ReadsTheStageTheGameGenerates) {

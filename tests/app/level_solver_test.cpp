@@ -8,6 +8,8 @@
 #include "app/LevelSolver.h"
 #include "engine/base/Errors.h"
 
+using namespace pelmora;
+
 namespace {
 
 using app::ContactKind;

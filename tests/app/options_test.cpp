@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace pelmora;
+
 namespace {
 
 TEST(Options, LevelRanges) {

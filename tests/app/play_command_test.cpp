@@ -14,6 +14,8 @@
 #include "engine/platform/SettingsStore.h"
 #include "game/GameData.h"
 
+using namespace pelmora;
+
 namespace fs = std::filesystem;
 
 namespace {

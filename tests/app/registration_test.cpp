@@ -8,6 +8,8 @@
 #include "app/Command.h"
 #include "engine/core/Reflection.h"
 
+using namespace pelmora;
+
 namespace {
 
 TEST(Registration, EveryComponentInTheSourcesIsInTheTypeRegistry) {

@@ -20,6 +20,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 
+using namespace pelmora;
+
 namespace fs = std::filesystem;
 using engine::Color;
 using engine::Color32;

@@ -12,6 +12,8 @@
 
 #include "app/SolverPool.h"
 
+using namespace pelmora;
+
 namespace {
 
 TEST(SolverPool, ASlowLevelKeepsItsResultWhileLaterLevelsFinish) {

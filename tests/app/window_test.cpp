@@ -18,6 +18,8 @@
 #include "engine/render/Texture.h"
 #include "engine/window/sdl2_window.h"
 
+using namespace pelmora;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -13,6 +13,8 @@
 #include "engine/core/World.h"
 #include "game/GameManager.h"
 
+using namespace pelmora;
+
 namespace {
 
 // What a stage is made of, in a form that compares exactly.

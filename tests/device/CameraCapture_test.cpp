@@ -12,6 +12,8 @@
 #include "engine/render/Texture.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 
+using namespace pelmora;
+
 namespace {
 
 engine::Texture picture(int size, std::uint8_t seed) {

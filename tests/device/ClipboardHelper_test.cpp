@@ -9,6 +9,8 @@
 #include "engine/platform/Clipboard.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 
+using namespace pelmora;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -11,6 +11,8 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 
+using namespace pelmora;
+
 using namespace screenshot_test;
 using engine::KeyCode;
 using engine::LogLevel;

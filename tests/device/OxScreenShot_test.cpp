@@ -11,6 +11,8 @@
 #include "engine/base/Log.h"
 #include "engine/core/Transform.h"
 
+using namespace pelmora;
+
 using namespace screenshot_test;
 using engine::Color32;
 using engine::KeyCode;

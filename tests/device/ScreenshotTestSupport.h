@@ -19,6 +19,8 @@
 #include "engine/render/Texture.h"
 #include "engine/window/sdl2_window.h"
 
+using namespace pelmora;
+
 namespace screenshot_test {
 
 constexpr int kScreenW = 90, kScreenH = 160;

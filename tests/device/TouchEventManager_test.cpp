@@ -9,6 +9,8 @@
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInput.h"
 
+using namespace pelmora;
+
 namespace {
 
 using engine::Vector2;

@@ -10,6 +10,8 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/RecordingJavaHost.h"
 
+using namespace pelmora;
+
 namespace {
 
 using engine::JavaCall;

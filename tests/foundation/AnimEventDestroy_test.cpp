@@ -8,6 +8,8 @@
 #include "engine/core/World.h"
 #include "foundation/LifetimeComponents.h"
 
+using namespace pelmora;
+
 using namespace engine;
 
 TEST(AnimEventDestroy, AnAnimationEventDestroysTheObject) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace pelmora;
+
 namespace {
 
 TEST(CaseFolding, FoldsEveryScriptOneCodePointToOne) {

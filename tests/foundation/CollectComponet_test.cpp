@@ -5,6 +5,8 @@
 
 #include "engine/core/World.h"
 
+using namespace pelmora;
+
 using engine::SceneObject;
 using engine::Transform;
 using engine::World;

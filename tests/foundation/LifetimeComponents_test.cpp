@@ -8,6 +8,8 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 
+using namespace pelmora;
+
 using engine::Ref;
 using engine::SceneObject;
 using engine::World;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace pelmora;
+
 namespace {
 
 TEST(ListUtil, FixedSeedGivesAFixedOrder) {

@@ -10,6 +10,8 @@
 #include "engine/core/Reflection.h"
 #include "foundation/LifetimeComponents.h"
 
+using namespace pelmora;
+
 using engine::LogCapture;
 using engine::LogLevel;
 using engine::Ref;

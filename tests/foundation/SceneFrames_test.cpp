@@ -13,6 +13,8 @@
 #include "foundation/SceneHelper.h"
 #include "foundation/Singleton.h"
 
+using namespace pelmora;
+
 using engine::Ref;
 using engine::SceneObject;
 using engine::Transform;

@@ -9,6 +9,8 @@
 
 #include "engine/base/Errors.h"
 
+using namespace pelmora;
+
 using engine::Ref;
 using engine::SceneObject;
 using engine::Transform;

@@ -8,6 +8,8 @@
 #include "engine/render/Texture.h"
 #include "foundation/SceneHelper.h"
 
+using namespace pelmora;
+
 using engine::Color32;
 using engine::Texture;
 using engine::TextureFormat;

@@ -17,6 +17,8 @@
 #include "foundation/LifetimeComponents.h"
 #include "foundation/SceneHelper.h"
 
+using namespace pelmora;
+
 using namespace engine;
 
 namespace {

@@ -10,6 +10,8 @@
 
 #include "engine/base/Errors.h"
 
+using namespace pelmora;
+
 namespace {
 
 struct SeedDraws {

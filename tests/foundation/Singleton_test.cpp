@@ -8,6 +8,8 @@
 #include "engine/core/Assets.h"
 #include "foundation/SingletonN.h"
 
+using namespace pelmora;
+
 using engine::Ref;
 using engine::SceneObject;
 using engine::World;

@@ -10,6 +10,8 @@
 
 #include "engine/core/Assets.h"
 
+using namespace pelmora;
+
 namespace {
 
 TEST(GameArt, ShippedFilesAreWhatTheCodeDraws) {

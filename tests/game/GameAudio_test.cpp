@@ -18,6 +18,8 @@
 #include "game/StagePieces.h"
 #include "tests/game/GameTestSupport.h"
 
+using namespace pelmora;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

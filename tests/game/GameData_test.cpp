@@ -14,6 +14,8 @@
 #include "engine/core/World.h"
 #include "tests/game/GameTestSupport.h"
 
+using namespace pelmora;
+
 using gametest::store;
 
 namespace {

@@ -7,6 +7,8 @@
 #include "engine/core/SceneObject.h"
 #include "tests/game/GameTestSupport.h"
 
+using namespace pelmora;
+
 using engine::Vector3;
 using gametest::store;
 

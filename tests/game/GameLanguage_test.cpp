@@ -7,6 +7,8 @@
 #include "tables/StringTable.h"
 #include "tests/game/GameTestSupport.h"
 
+using namespace pelmora;
+
 namespace {
 
 using engine::Language;

@@ -9,6 +9,8 @@
 #include "game/GameAudio.h"
 #include "tests/game/GameTestSupport.h"
 
+using namespace pelmora;
+
 namespace {
 
 struct Device {

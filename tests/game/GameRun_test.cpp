@@ -11,6 +11,8 @@
 #include "game/HitFeedback.h"
 #include "tests/game/GameTestSupport.h"
 
+using namespace pelmora;
+
 using engine::Vector2;
 using gametest::store;
 

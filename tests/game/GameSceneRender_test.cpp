@@ -18,6 +18,8 @@
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/CountingAllocator.h"
 
+using namespace pelmora;
+
 namespace {
 
 constexpr int kW = 540, kH = 960;

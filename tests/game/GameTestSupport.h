@@ -27,6 +27,8 @@
 #include "game/UICommon.h"
 #include "game/UIMain.h"
 
+using namespace pelmora;
+
 namespace gametest {
 
 /// A fresh, empty settings folder for one test, named after it, in a folder of its own under

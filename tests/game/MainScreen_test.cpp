@@ -11,6 +11,8 @@
 #include "tests/game/GameTestSupport.h"
 #include "ui/OxUIUtil.h"
 
+using namespace pelmora;
+
 using engine::KeyCode;
 using engine::Vector3;
 using gametest::store;

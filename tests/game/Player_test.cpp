@@ -20,6 +20,8 @@
 #include "game/StagePieces.h"
 #include "tests/game/GameTestSupport.h"
 
+using namespace pelmora;
+
 using engine::Vector3;
 
 namespace {

@@ -14,6 +14,8 @@
 #include "game/StageReport.h"
 #include "tests/game/GameTestSupport.h"
 
+using namespace pelmora;
+
 using engine::Vector3;
 
 namespace {

@@ -11,6 +11,8 @@
 #include "game/StageReport.h"
 #include "tests/game/GameTestSupport.h"
 
+using namespace pelmora;
+
 namespace {
 
 TEST(StagePieces, TileSizeDefaultsToFiftyAndLevelsSpanOneHundredFiftyOrTwoHundred) {

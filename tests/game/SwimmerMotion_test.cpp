@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace pelmora;
+
 namespace {
 
 using engine::Vector3;

@@ -13,6 +13,8 @@
 #include "engine/core/World.h"
 #include "engine/platform/JsonSerializer.h"
 
+using namespace pelmora;
+
 namespace {
 
 TEST(IntVector2, Arithmetic) {

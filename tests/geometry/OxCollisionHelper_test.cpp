@@ -5,6 +5,8 @@
 
 #include <limits>
 
+using namespace pelmora;
+
 namespace {
 
 using engine::Vector3;

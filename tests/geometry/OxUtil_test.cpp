@@ -5,6 +5,8 @@
 
 #include "engine/core/World.h"
 
+using namespace pelmora;
+
 using namespace engine;
 
 TEST(OxUtil, LookAtYTurnsAboutTheVerticalAxisOnly) {

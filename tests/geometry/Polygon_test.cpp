@@ -9,6 +9,8 @@
 #include "engine/base/Errors.h"
 #include "geometry/OxPolygon.h"
 
+using namespace pelmora;
+
 namespace {
 
 using engine::Rect;

@@ -5,6 +5,8 @@
 
 #include "engine/base/Errors.h"
 
+using namespace pelmora;
+
 namespace {
 
 TEST(CSVLineData, ColumnNamesFollowTheSpreadsheetScheme) {

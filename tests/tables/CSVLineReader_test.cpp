@@ -7,6 +7,8 @@
 #include "tables/CSVLineData.h"
 #include "tables/CsvParser.h"
 
+using namespace pelmora;
+
 enum class Fruit : std::uint8_t { None = 0, Apple = 1, Pear = 2, Plum = 4 };
 
 template <>

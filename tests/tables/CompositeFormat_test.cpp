@@ -11,6 +11,8 @@
 
 #include "engine/base/Errors.h"
 
+using namespace pelmora;
+
 using Table::FormatArg;
 using Table::formatComposite;
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace pelmora;
+
 namespace {
 
 using Records = std::vector<std::vector<std::string>>;

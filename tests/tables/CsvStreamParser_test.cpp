@@ -14,6 +14,8 @@
 #include "tables/CsvJsonLines.h"
 #include "tables/CsvParser.h"
 
+using namespace pelmora;
+
 namespace {
 
 using Records = std::vector<std::vector<std::string>>;

@@ -15,6 +15,8 @@
 #include "tables/CsvBlockClassify.h"
 #include "tables/CsvParser.h"
 
+using namespace pelmora;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace pelmora;
+
 namespace {
 
 enum class Result { Ok, Format, Overflow };

@@ -14,6 +14,8 @@
 #include "engine/platform/AssetFiles.h"
 #include "engine/platform/SettingsStore.h"
 
+using namespace pelmora;
+
 using engine::Language;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/math/Quaternion.h"
 
+using namespace pelmora;
+
 namespace {
 
 using namespace engine;

@@ -15,6 +15,8 @@
 #include "engine/physics/SphereCollider.h"
 #include "tools/Projectile.h"
 
+using namespace pelmora;
+
 namespace launchtest {
 
 /// Notes the game time at which each copy of its object is made.

@@ -13,6 +13,8 @@
 #include "tools/WowCamera.h"
 #include "tools/setAnimationInCharacterSystem.h"
 
+using namespace pelmora;
+
 namespace {
 
 using namespace engine;

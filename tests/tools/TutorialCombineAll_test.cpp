@@ -13,6 +13,8 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 
+using namespace pelmora;
+
 namespace {
 
 using namespace engine;

@@ -10,6 +10,8 @@
 #include "engine/base/Errors.h"
 #include "engine/core/World.h"
 
+using namespace pelmora;
+
 namespace {
 
 using namespace engine;

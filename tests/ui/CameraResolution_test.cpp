@@ -10,6 +10,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 
+using namespace pelmora;
+
 using engine::Camera;
 using engine::Color32;
 using engine::Rect;

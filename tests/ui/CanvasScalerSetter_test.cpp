@@ -5,6 +5,8 @@
 
 #include "tests/engine/ui/UITestSupport.h"
 
+using namespace pelmora;
+
 using namespace engine;
 
 namespace {

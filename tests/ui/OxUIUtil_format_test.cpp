@@ -6,6 +6,8 @@
 
 #include "ui/OxUIUtil.h"
 
+using namespace pelmora;
+
 namespace {
 
 struct CoinCase {

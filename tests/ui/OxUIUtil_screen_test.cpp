@@ -8,6 +8,8 @@
 #include "tests/engine/ui/UITestSupport.h"
 #include "ui/OxUIUtil.h"
 
+using namespace pelmora;
+
 using namespace engine;
 // Canvas points are compared to a hundredth of a unit.
 static bool near(engine::Vector3 a, engine::Vector3 b) { return uitest::near(a, b, 1e-2f); }

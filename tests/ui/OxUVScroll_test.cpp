@@ -12,6 +12,8 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/RenderSystem.h"
 
+using namespace pelmora;
+
 using engine::Vector2;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "engine/render/Texture.h"
 #include "engine/window/sdl2_window.h"
 
+using namespace pelmora;
+
 namespace ui_test {
 
 /// The process's window, resized to `width` x `height` (the size the next frame sees).

@@ -17,7 +17,9 @@
 #include "ui/UIImageAnimation.h"
 #include "ui/UIWindowManager.h"
 
-namespace engine::test {
+using namespace pelmora;
+
+namespace pelmora::engine::test {
 namespace {
 
 constexpr int kW = 270, kH = 480;
@@ -77,4 +79,4 @@ TEST_F(UIDemo, LoadsLaysOutDrawsAndReactsToTheBackKey) {
 }
 
 }  // namespace
-}  // namespace engine::test
+}  // namespace pelmora::engine::test

@@ -7,6 +7,8 @@
 #include "ui/UIImageAnimation.h"
 #include "ui/UIPressButton.h"
 
+using namespace pelmora;
+
 using namespace engine;
 
 namespace {

@@ -6,6 +6,8 @@
 #include "ui/UIWindowBase.h"
 #include "ui/UIWindowManager.h"
 
+using namespace pelmora;
+
 using namespace engine;
 
 namespace {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace pelmora {
+
 namespace engine {
 
 class Component;
@@ -46,3 +48,5 @@ struct CopyRecipe {
 
 }  // namespace detail
 }  // namespace engine
+
+}  // namespace pelmora

@@ -1,5 +1,7 @@
 #include "engine/core/detail/Hierarchy.h"
 
+namespace pelmora {
+
 namespace engine::detail {
 
 void Hierarchy::removeChild(Transform& child) {
@@ -31,3 +33,5 @@ std::vector<SceneObject*> Hierarchy::takeRoots(Scene& scene) {
 }
 
 }  // namespace engine::detail
+
+}  // namespace pelmora

@@ -14,6 +14,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 
+namespace pelmora {
+
 namespace engine::detail {
 
 struct Hierarchy {
@@ -68,3 +70,5 @@ struct Hierarchy {
 };
 
 }  // namespace engine::detail
+
+}  // namespace pelmora

@@ -6,6 +6,8 @@
 
 #include "engine/core/World.h"
 
+namespace pelmora {
+
 namespace engine {
 
 template <class O>
@@ -58,3 +60,5 @@ struct detail::WorldAccess {
       logHookFailure((c), hook, "unknown error"); \
     }                                             \
   } while (0)
+
+}  // namespace pelmora

@@ -4,7 +4,9 @@
 
 #include "engine/base/Errors.h"
 
-namespace engine {
+using namespace pelmora;
+
+namespace pelmora::engine {
 namespace {
 
 const char* kClip = R"({
@@ -146,4 +148,4 @@ TEST(AnimationClip, BuildingInCodeChecksItsInput) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pelmora::engine

@@ -6,7 +6,9 @@
 
 #include "engine/base/Errors.h"
 
-namespace engine {
+using namespace pelmora;
+
+namespace pelmora::engine {
 namespace {
 
 TEST(AnimatorController, ReadsStatesParametersTransitionsAndSharedClipPaths) {
@@ -137,4 +139,4 @@ TEST(AnimatorController, BuildingInCodeChecksReferences) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pelmora::engine

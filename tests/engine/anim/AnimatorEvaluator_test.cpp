@@ -4,7 +4,9 @@
 
 #include "engine/base/Errors.h"
 
-namespace engine {
+using namespace pelmora;
+
+namespace pelmora::engine {
 namespace {
 
 // A swimmer-like machine. Every clip moves the root's x from 0 to 1 over its length, so the pose
@@ -231,4 +233,4 @@ TEST(AnimatorEvaluator, WithoutAControllerStepsToNothing) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pelmora::engine

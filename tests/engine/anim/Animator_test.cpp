@@ -18,6 +18,8 @@
 #include "engine/core/World.h"
 #include "engine/platform/AssetFiles.h"
 
+using namespace pelmora;
+
 namespace animtest {
 
 std::vector<std::string>& calls() {
@@ -63,7 +65,7 @@ PELMORA_COMPONENT(animtest::Receiver, "AnimTestReceiver") {
 }
 PELMORA_COMPONENT(animtest::Bomb, "AnimTestBomb") { t.method("Explode", &animtest::Bomb::Explode); }
 
-namespace engine {
+namespace pelmora::engine {
 namespace {
 
 using animtest::calls;
@@ -386,4 +388,4 @@ TEST_F(AnimatorTest, TheSpinAssetTurnsACoinAboutYInPlace) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pelmora::engine

@@ -12,7 +12,9 @@
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
 
-namespace engine::test {
+using namespace pelmora;
+
+namespace pelmora::engine::test {
 namespace {
 
 using synth::Voice;
@@ -126,4 +128,4 @@ TEST(AudioSystem, OpensAgainAfterCloseButNeverWhenKeptSilent) {
 }
 
 }  // namespace
-}  // namespace engine::test
+}  // namespace pelmora::engine::test

@@ -6,7 +6,9 @@
 #include "engine/platform/AssetFiles.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 
-namespace engine {
+using namespace pelmora;
+
+namespace pelmora::engine {
 namespace {
 
 // These read the project's own assets/ProjectSettings.json.
@@ -114,4 +116,4 @@ TEST(Layers, BadSettingsAreAssetErrorsNamingFileAndPlace) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pelmora::engine

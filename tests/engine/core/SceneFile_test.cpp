@@ -13,6 +13,8 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 
+using namespace pelmora;
+
 using namespace engine;
 
 namespace {

@@ -9,6 +9,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
+using namespace pelmora;
+
 namespace enginetest {
 
 std::vector<std::string>& journal();

@@ -4,6 +4,8 @@
 #include "TestComponents.h"
 #include "engine/base/Log.h"
 
+using namespace pelmora;
+
 using namespace engine;
 using enginetest::journal;
 

@@ -5,6 +5,8 @@
 #include "engine/base/Log.h"
 #include "engine/core/Assets.h"
 
+using namespace pelmora;
+
 using namespace engine;
 using enginetest::journal;
 using enginetest::Recorder;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace pelmora;
+
 using namespace engine::detail;
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include "engine/core/SmallVector.h"
 
+using namespace pelmora;
+
 namespace {
 
 using engine::SmallVector;

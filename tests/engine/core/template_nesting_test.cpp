@@ -15,6 +15,8 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 
+using namespace pelmora;
+
 using namespace engine;
 namespace fs = std::filesystem;
 

@@ -4,6 +4,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/World.h"
 
+using namespace pelmora;
+
 using namespace engine;
 
 namespace {

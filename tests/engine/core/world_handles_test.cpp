@@ -10,7 +10,9 @@
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
 
-namespace engine {
+using namespace pelmora;
+
+namespace pelmora::engine {
 namespace {
 
 TEST(WorldHandles, AWorldOwnsOnlyItsOwnObjects) {
@@ -80,4 +82,4 @@ TEST(WorldHandles, WorldsOnThreadsKeepTheirObjectsApart) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pelmora::engine

@@ -5,7 +5,9 @@
 #include "engine/base/Errors.h"
 #include "engine/input/ScriptedInput.h"
 
-namespace engine {
+using namespace pelmora;
+
+namespace pelmora::engine {
 namespace {
 
 class InputTest : public ::testing::Test {
@@ -237,4 +239,4 @@ TEST(KeyCode, NamesRoundTrip) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pelmora::engine

@@ -10,7 +10,9 @@
 #include <random>
 #include <set>
 
-namespace engine {
+using namespace pelmora;
+
+namespace pelmora::engine {
 namespace {
 
 Aabb boxAt(Vector3 c, float h) { return {c - Vector3{h, h, h}, c + Vector3{h, h, h}}; }
@@ -80,4 +82,4 @@ TEST(AabbTree, SmallMovesStayInsideFatBox) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pelmora::engine

@@ -10,7 +10,9 @@
 
 #include "engine/base/Errors.h"
 
-namespace engine {
+using namespace pelmora;
+
+namespace pelmora::engine {
 namespace {
 
 ShapeDef movingSphere(Vector3 c, float r, uint64_t user = 0) {
@@ -241,4 +243,4 @@ TEST(ContactTracker, LaneRunMatchesBruteForce) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pelmora::engine

@@ -6,7 +6,9 @@
 
 #include <string>
 
-namespace engine {
+using namespace pelmora;
+
+namespace pelmora::engine {
 namespace {
 
 BoxShape box(Vector3 c, Vector3 h = {1, 1, 1}, Quaternion r = {}) { return {c, h, r}; }
@@ -190,4 +192,4 @@ TEST(Shape, RejectsNonFiniteAndNegativeSizes) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pelmora::engine

@@ -21,7 +21,9 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/platform/AssetFiles.h"
 
-namespace engine {
+using namespace pelmora;
+
+namespace pelmora::engine {
 namespace {
 
 /// Writes down every contact hook its object receives.
@@ -424,4 +426,4 @@ TEST_F(Physics, InstantiatedCopyHasItsOwnContacts) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pelmora::engine

@@ -6,7 +6,9 @@
 #include "engine/platform/Screen.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 
-namespace engine {
+using namespace pelmora;
+
+namespace pelmora::engine {
 namespace {
 
 namespace fs = std::filesystem;
@@ -193,4 +195,4 @@ TEST(Screen, SizeIsSettableAndNeverNegative) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pelmora::engine

@@ -5,7 +5,9 @@
 #include "engine/base/Errors.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 
-namespace engine {
+using namespace pelmora;
+
+namespace pelmora::engine {
 namespace {
 
 namespace fs = std::filesystem;
@@ -128,4 +130,4 @@ TEST(AssetFilesRoot, TheSourceTreeFallbackHoldsOnlyForAnExecutableInItsBuildTree
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pelmora::engine

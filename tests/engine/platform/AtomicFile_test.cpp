@@ -10,7 +10,9 @@
 #include "engine/base/Errors.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 
-namespace engine {
+using namespace pelmora;
+
+namespace pelmora::engine {
 namespace {
 
 namespace fs = std::filesystem;
@@ -134,4 +136,4 @@ TEST(AtomicFile, AnOutputThatCannotBeWrittenIsNamedBeforeAnyWork) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pelmora::engine

@@ -10,7 +10,9 @@
 
 #include "tests/engine/platform/PlatformTestSupport.h"
 
-namespace engine {
+using namespace pelmora;
+
+namespace pelmora::engine {
 namespace {
 
 namespace fs = std::filesystem;
@@ -103,4 +105,4 @@ TEST(DataFolderLock, KnowsWhenItsFileWasRemovedOrReplaced) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pelmora::engine

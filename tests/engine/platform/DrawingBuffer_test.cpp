@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 
-namespace engine {
+using namespace pelmora;
+
+namespace pelmora::engine {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -49,4 +51,4 @@ TEST(DrawingBuffer, SizesAndRatiosThatAreNotPositiveNumbersCountAsOne) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pelmora::engine

@@ -4,7 +4,9 @@
 
 #include "engine/platform/RecordingJavaHost.h"
 
-namespace engine {
+using namespace pelmora;
+
+namespace pelmora::engine {
 namespace {
 
 class JavaBridgeTest : public ::testing::Test {
@@ -78,4 +80,4 @@ TEST_F(JavaBridgeTest, NullAndStaleHandlesAreMissingNotCrashes) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pelmora::engine

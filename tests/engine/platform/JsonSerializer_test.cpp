@@ -8,7 +8,9 @@
 #include "engine/base/Errors.h"
 #include "engine/platform/Language.h"
 
-namespace engine {
+using namespace pelmora;
+
+namespace pelmora::engine {
 namespace {
 
 struct GameRecord {
@@ -159,4 +161,4 @@ TEST(JsonSerializer, TextThatIsNotUtf8CannotBeWritten) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pelmora::engine

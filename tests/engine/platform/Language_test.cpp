@@ -4,7 +4,9 @@
 
 #include "engine/base/Errors.h"
 
-namespace engine {
+using namespace pelmora;
+
+namespace pelmora::engine {
 namespace {
 
 TEST(Language, NamesAndNumbersAreFixed) {
@@ -46,4 +48,4 @@ TEST(Language, ANumberThatNamesNoValueIsTakenAsItselfAndPrintsAsItsDigits) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pelmora::engine

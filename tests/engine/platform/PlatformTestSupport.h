@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-namespace engine::test {
+namespace pelmora::engine::test {
 
 class TempDir {
  public:
@@ -94,4 +94,4 @@ inline void writeFile(const std::filesystem::path& file, const std::string& text
   out << text;
 }
 
-}  // namespace engine::test
+}  // namespace pelmora::engine::test

@@ -7,6 +7,8 @@
 
 #include "engine/window/sdl2_window.h"
 
+using namespace pelmora;
+
 using namespace engine;
 
 TEST(Sdl2Window, AWindowOutOfSightSuspendsAndOneComingBackSaysNothing) {

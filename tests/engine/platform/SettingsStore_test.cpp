@@ -16,7 +16,9 @@
 #include "engine/platform/DataFolderLock.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
 
-namespace engine {
+using namespace pelmora;
+
+namespace pelmora::engine {
 namespace {
 
 namespace fs = std::filesystem;
@@ -509,4 +511,4 @@ TEST_F(SettingsStoreTest, DefaultInstanceLivesInThePersistentFolderAndFollowsIt)
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pelmora::engine

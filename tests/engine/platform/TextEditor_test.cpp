@@ -5,7 +5,9 @@
 
 #include "engine/platform/Clipboard.h"
 
-namespace engine {
+using namespace pelmora;
+
+namespace pelmora::engine {
 namespace {
 
 TEST(TextEditor, PasteMakesTheClipboardOneLineAndReplacesTheSelection) {
@@ -65,4 +67,4 @@ TEST(Clipboard, UsesSdlWhileItsVideoSystemRuns) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pelmora::engine

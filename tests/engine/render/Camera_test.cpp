@@ -7,7 +7,9 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
 
-namespace engine {
+using namespace pelmora;
+
+namespace pelmora::engine {
 namespace {
 
 void expectNear(Vector3 got, Vector3 want, float eps = 1e-3f) {
@@ -108,4 +110,4 @@ TEST_F(CameraGeometry, WithoutARendererPreCullHooksStillRunInDepthOrder) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pelmora::engine

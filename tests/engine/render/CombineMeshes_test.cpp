@@ -6,7 +6,9 @@
 #include "engine/base/Errors.h"
 #include "engine/render/Primitives.h"
 
-namespace engine {
+using namespace pelmora;
+
+namespace pelmora::engine {
 namespace {
 
 Mesh twoPartMesh() {
@@ -100,4 +102,4 @@ TEST(CombineMeshes, BadEntriesAreErrorsAndLeaveTheTargetAlone) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pelmora::engine

@@ -8,7 +8,9 @@
 #include <numeric>
 #include <vector>
 
-namespace engine {
+using namespace pelmora;
+
+namespace pelmora::engine {
 namespace {
 
 // A box at x0..x0+0.1 of the screen, at depths z0..z0+0.1.
@@ -88,4 +90,4 @@ TEST(DrawOrder, ScreenBoxCoversTheProjectedBoundsOrGivesUp) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pelmora::engine

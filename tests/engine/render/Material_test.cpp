@@ -5,7 +5,9 @@
 
 #include "engine/base/Errors.h"
 
-namespace engine {
+using namespace pelmora;
+
+namespace pelmora::engine {
 namespace {
 
 TEST(Material, ReadsEveryMemberOfAMaterialFile) {
@@ -83,4 +85,4 @@ TEST(Material, CopiesAreIndependentButShareTextures) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pelmora::engine

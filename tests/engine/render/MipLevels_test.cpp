@@ -11,7 +11,9 @@
 
 #include "RenderTestSupport.h"
 
-namespace engine::test {
+using namespace pelmora;
+
+namespace pelmora::engine::test {
 namespace {
 
 TEST(MipLevels, AverageAcrossThenDownRoundingHalfUp) {
@@ -75,4 +77,4 @@ TEST_F(RenderTest, MipLevelsAreTheOnesTheSoftwareRasteriserMakes) {
 }
 
 }  // namespace
-}  // namespace engine::test
+}  // namespace pelmora::engine::test

@@ -5,7 +5,9 @@
 
 #include "engine/base/Errors.h"
 
-namespace engine {
+using namespace pelmora;
+
+namespace pelmora::engine {
 namespace {
 
 struct Shape {
@@ -96,4 +98,4 @@ TEST(Mesh, AttributeAndIndexErrorsNameTheMesh) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pelmora::engine

@@ -18,7 +18,9 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 
-namespace engine::test {
+using namespace pelmora;
+
+namespace pelmora::engine::test {
 namespace {
 
 constexpr Color32 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kBlack{0, 0, 0, 255};
@@ -280,4 +282,4 @@ TEST(RenderSystemList, RenderersStayInEnableOrderThroughManyLeavingAndComingBack
 }
 
 }  // namespace
-}  // namespace engine::test
+}  // namespace pelmora::engine::test

@@ -14,7 +14,9 @@
 #include "engine/render/Texture.h"
 #include "engine/window/sdl2_window.h"
 
-namespace engine::test {
+using namespace pelmora;
+
+namespace pelmora::engine::test {
 
 inline Sdl2Window& testWindow() {
   static std::unique_ptr<Sdl2Window> window = [] {
@@ -66,4 +68,4 @@ class RenderTest : public ::testing::Test {
   Sdl2Window* window_ = nullptr;
 };
 
-}  // namespace engine::test
+}  // namespace pelmora::engine::test

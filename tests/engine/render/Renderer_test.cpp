@@ -9,7 +9,9 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Primitives.h"
 
-namespace engine::test {
+using namespace pelmora;
+
+namespace pelmora::engine::test {
 namespace {
 
 constexpr Color kBackground{0.0f, 0.0f, 1.0f, 1.0f};
@@ -356,9 +358,9 @@ TEST(ViewMatrix, CameraLooksAlongItsForwardAxis) {
 }
 
 }  // namespace
-}  // namespace engine::test
+}  // namespace pelmora::engine::test
 
-namespace engine::test {
+namespace pelmora::engine::test {
 namespace {
 
 TEST_F(RenderTest, MeshesUploadedByAnEarlierWindowAreUploadedAgain) {
@@ -406,4 +408,4 @@ TEST_F(RenderTest, AHeadlessFrameEndsOnlyOnceTheFrameBeforeItIsDrawn) {
 }
 
 }  // namespace
-}  // namespace engine::test
+}  // namespace pelmora::engine::test

@@ -6,7 +6,9 @@
 #include "engine/base/Errors.h"
 #include "stb_image.h"
 
-namespace engine {
+using namespace pelmora;
+
+namespace pelmora::engine {
 namespace {
 
 TEST(Texture, PngRoundTripKeepsPixelsFormatAndOrientation) {
@@ -132,4 +134,4 @@ TEST(Texture, ApplyAndEditsChangeTheVersion) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace pelmora::engine

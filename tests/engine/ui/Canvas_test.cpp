@@ -6,6 +6,8 @@
 #include "UITestSupport.h"
 #include "engine/platform/Screen.h"
 
+using namespace pelmora;
+
 using namespace engine;
 using uitest::near;
 

@@ -8,6 +8,8 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
+using namespace pelmora;
+
 using namespace engine;
 
 namespace {

@@ -21,6 +21,8 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 
+using namespace pelmora;
+
 using namespace engine;
 
 namespace {

@@ -5,6 +5,8 @@
 #include "UITestSupport.h"
 #include "engine/ui/LayoutGroup.h"
 
+using namespace pelmora;
+
 using namespace engine;
 using uitest::near;
 

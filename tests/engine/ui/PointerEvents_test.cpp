@@ -7,6 +7,8 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Reflection.h"
 
+using namespace pelmora;
+
 using namespace engine;
 
 namespace {

@@ -5,6 +5,8 @@
 #include "UITestSupport.h"
 #include "engine/core/Assets.h"
 
+using namespace pelmora;
+
 using namespace engine;
 using uitest::near;
 

@@ -6,6 +6,8 @@
 #include "UITestSupport.h"
 #include "engine/ui/Font.h"
 
+using namespace pelmora;
+
 using namespace engine;
 
 namespace {

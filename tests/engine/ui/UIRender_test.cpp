@@ -19,7 +19,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 
-namespace engine::test {
+using namespace pelmora;
+
+namespace pelmora::engine::test {
 namespace {
 
 constexpr int kW = 240, kH = 160;
@@ -213,4 +215,4 @@ TEST_F(UIRender, KeptMeshIsMadeAgainOnlyWhenWhatItShowsChanges) {
 }
 
 }  // namespace
-}  // namespace engine::test
+}  // namespace pelmora::engine::test

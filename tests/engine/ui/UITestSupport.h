@@ -16,6 +16,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UISystem.h"
 
+using namespace pelmora;
+
 namespace uitest {
 
 inline bool near(engine::Vector2 a, engine::Vector2 b, float eps = 1e-3f) {

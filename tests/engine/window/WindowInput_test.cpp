@@ -6,6 +6,8 @@
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
 
+using namespace pelmora;
+
 using namespace engine;
 
 TEST(WindowInput, BackendEventsBecomeNextFrameInput) {
