@@ -263,7 +263,7 @@ float effectSeconds(std::string_view name) {
 
 /// Until when (unscaled seconds) the music stays ducked under the effect last played.
 double& duckUntil() {
-  static double until = 0;
+  static thread_local double until = 0;  // per thread, like the world whose effects play
   return until;
 }
 

@@ -15,8 +15,8 @@ class UIWindowBase;
 
 class GamePause : public engine::Component {
  public:
-  /// The scene's pause control, set when it is created.
-  static inline engine::Ref<GamePause> instance;
+  /// The scene's pause control, set when it is created; one per thread (one world per thread).
+  static inline thread_local engine::Ref<GamePause> instance;
 
   /// The HUD's pause button, shown during a run.
   engine::Ref<engine::SceneObject> pauseButton;
@@ -50,7 +50,7 @@ class GamePause : public engine::Component {
  private:
   GameStep step_ = GameStep::Ready;
   bool paused_ = false;
-  static inline bool quitRequested_ = false;
+  static inline thread_local bool quitRequested_ = false;  // this thread's game asked to quit
 };
 
 }  // namespace pelmora

@@ -12,8 +12,8 @@ namespace pelmora {
 
 class HitFeedback : public engine::Component {
  public:
-  /// The scene's hit feedback while one is enabled.
-  static inline engine::Ref<HitFeedback> instance;
+  /// The scene's hit feedback while one is enabled; one per thread (one world per thread).
+  static inline thread_local engine::Ref<HitFeedback> instance;
 
   /// Full-screen image flashed red; missing: no flash.
   engine::Ref<engine::Image> flash;
