@@ -13,9 +13,13 @@ namespace pelmora {
 
 namespace Table {
 
+/// Where the separators are in one 64-byte block: bit i stands for byte i of the block.
 struct CsvBlockMasks {
+  /// The qualifier's bytes.
   std::uint64_t qualifier;
+  /// The delimiter's bytes.
   std::uint64_t delimiter;
+  /// The line feeds.
   std::uint64_t lf;
 };
 

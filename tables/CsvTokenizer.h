@@ -38,6 +38,7 @@ namespace csv_detail {
 /// and looking for both bytes at once saves a pass.
 class ByteFinder {
  public:
+  /// A finder of the bytes `a` and `b` (the same byte twice finds one).
   ByteFinder(char a, char b)
       : a_(a),
         b_(b)
@@ -141,8 +142,11 @@ class CsvTokenizer {
   /// After finish: the line of the qualifier that opened a quoted field the content never closed.
   std::optional<std::int64_t> unterminatedQuoteLine() const { return unterminatedQuoteLine_; }
 
+  /// Whether both separators are ASCII, so the byte-wise path reads the text.
   bool ascii() const { return ascii_; }
+  /// The code point that separates fields.
   char32_t delimiter() const { return delimiter_; }
+  /// The code point that quotes fields.
   char32_t qualifier() const { return qualifier_; }
 
  private:

@@ -26,6 +26,8 @@ namespace Table {
 /// separators are read by CsvTokenizer throughout.
 class CsvViewParser {
  public:
+  /// A reader of `content`, which must outlive it and stay unchanged while records are read:
+  /// the fields are views into it. The separators are single code points, as for CsvParser.
   explicit CsvViewParser(std::string_view content, char32_t delimiter = U',', char32_t qualifier = U'"');
 
   CsvViewParser(const CsvViewParser&) = delete;
