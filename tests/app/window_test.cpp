@@ -32,35 +32,38 @@ std::string findXvfb() {
   return {};
 }
 
-// Runs Xvfb on a free display number while alive.
+// Runs Xvfb on a free display number while alive. Xvfb picks the number itself (-displayfd), so
+// tests running at the same time never take the same display.
 class VirtualDisplay {
  public:
   explicit VirtualDisplay(const std::string& xvfb) {
-    for (int n = 99; n < 120 && pid_ <= 0; ++n) {
-      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-          fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-        continue;
-      pid_t pid = ::fork();
-      if (pid == 0) {
-        std::string display = ":" + std::to_string(n);
-        ::execl(xvfb.c_str(), "Xvfb", display.c_str(), "-screen", "0", "1024x1280x24", "-nolisten", "tcp",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-      }
-      // Ready once its socket exists.
-      for (int i = 0; i < 100; ++i) {
-        if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-          pid_ = pid;
-          display_ = ":" + std::to_string(n);
-          return;
-        }
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      ::execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x1280x24", "-nolisten",
+              "tcp", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    if (pid < 0) {
+      ::close(fds[0]);
+      return;
+    }
+    // Xvfb writes the display number once it accepts connections; nothing (EOF) when it failed.
+    std::string number;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (number.empty()) {
       ::kill(pid, SIGTERM);
       ::waitpid(pid, nullptr, 0);
+      return;
     }
+    pid_ = pid;
+    display_ = ":" + number;
   }
   ~VirtualDisplay() {
     if (pid_ > 0) {
