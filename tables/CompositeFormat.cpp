@@ -164,7 +164,7 @@ std::string generalText(F value, int exponentLimit, const NumberCulture& culture
   return out;
 }
 
-/// A standard spec: one letter and an optional precision ("N2", "D", "x8").
+/// A standard format specifier: one letter and an optional precision ("N2", "D", "x8").
 struct StandardSpec {
   char letter;
   std::optional<int> precision;

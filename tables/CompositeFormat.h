@@ -30,7 +30,7 @@ concept PlainInteger = std::integral<T> && !std::same_as<T, bool> && !CharacterT
 /// (which prints as the empty text).
 class FormatArg {
  public:
-  /// Null: prints as the empty text whatever the spec.
+  /// Null: prints as the empty text whatever the format specifier asks.
   FormatArg(std::nullptr_t) {}
   /// A flag: prints as "True" or "False".
   FormatArg(bool value) : value_(value) {}

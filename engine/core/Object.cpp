@@ -37,7 +37,7 @@ struct ThreadTable {
 thread_local ThreadTable tThreadTable;
 
 void release(ObjectHandle h) {
-  SlotTable& table = *gSlotTables[h.index >> kSlotBits].load(std::memory_order_relaxed);
+  SlotTable& table = *tableOf(h);
   auto& slot = table.slots[h.index & kSlotMask];
   slot.object = nullptr;
   if (++slot.generation == 0) slot.generation = 1;  // zero stays reserved for "empty"

@@ -122,6 +122,10 @@ struct SlotTable {
 
 /// Every table made so far, by id; an entry is written once, before any handle names it.
 extern std::atomic<SlotTable*> gSlotTables[kMaxSlotTables];
+/// The table a handle names (null for an id no table was made for).
+inline SlotTable* tableOf(ObjectHandle h) {
+  return gSlotTables[h.index >> kSlotBits].load(std::memory_order_acquire);
+}
 /// Where this thread's new objects take their slots: its current world's table (see World), or
 /// none yet, and then the thread's own.
 extern constinit thread_local SlotTable* tCurrentSlots;
@@ -175,18 +179,14 @@ inline Object::Object(const Object& other) : handle_(detail::allocateSlot(this))
 
 inline bool Object::isAlive(ObjectHandle h) {
   if (h.generation == 0) return false;
-  const detail::SlotTable* t =
-      detail::gSlotTables[h.index >> detail::kSlotBits].load(std::memory_order_acquire);
+  const detail::SlotTable* t = detail::tableOf(h);
   const std::uint32_t i = h.index & detail::kSlotMask;
   return t && i < t->slots.size() && t->slots[i].generation == h.generation;
 }
 
 inline Object* Object::resolve(ObjectHandle h) {
   if (!isAlive(h)) return nullptr;
-  return detail::gSlotTables[h.index >> detail::kSlotBits]
-      .load(std::memory_order_relaxed)
-      ->slots[h.index & detail::kSlotMask]
-      .object;
+  return detail::tableOf(h)->slots[h.index & detail::kSlotMask].object;
 }
 
 }  // namespace engine

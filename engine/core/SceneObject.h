@@ -118,8 +118,7 @@ class SceneObject final : public Object {
 template <class T, class... A>
 T& SceneObject::addComponent(A&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "addComponent needs a Component type");
-  detail::SlotScope scope(
-      detail::gSlotTables[handle().index >> detail::kSlotBits].load(std::memory_order_relaxed));
+  detail::SlotScope scope(detail::tableOf(handle()));
   return static_cast<T&>(
       attach(std::make_unique<T>(std::forward<A>(args)...), Component::defaultHooksOf<T>()));
 }
