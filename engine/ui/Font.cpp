@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +31,24 @@ struct Font::Face {
   stbtt_fontinfo info{};
   float unitsPerEm = 1;  // scale for an em of one unit
   int ascent = 0, descent = 0, lineGap = 0;
+};
+
+// A face, or the means to read it when it is first consulted. Reading is once only, also when
+// texts on several threads consult the slot at once.
+struct Font::FaceSlot {
+  std::unique_ptr<Face> face;
+  std::function<std::unique_ptr<Face>()> load;
+  std::once_flag loaded;
+
+  const Face* get() {
+    if (load) {
+      std::call_once(loaded, [this] {
+        face = load();
+        load = nullptr;
+      });
+    }
+    return face.get();
+  }
 };
 
 struct Font::Located {
@@ -58,7 +77,7 @@ Font::Font() {
 
 Font::~Font() = default;
 
-std::unique_ptr<Font> Font::fromBytes(std::vector<std::uint8_t> bytes, const std::string& name) {
+std::unique_ptr<Font::Face> Font::readFace(std::vector<std::uint8_t> bytes, const std::string& name) {
   auto face = std::make_unique<Face>();
   face->data = std::move(bytes);
   // stb_truetype trusts the file's offsets and counts: they are checked first.
@@ -68,18 +87,28 @@ std::unique_ptr<Font> Font::fromBytes(std::vector<std::uint8_t> bytes, const std
     throw FontFormatError(name + ": not a TrueType or OpenType font");
   face->unitsPerEm = stbtt_ScaleForMappingEmToPixels(&face->info, 1.0f);
   stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
+  return face;
+}
+
+std::unique_ptr<Font> Font::fromBytes(std::vector<std::uint8_t> bytes, const std::string& name) {
+  auto slot = std::make_unique<FaceSlot>();
+  slot->face = readFace(std::move(bytes), name);
   std::unique_ptr<Font> f(new Font());
   f->setName(std::filesystem::path(name).stem().string());
-  f->faces_.push_back(std::move(face));
+  f->faces_.push_back(std::move(slot));
   return f;
 }
 
-std::unique_ptr<Font> Font::fromFile(const std::string& path) {
+namespace {
+std::vector<std::uint8_t> readFontFile(const std::string& path) {
   // Read as assets are: a file too large for any font is refused before it is read.
   std::optional<std::string> text = AssetFiles::readFile(path);
   if (!text) throw AssetError(path + ": font file not found");
-  return fromBytes(std::vector<std::uint8_t>(text->begin(), text->end()), path);
+  return std::vector<std::uint8_t>(text->begin(), text->end());
 }
+}  // namespace
+
+std::unique_ptr<Font> Font::fromFile(const std::string& path) { return fromBytes(readFontFile(path), path); }
 
 namespace {
 /// The file fontconfig picks for `pattern` ("DejaVu Sans", "NanumGothic:lang=ko"), when that file
@@ -87,7 +116,10 @@ namespace {
 std::string systemFontFile(const char* pattern, char32_t needed) {
 #if PELMORA_HAVE_FONTCONFIG
   std::string file;
-  FcConfig* config = FcInitLoadConfigAndFonts();
+  // Loaded once: reading the configuration and the font caches is most of a lookup's time.
+  static const std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> loaded(FcInitLoadConfigAndFonts(),
+                                                                           &FcConfigDestroy);
+  FcConfig* config = loaded.get();
   if (!config) return file;
   if (FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(pattern))) {
     FcConfigSubstitute(config, p, FcMatchPattern);
@@ -105,7 +137,6 @@ std::string systemFontFile(const char* pattern, char32_t needed) {
     }
     FcPatternDestroy(p);
   }
-  FcConfigDestroy(config);
   return file;
 #else
   (void)pattern;
@@ -140,24 +171,32 @@ Font* Font::defaultFont() {
     // else the usual Debian files. The CJK face goes first so that kana and ideographs of one
     // text come from one face (NanumGothic has some of them, in another style); it carries
     // Hangul too. Without it, Korean still reads through a Hangul face.
-    const std::string cjk = systemFontFile("Noto Sans CJK JP:lang=ja", U'\u3042');
-    const std::string hangul = systemFontFile("NanumGothic:lang=ko", U'\uAC00');
-    const std::vector<std::vector<const char*>> groups = {
-        {cjk.c_str(), "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"},
-        {hangul.c_str(), "/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
-         "/usr/share/fonts/truetype/unfonts-core/UnDotum.ttf",
-         "/usr/share/fonts/truetype/baekmuk/gulim.ttf"}};
-    for (const auto& group : groups) {
-      for (const char* fallback : group) {
-        std::error_code ec;
-        if (!*fallback || !std::filesystem::is_regular_file(fallback, ec)) continue;
-        try {
-          f->addFallback(fromFile(fallback));
-          break;  // one face of each kind is enough
-        } catch (const std::exception& e) {
-          log::warning(e.what());
+    struct Group {
+      const char* pattern;
+      char32_t needed;
+      std::vector<const char*> files;
+    };
+    for (Group group : {Group{"Noto Sans CJK JP:lang=ja", U'\u3042', {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"}},
+                        Group{"NanumGothic:lang=ko", U'\uAC00',
+                              {"/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
+                               "/usr/share/fonts/truetype/unfonts-core/UnDotum.ttf",
+                               "/usr/share/fonts/truetype/baekmuk/gulim.ttf"}}}) {
+      f->addLazyFallback([group]() -> std::unique_ptr<Face> {
+        const std::string chosen = systemFontFile(group.pattern, group.needed);
+        std::vector<std::string> files;
+        if (!chosen.empty()) files.push_back(chosen);
+        files.insert(files.end(), group.files.begin(), group.files.end());
+        for (const std::string& file : files) {
+          std::error_code ec;
+          if (!std::filesystem::is_regular_file(file, ec)) continue;
+          try {
+            return readFace(readFontFile(file), file);  // one face of each kind is enough
+          } catch (const std::exception& e) {
+            log::warning(e.what());
+          }
         }
-      }
+        return nullptr;
+      });
     }
     return f;
   }();
@@ -169,27 +208,35 @@ void Font::addFallback(std::unique_ptr<Font> fallback) {
   for (auto& face : fallback->faces_) faces_.push_back(std::move(face));
 }
 
+void Font::addLazyFallback(std::function<std::unique_ptr<Face>()> load) {
+  auto slot = std::make_unique<FaceSlot>();
+  slot->load = std::move(load);
+  faces_.push_back(std::move(slot));
+}
+
 Font::Located Font::locate(char32_t c) const {
-  for (const auto& face : faces_) {
+  for (const auto& slot : faces_) {
+    const Face* face = slot->get();
+    if (face == nullptr) continue;
     int index = stbtt_FindGlyphIndex(&face->info, static_cast<int>(c));
     // A character map may name glyphs the font does not have: those read as missing.
-    if (index != 0 && index < face->info.numGlyphs) return {face.get(), index};
+    if (index != 0 && index < face->info.numGlyphs) return {face, index};
   }
-  return {faces_.front().get(), 0};
+  return {faces_.front()->face.get(), 0};
 }
 
 bool Font::hasCharacter(char32_t c) const { return locate(c).index != 0; }
 
 float Font::ascent(float size) const {
-  const Face& f = *faces_.front();
+  const Face& f = *faces_.front()->face;
   return f.ascent * f.unitsPerEm * size;
 }
 float Font::descent(float size) const {
-  const Face& f = *faces_.front();
+  const Face& f = *faces_.front()->face;
   return f.descent * f.unitsPerEm * size;
 }
 float Font::lineHeight(float size) const {
-  const Face& f = *faces_.front();
+  const Face& f = *faces_.front()->face;
   return (f.ascent - f.descent + f.lineGap) * f.unitsPerEm * size;
 }
 

@@ -1,10 +1,13 @@
 // A TrueType font for text labels, read with stb_truetype: metrics for laying out and measuring
 // text (no GPU needed) and a glyph atlas texture, filled on demand, for drawing it. A font may
 // have fallback faces that supply characters its own face lacks (Hangul, for instance).
+// The default font's fallbacks are found and read only when a text first needs a character that
+// the faces before them lack: most starts draw Latin text alone and never read the large CJK face.
 // The default font is the system's DejaVu Sans (Debian package fonts-dejavu-core).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -80,10 +83,16 @@ class Font final : public Object {
  private:
   Font();
   struct Face;
+  struct FaceSlot;
   struct Located;
   Located locate(char32_t c) const;
+  static std::unique_ptr<Face> readFace(std::vector<std::uint8_t> bytes, const std::string& name);
+  /// Adds a fallback read by `load` (nullptr: none to be had) the first time a character is
+  /// looked for in it.
+  void addLazyFallback(std::function<std::unique_ptr<Face>()> load);
 
-  std::vector<std::unique_ptr<Face>> faces_;
+  // The first face is always read; the others are consulted in order.
+  std::vector<std::unique_ptr<FaceSlot>> faces_;
   std::shared_ptr<Texture> atlas_;
   struct Packer {
     int x = 1, y = 1, rowHeight = 0;
