@@ -141,7 +141,6 @@ struct QueuedDraw {
   const Mesh* mesh;
   int subMesh;
   ShaderKind shader;
-  std::size_t program;  // variant in the program set
   CullMode cull;
   Color color;
   const Texture* texture;
@@ -166,8 +165,11 @@ struct Gles3Renderer::State {
   int targetW = 1, targetH = 1;
   PixelRect viewport;
   int drawCalls = 0;
-  std::optional<gles3::ProgramSet> programs;
-  GLuint whiteTexture = 0;
+  std::optional<gles3::BuiltInProgram> program;
+  // White, for the kinds that sample a texture and have none (sampled as a sprite or a font
+  // atlas is), and for the kinds that sample none (sampled as a tiled texture is): a software
+  // rasteriser compiles a shader per sampler set-up, and white filters to white either way.
+  GLuint whiteTexture = 0, whiteTiled = 0;
   std::vector<QueuedDraw> opaque, transparent;
   std::vector<OpaqueDrawKey> opaqueKeys;  // scratch of flushOpaque
   std::vector<std::size_t> opaqueOrder;
@@ -318,6 +320,11 @@ struct Gles3Renderer::State {
     return g->id;
   }
 
+  GLuint textureFor(const QueuedDraw& d) {
+    if (!samplesTextureKind(d.shader)) return whiteTiled;
+    return d.texture ? textureOf(*d.texture) : whiteTexture;
+  }
+
   // Starts a run of draws: the bindings are again unknown (uploads and targets bind too).
   void beginRun() { boundProgram = boundTexture = 0; }
 
@@ -325,7 +332,7 @@ struct Gles3Renderer::State {
     GlMesh& g = meshOf(*d.mesh);
     auto [first, count] = g.subMeshes[static_cast<std::size_t>(d.subMesh)];
     if (count == 0) return;
-    const gles3::Program& p = programs->get(d.program);
+    const gles3::Program& p = program->get();
     if (p.id != boundProgram) {
       glUseProgram(p.id);
       boundProgram = p.id;
@@ -358,20 +365,19 @@ struct Gles3Renderer::State {
     auto nm = normalMatrix(d.model);
     glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, nm.data());
     glUniform4f(p.color, d.color.r, d.color.g, d.color.b, d.color.a);
+    glUniform1i(p.lit, isLitKind(d.shader) ? 1 : 0);
     glUniform4f(p.mainTexST, d.texScale.x, d.texScale.y, d.texOffset.x, d.texOffset.y);
     Vector3 toLight = (d.light.direction * -1.0f).normalized();
     glUniform3f(p.lightDir, toLight.x, toLight.y, toLight.z);
     float k = d.light.intensity;
     glUniform3f(p.lightColor, d.light.color.r * k, d.light.color.g * k, d.light.color.b * k);
     glUniform3f(p.ambient, d.light.ambient.r, d.light.ambient.g, d.light.ambient.b);
-    if (samplesTextureKind(d.shader)) {
-      glActiveTexture(GL_TEXTURE0);
-      // An upload binds the texture it fills, which is the one wanted here.
-      GLuint tex = d.texture ? textureOf(*d.texture) : whiteTexture;
-      if (tex != boundTexture) {
-        glBindTexture(GL_TEXTURE_2D, tex);
-        boundTexture = tex;
-      }
+    glActiveTexture(GL_TEXTURE0);
+    // An upload binds the texture it fills, which is the one wanted here.
+    GLuint tex = textureFor(d);
+    if (tex != boundTexture) {
+      glBindTexture(GL_TEXTURE_2D, tex);
+      boundTexture = tex;
     }
 
     glBindVertexArray(g.vao);
@@ -405,12 +411,8 @@ struct Gles3Renderer::State {
     if (opaque.empty()) return;
     Emptied emptied{opaque};
     opaqueKeys.clear();
-    for (const QueuedDraw& d : opaque) {
-      // A texture's GL name tells textures apart; untextured programs bind none.
-      GLuint texture = 0;
-      if (samplesTextureKind(d.shader)) texture = d.texture ? textureOf(*d.texture) : whiteTexture;
-      opaqueKeys.push_back({d.program, texture, d.box});
-    }
+    // A texture's GL name tells textures apart; every draw uses the one program.
+    for (const QueuedDraw& d : opaque) opaqueKeys.push_back({0, textureFor(d), d.box});
     orderOpaqueDraws(opaqueKeys, opaqueOrder, orderScratch);
     beginRun();
     for (std::size_t i : opaqueOrder) issue(opaque[i]);
@@ -452,28 +454,39 @@ Gles3Renderer::Gles3Renderer(bool screenIsOffscreen, int screenWidth, int screen
   // scene is loaded for it.
   if (screenIsOffscreen) checkTargetSize("Screen", screenWidth, screenHeight, s_->maxTargetSide);
   setScreenSize(screenWidth, screenHeight);
-  // Handed to the driver now, waited for at the first draw that needs each: meanwhile the
-  // window is finished and the scene loaded.
-  s_->programs.emplace();
+  // Handed to the driver now, waited for at the first draw: meanwhile the window is finished
+  // and the scene loaded.
+  s_->program.emplace();
 
-  const std::uint8_t white[4] = {255, 255, 255, 255};
+  const std::uint8_t white[16] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                  255, 255, 255, 255, 255, 255, 255, 255};
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // Like an unmipped bilinear clamped texture (a font atlas, a sprite).
   glGenTextures(1, &s_->whiteTexture);
   glBindTexture(GL_TEXTURE_2D, s_->whiteTexture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  // Sampled like an unmipped bilinear clamped texture (a font atlas, a sprite): a software
-  // rasteriser compiles a shader per sampler set-up, and white filters to white either way.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Like a tiled texture (water, lane floor): repeated, with more than one mipmap level.
+  glGenTextures(1, &s_->whiteTiled);
+  glBindTexture(GL_TEXTURE_2D, s_->whiteTiled);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   setRenderTarget(nullptr);
 }
 
 Gles3Renderer::~Gles3Renderer() {
   if (s_->previousFrameDone != nullptr) glDeleteSync(s_->previousFrameDone);
   s_->screenTarget.reset();
-  s_->programs.reset();
+  s_->program.reset();
   glDeleteTextures(1, &s_->whiteTexture);
+  glDeleteTextures(1, &s_->whiteTiled);
 }
 
 void Gles3Renderer::setScreenSize(int width, int height) {
@@ -556,13 +569,11 @@ void Gles3Renderer::draw(const Mesh& mesh, int subMesh, const Material& material
   if (uploaded.subMeshes[static_cast<std::size_t>(subMesh)].second == 0) return;
   // Waits for the program the first time, so a built-in shader that failed is an error of this
   // call rather than of a later one that ends the pass.
-  const std::size_t program = gles3::programVariantOf(material.shader());
-  s_->programs->get(program);
+  s_->program->get();
   ++s_->drawCalls;  // counted now: the draw is certain, though it may wait for the pass's end
   QueuedDraw d{&mesh,
                subMesh,
                material.shader(),
-               program,
                material.cullMode(),
                material.color(),
                material.samplesMainTexture() ? material.mainTexture() : nullptr,

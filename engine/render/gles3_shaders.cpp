@@ -1,5 +1,4 @@
-// Shader sources. One source, specialised per variant by defines, so the lighting model lives in
-// one place: albedo * (ambient + light * max(0, n . l)).
+// Shader sources: the lighting model in one place, albedo * (ambient + light * max(0, n . l)).
 #include "engine/render/gles3_shaders.h"
 
 #include <GLES3/gl3.h>
@@ -38,28 +37,26 @@ in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
 uniform vec4 u_color;
-uniform sampler2D u_mainTex;
+uniform sampler2D u_mainTex;  // white for kinds without a texture: a factor of exactly one
+uniform bool u_lit;
 uniform vec3 u_lightDir;    // towards the light, world space, normalised
 uniform vec3 u_lightColor;  // colour * intensity
 uniform vec3 u_ambient;
 out vec4 fragColor;
 void main() {
   vec4 albedo = u_color * v_color;
-#ifdef TEXTURED
   albedo *= texture(u_mainTex, v_uv);
-#endif
-#ifdef LIT
-  vec3 n = normalize(v_normal);
-  float lambert = max(dot(n, u_lightDir), 0.0);
-  albedo.rgb *= u_ambient + u_lightColor * lambert;
-#endif
+  // A branch, not a factor: unlit meshes may have no normals, and normalising zero gives NaN.
+  if (u_lit) {
+    vec3 n = normalize(v_normal);
+    float lambert = max(dot(n, u_lightDir), 0.0);
+    albedo.rgb *= u_ambient + u_lightColor * lambert;
+  }
   fragColor = albedo;
 }
 )";
 
-// Names for errors, by variant.
-constexpr const char* kVariantNames[kProgramVariantCount] = {"Unlit/Color", "Unlit/Texture", "Lit/Color",
-                                                             "Lit/Textured"};
+constexpr const char* kProgramName = "built-in";
 
 GLuint startCompile(GLenum type, const std::string& source) {
   GLuint s = glCreateShader(type);
@@ -69,83 +66,72 @@ GLuint startCompile(GLenum type, const std::string& source) {
   return s;
 }
 
-void throwIfNotCompiled(GLuint shader, const char* variantName) {
+void throwIfNotCompiled(GLuint shader, const char* programName) {
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok) return;
   char log[2048] = {};
   glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-  throw Error(std::string("Shader '") + variantName + "' failed to compile: " + log);
+  throw Error(std::string("Shader '") + programName + "' failed to compile: " + log);
 }
 
 }  // namespace
 
-ProgramSet::ProgramSet() {
-  // Every compile first, then every link, and no status asked for in between: a status query
-  // waits for the driver, which would make the compiles run one after another. A driver with
-  // GL_KHR_parallel_shader_compile (the browsers' too) needs nothing more: it compiles on
-  // threads of its own from the start.
-  for (std::size_t v = 0; v < kProgramVariantCount; ++v) {
-    std::string defines = "#version 300 es\n";
-    if (v & 2u) defines += "#define LIT\n";
-    if (v & 1u) defines += "#define TEXTURED\n";
-    pending_[v].vertex = startCompile(GL_VERTEX_SHADER, defines + kVertex);
-    pending_[v].fragment = startCompile(GL_FRAGMENT_SHADER, defines + kFragment);
-  }
-  for (std::size_t v = 0; v < kProgramVariantCount; ++v) {
-    GLuint p = glCreateProgram();
-    glAttachShader(p, pending_[v].vertex);
-    glAttachShader(p, pending_[v].fragment);
-    glLinkProgram(p);
-    programs_[v].id = p;
-  }
+BuiltInProgram::BuiltInProgram() {
+  // No status asked for here: a status query waits for the driver, where
+  // GL_KHR_parallel_shader_compile (the browsers' too) lets it compile on threads of its own.
+  const std::string version = "#version 300 es\n";
+  vertex_ = startCompile(GL_VERTEX_SHADER, version + kVertex);
+  fragment_ = startCompile(GL_FRAGMENT_SHADER, version + kFragment);
+  const GLuint p = glCreateProgram();
+  glAttachShader(p, vertex_);
+  glAttachShader(p, fragment_);
+  glLinkProgram(p);
+  program_.id = p;
 }
 
-ProgramSet::~ProgramSet() {
-  for (std::size_t v = 0; v < kProgramVariantCount; ++v) {
-    glDeleteProgram(programs_[v].id);
-    glDeleteShader(pending_[v].vertex);
-    glDeleteShader(pending_[v].fragment);
-  }
+BuiltInProgram::~BuiltInProgram() {
+  glDeleteProgram(program_.id);
+  glDeleteShader(vertex_);
+  glDeleteShader(fragment_);
 }
 
-const Program& ProgramSet::get(std::size_t variant) {
-  if (!pending_[variant].checked) check(variant);
-  return programs_[variant];
+const Program& BuiltInProgram::get() {
+  if (!checked_) check();
+  return program_;
 }
 
-void ProgramSet::check(std::size_t variant) {
-  Pending& pending = pending_[variant];
-  const char* name = kVariantNames[variant];
-  const GLuint p = programs_[variant].id;
+void BuiltInProgram::check() {
+  const GLuint p = program_.id;
   GLint ok = 0;
   glGetProgramiv(p, GL_LINK_STATUS, &ok);
   if (!ok) {
-    throwIfNotCompiled(pending.vertex, name);
-    throwIfNotCompiled(pending.fragment, name);
+    throwIfNotCompiled(vertex_, kProgramName);
+    throwIfNotCompiled(fragment_, kProgramName);
     char log[2048] = {};
     glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    throw Error(std::string("Shader '") + name + "' failed to link: " + log);
+    throw Error(std::string("Shader '") + kProgramName + "' failed to link: " + log);
   }
   // A linked program keeps its code: the shader objects are no longer needed.
-  for (GLuint* s : {&pending.vertex, &pending.fragment}) {
+  for (GLuint* s : {&vertex_, &fragment_}) {
     glDetachShader(p, *s);
     glDeleteShader(*s);
     *s = 0;
   }
-  Program& prog = programs_[variant];
+  Program& prog = program_;
   prog.mvp = glGetUniformLocation(p, "u_mvp");
   prog.normalMatrix = glGetUniformLocation(p, "u_normalMatrix");
   prog.color = glGetUniformLocation(p, "u_color");
   prog.mainTex = glGetUniformLocation(p, "u_mainTex");
   prog.mainTexST = glGetUniformLocation(p, "u_mainTexST");
+  prog.lit = glGetUniformLocation(p, "u_lit");
   prog.lightDir = glGetUniformLocation(p, "u_lightDir");
   prog.lightColor = glGetUniformLocation(p, "u_lightColor");
   prog.ambient = glGetUniformLocation(p, "u_ambient");
-  // Texture unit 0 for good: a program's sampler uniform need not be set again per draw.
+  // Texture unit 0 for good: the sampler uniform need not be set again per draw.
   glUseProgram(p);
   glUniform1i(prog.mainTex, 0);
-  pending.checked = true;
+  checked_ = true;
 }
 
 }  // namespace engine::gles3
