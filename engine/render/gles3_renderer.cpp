@@ -19,6 +19,7 @@
 #include "engine/base/Errors.h"
 #include "engine/base/Log.h"
 #include "engine/render/DrawOrder.h"
+#include "engine/render/EdgePadding.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MipLevels.h"
@@ -54,6 +55,7 @@ struct GlMesh final : GlResource {
 
 struct GlTexture final : GlResource {
   GLuint id = 0;
+  float uvScaleX = 1, uvScaleY = 1;  // the image's share of a padded texture (EdgePadding.h)
   ~GlTexture() override {
     if (alive()) glDeleteTextures(1, &id);
   }
@@ -136,6 +138,12 @@ std::array<float, 9> normalMatrix(const Matrix4x4& model) {
   Matrix4x4 n = model.inverse().transpose();
   return {n(0, 0), n(1, 0), n(2, 0), n(0, 1), n(1, 1), n(2, 1), n(0, 2), n(1, 2), n(2, 2)};
 }
+
+// A texture to bind and the scale its coordinates need.
+struct SampledTexture {
+  GLuint id = 0;
+  float uvScaleX = 1, uvScaleY = 1;
+};
 
 struct QueuedDraw {
   const Mesh* mesh;
@@ -291,9 +299,9 @@ struct Gles3Renderer::State {
     }
   }
 
-  GLuint textureOf(const Texture& tex) {
+  SampledTexture textureOf(const Texture& tex) {
     GlTexture* g = ownedBy<GlTexture>(tex.gpuSlot(), token);
-    if (g != nullptr && tex.gpuSlot().uploadedVersion == tex.version()) return g->id;
+    if (g != nullptr && tex.gpuSlot().uploadedVersion == tex.version()) return {g->id, g->uvScaleX, g->uvScaleY};
     if (g == nullptr) {
       auto fresh = std::make_unique<GlTexture>();
       fresh->owner = token;
@@ -304,10 +312,21 @@ struct Gles3Renderer::State {
     glBindTexture(GL_TEXTURE_2D, g->id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     bool rgba = tex.format() == TextureFormat::RGBA32;
-    glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_RGB8, tex.width(), tex.height(), 0,
-                 rgba ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, tex.data().data());
     GLint filter = tex.filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     GLint wrap = tex.wrapMode() == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    const int w = tex.width(), h = tex.height();
+    const int pw = paddedSide(w), ph = paddedSide(h);
+    g->uvScaleX = g->uvScaleY = 1;
+    if (wrap == GL_CLAMP_TO_EDGE && (pw != w || ph != h) && pw <= maxTargetSide && ph <= maxTargetSide) {
+      const std::vector<std::uint8_t> padded = padToPowersOfTwo(tex.data(), w, h, rgba ? 4 : 3);
+      glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_RGB8, pw, ph, 0, rgba ? GL_RGBA : GL_RGB,
+                   GL_UNSIGNED_BYTE, padded.data());
+      g->uvScaleX = static_cast<float>(w) / static_cast<float>(pw);
+      g->uvScaleY = static_cast<float>(h) / static_cast<float>(ph);
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_RGB8, w, h, 0, rgba ? GL_RGBA : GL_RGB,
+                   GL_UNSIGNED_BYTE, tex.data().data());
+    }
     // Tiled textures (water, lane floor) are seen shrunk towards the horizon: without mipmaps
     // they alias into moving noise, and each rasteriser's noise is its own.
     const bool mipmapped = filter == GL_LINEAR && wrap == GL_REPEAT;
@@ -317,12 +336,12 @@ struct Gles3Renderer::State {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     tex.gpuSlot().uploadedVersion = tex.version();
-    return g->id;
+    return {g->id, g->uvScaleX, g->uvScaleY};
   }
 
-  GLuint textureFor(const QueuedDraw& d) {
-    if (!samplesTextureKind(d.shader)) return whiteTiled;
-    return d.texture ? textureOf(*d.texture) : whiteTexture;
+  SampledTexture textureFor(const QueuedDraw& d) {
+    if (!samplesTextureKind(d.shader)) return {whiteTiled};
+    return d.texture ? textureOf(*d.texture) : SampledTexture{whiteTexture};
   }
 
   // Starts a run of draws: the bindings are again unknown (uploads and targets bind too).
@@ -374,11 +393,12 @@ struct Gles3Renderer::State {
     glUniform3f(p.ambient, d.light.ambient.r, d.light.ambient.g, d.light.ambient.b);
     glActiveTexture(GL_TEXTURE0);
     // An upload binds the texture it fills, which is the one wanted here.
-    GLuint tex = textureFor(d);
-    if (tex != boundTexture) {
-      glBindTexture(GL_TEXTURE_2D, tex);
-      boundTexture = tex;
+    const SampledTexture tex = textureFor(d);
+    if (tex.id != boundTexture) {
+      glBindTexture(GL_TEXTURE_2D, tex.id);
+      boundTexture = tex.id;
     }
+    glUniform2f(p.uvScale, tex.uvScaleX, tex.uvScaleY);
 
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
@@ -412,7 +432,7 @@ struct Gles3Renderer::State {
     Emptied emptied{opaque};
     opaqueKeys.clear();
     // A texture's GL name tells textures apart; every draw uses the one program.
-    for (const QueuedDraw& d : opaque) opaqueKeys.push_back({0, textureFor(d), d.box});
+    for (const QueuedDraw& d : opaque) opaqueKeys.push_back({0, textureFor(d).id, d.box});
     orderOpaqueDraws(opaqueKeys, opaqueOrder, orderScratch);
     beginRun();
     for (std::size_t i : opaqueOrder) issue(opaque[i]);

@@ -38,6 +38,8 @@ in vec2 v_uv;
 in vec4 v_color;
 uniform vec4 u_color;
 uniform sampler2D u_mainTex;  // white for kinds without a texture: a factor of exactly one
+uniform vec2 u_uvScale;  // the image's share of a padded texture; applied here, after the
+                         // interpolation, so the texel and weight come out as unpadded
 uniform bool u_lit;
 uniform vec3 u_lightDir;    // towards the light, world space, normalised
 uniform vec3 u_lightColor;  // colour * intensity
@@ -45,7 +47,7 @@ uniform vec3 u_ambient;
 out vec4 fragColor;
 void main() {
   vec4 albedo = u_color * v_color;
-  albedo *= texture(u_mainTex, v_uv);
+  albedo *= texture(u_mainTex, v_uv * u_uvScale);
   // A branch, not a factor: unlit meshes may have no normals, and normalising zero gives NaN.
   if (u_lit) {
     vec3 n = normalize(v_normal);
@@ -124,6 +126,7 @@ void BuiltInProgram::check() {
   prog.color = glGetUniformLocation(p, "u_color");
   prog.mainTex = glGetUniformLocation(p, "u_mainTex");
   prog.mainTexST = glGetUniformLocation(p, "u_mainTexST");
+  prog.uvScale = glGetUniformLocation(p, "u_uvScale");
   prog.lit = glGetUniformLocation(p, "u_lit");
   prog.lightDir = glGetUniformLocation(p, "u_lightDir");
   prog.lightColor = glGetUniformLocation(p, "u_lightColor");

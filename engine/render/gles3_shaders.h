@@ -18,7 +18,7 @@ enum AttributeLocation : std::uint32_t { kPosition = 0, kNormal = 1, kUV = 2, kC
 
 struct Program {
   std::uint32_t id = 0;
-  int mvp = -1, normalMatrix = -1, color = -1, mainTex = -1, mainTexST = -1;
+  int mvp = -1, normalMatrix = -1, color = -1, mainTex = -1, mainTexST = -1, uvScale = -1;
   int lit = -1, lightDir = -1, lightColor = -1, ambient = -1;
 };
 
