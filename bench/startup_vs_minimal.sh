@@ -6,7 +6,9 @@
 #   cold  Mesa's shader cache off (MESA_SHADER_CACHE_DISABLE=true): every shader compiled anew
 #   warm  Mesa's shader cache filled by earlier starts (a cache folder of this run's own)
 # Prints min / median / max over the rounds of the per-round ratio game / minimal, and `uptime`
-# before and after.
+# before and after. Beside them, the browser's first frame (web/tests/first-frame.mjs: the page of
+# build/web in headless Chromium, navigation to a frame read back) against the minimal program,
+# in rounds of their own; skipped, saying why, without the browser build, Chromium or Node.
 #   bench/startup_vs_minimal.sh [ROUNDS]   (default 21)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -52,3 +54,19 @@ stats() {
 echo "start to first drawn frame, game / minimal SDL2+GLES3, min / median / max of $rounds rounds:"
 echo "  cold (shader cache off): $(stats 1 2)"
 echo "  warm (shader cache filled): $(stats 3 4)"
+
+# browser_skip: why the browser figure cannot be taken here; empty when it can.
+browser_skip() {
+  [ -f build/web/index.html ] || { echo "build/web is missing (make web builds it)"; return; }
+  command -v node >/dev/null || { echo "node is not on PATH (scripts/install-deps --web)"; return; }
+  command -v chromium >/dev/null || command -v chromium-browser >/dev/null ||
+    { echo "chromium is not on PATH (scripts/install-deps --web)"; return; }
+  [ -d build/web-node/node_modules/playwright-core ] ||
+    { echo "playwright-core is not installed in build/web-node (make web installs it)"; return; }
+}
+skip=$(browser_skip)
+if [ -n "$skip" ]; then
+  echo "  browser: skipped: $skip"
+elif ! MESA_SHADER_CACHE_DISABLE=false node web/tests/first-frame.mjs "$rounds" "${minimal[@]}" 2>"$tmp/browser.err"; then
+  echo "  browser: skipped: the page did not reach its first frame: $(tail -n 1 "$tmp/browser.err")"
+fi
