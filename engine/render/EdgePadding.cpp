@@ -18,7 +18,8 @@ std::vector<std::uint8_t> padToPowersOfTwo(std::span<const std::uint8_t> pixels,
                                            int channels) {
   const auto px = static_cast<std::size_t>(channels);
   const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
-  const auto pw = static_cast<std::size_t>(paddedSide(width)), ph = static_cast<std::size_t>(paddedSide(height));
+  const auto pw = static_cast<std::size_t>(paddedSide(width)),
+             ph = static_cast<std::size_t>(paddedSide(height));
   std::vector<std::uint8_t> out(pw * ph * px);
   if (w == 0 || h == 0) return out;
   for (std::size_t y = 0; y < ph; ++y) {

@@ -301,7 +301,8 @@ struct Gles3Renderer::State {
 
   SampledTexture textureOf(const Texture& tex) {
     GlTexture* g = ownedBy<GlTexture>(tex.gpuSlot(), token);
-    if (g != nullptr && tex.gpuSlot().uploadedVersion == tex.version()) return {g->id, g->uvScaleX, g->uvScaleY};
+    if (g != nullptr && tex.gpuSlot().uploadedVersion == tex.version())
+      return {g->id, g->uvScaleX, g->uvScaleY};
     if (g == nullptr) {
       auto fresh = std::make_unique<GlTexture>();
       fresh->owner = token;

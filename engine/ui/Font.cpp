@@ -118,7 +118,7 @@ std::string systemFontFile(const char* pattern, char32_t needed) {
   std::string file;
   // Loaded once: reading the configuration and the font caches is most of a lookup's time.
   static const std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> loaded(FcInitLoadConfigAndFonts(),
-                                                                           &FcConfigDestroy);
+                                                                            &FcConfigDestroy);
   FcConfig* config = loaded.get();
   if (!config) return file;
   if (FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(pattern))) {
@@ -176,8 +176,11 @@ Font* Font::defaultFont() {
       char32_t needed;
       std::vector<const char*> files;
     };
-    for (Group group : {Group{"Noto Sans CJK JP:lang=ja", U'\u3042', {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"}},
-                        Group{"NanumGothic:lang=ko", U'\uAC00',
+    for (Group group : {Group{"Noto Sans CJK JP:lang=ja",
+                              U'\u3042',
+                              {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"}},
+                        Group{"NanumGothic:lang=ko",
+                              U'\uAC00',
                               {"/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
                                "/usr/share/fonts/truetype/unfonts-core/UnDotum.ttf",
                                "/usr/share/fonts/truetype/baekmuk/gulim.ttf"}}}) {

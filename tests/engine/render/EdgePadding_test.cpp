@@ -15,7 +15,11 @@ TEST(EdgePadding, RepeatsTheLastColumnAndRowIntoThePadding) {
     std::vector<std::uint8_t> pixels, want;
   };
   const Case cases[] = {
-      {"across and down, the corner from the last pixel", 3, 3, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9},
+      {"across and down, the corner from the last pixel",
+       3,
+       3,
+       1,
+       {1, 2, 3, 4, 5, 6, 7, 8, 9},
        {1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 7, 8, 9, 9}},
       {"whole pixels of every channel", 3, 1, 2, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6, 5, 6}},
       {"powers of two stay as they are", 2, 1, 3, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}},
