@@ -37,16 +37,12 @@ struct Font::Face {
 // texts on several threads consult the slot at once.
 struct Font::FaceSlot {
   std::unique_ptr<Face> face;
+  // Set when the slot is made and never changed after, so every thread may read it.
   std::function<std::unique_ptr<Face>()> load;
   std::once_flag loaded;
 
   const Face* get() {
-    if (load) {
-      std::call_once(loaded, [this] {
-        face = load();
-        load = nullptr;
-      });
-    }
+    if (load) std::call_once(loaded, [this] { face = load(); });
     return face.get();
   }
 };

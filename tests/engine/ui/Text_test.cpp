@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <thread>
+#include <vector>
+
 #include "UITestSupport.h"
 #include "engine/ui/Font.h"
 
@@ -30,6 +34,27 @@ TEST(FontFile, MissingOrBadFontIsAnAssetErrorNamingTheFile) {
   } catch (const AssetError& e) {
     EXPECT_NE(std::string(e.what()).find("junk.ttf"), std::string::npos);
   }
+}
+
+// The default font's fallback faces are read the first time a character is looked for in them:
+// texts on several threads asking at once must see one face, read once.
+TEST(DefaultFont, FallbackFacesReadOnFirstNeedAnswerEveryThreadAlike) {
+  Font* f = Font::defaultFont();
+  ASSERT_NE(f, nullptr) << "the system font (fonts-dejavu-core) is needed";
+  constexpr std::array<char32_t, 4> kAsked = {U'\uAC00', U'\u3042', U'A', U'\U0010FFFD'};
+  std::vector<std::array<bool, kAsked.size()>> seen(4);
+  std::vector<std::thread> threads;
+  for (auto& answers : seen)
+    threads.emplace_back([&answers, f, &kAsked] {
+      for (std::size_t i = 0; i < kAsked.size(); ++i) answers[i] = f->hasCharacter(kAsked[i]);
+    });
+  for (auto& t : threads) t.join();
+  for (std::size_t i = 0; i < kAsked.size(); ++i) {
+    SCOPED_TRACE(static_cast<unsigned>(kAsked[i]));
+    for (const auto& answers : seen) EXPECT_EQ(answers[i], f->hasCharacter(kAsked[i]));
+  }
+  EXPECT_TRUE(seen[0][2]);
+  EXPECT_FALSE(seen[0][3]);  // a private-use character no face has: every fallback consulted
 }
 
 class TextTest : public uitest::UIBench {
