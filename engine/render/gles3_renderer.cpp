@@ -318,7 +318,11 @@ struct Gles3Renderer::State {
     const int w = tex.width(), h = tex.height();
     const int pw = paddedSide(w), ph = paddedSide(h);
     g->uvScaleX = g->uvScaleY = 1;
-    if (wrap == GL_CLAMP_TO_EDGE && (pw != w || ph != h) && pw <= maxTargetSide && ph <= maxTargetSide) {
+    // Large images stay as they are: up to four times the memory is worth one shader less only
+    // for sprite-sized ones.
+    constexpr long kMostPaddedPixels = 1024L * 1024L;
+    if (wrap == GL_CLAMP_TO_EDGE && (pw != w || ph != h) && static_cast<long>(pw) * ph <= kMostPaddedPixels &&
+        pw <= maxTargetSide && ph <= maxTargetSide) {
       const std::vector<std::uint8_t> padded = padToPowersOfTwo(tex.data(), w, h, rgba ? 4 : 3);
       glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_RGB8, pw, ph, 0, rgba ? GL_RGBA : GL_RGB,
                    GL_UNSIGNED_BYTE, padded.data());

@@ -225,6 +225,148 @@ TEST_F(RendererPixels, OverlayDrawsInCallOrderOverEverythingAndBlends) {
   EXPECT_TRUE(near(t.getPixel32(48, 32), {128, 255, 128, 255}, 4));
 }
 
+// A clamped texture whose sides are not powers of two is padded and sampled at scaled
+// coordinates: every pixel must equal a plain GL draw of the unpadded texture, edges included.
+TEST_F(RendererPixels, PaddedClampedTexturesDrawAsTheUnpaddedOnes) {
+  const char* vs = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_mvp;
+uniform vec4 u_mainTexST;
+out vec2 v_uv;
+void main() {
+  gl_Position = u_mvp * vec4(a_position, 1.0);
+  v_uv = a_uv * u_mainTexST.xy + u_mainTexST.zw;
+})";
+  const char* fs = R"(#version 300 es
+precision highp float;
+in vec2 v_uv;
+uniform sampler2D u_tex;
+out vec4 fragColor;
+void main() { fragColor = texture(u_tex, v_uv); })";
+  GLuint program = glCreateProgram();
+  for (auto [type, text] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
+    GLuint sh = glCreateShader(type);
+    glShaderSource(sh, 1, &text, nullptr);
+    glCompileShader(sh);
+    glAttachShader(program, sh);
+    glDeleteShader(sh);
+  }
+  glLinkProgram(program);
+  GLint linked = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  ASSERT_TRUE(linked);
+
+  // A quad off the pixel grid, sampled a little beyond the image on every side.
+  Mesh quad = createQuad({1.37f, 1.09f});
+  const Matrix4x4 model = Matrix4x4::translate({0.113f, -0.071f, 0});
+  const Matrix4x4 screen = Matrix4x4::ortho(-1, 1, -1, 1, -1, 1);
+  const Vector2 scale{1.23f, 1.17f}, offset{-0.11f, -0.09f};
+  std::vector<float> vertices;
+  for (std::size_t i = 0; i < quad.vertices().size(); ++i) {
+    const Vector3 p = quad.vertices()[i];
+    const Vector2 uv = quad.uv()[i];
+    vertices.insert(vertices.end(), {p.x, p.y, p.z, uv.x, uv.y});
+  }
+  const std::vector<std::uint32_t>& indices = quad.getTriangles(0);
+  GLuint vao = 0, vbo = 0, ibo = 0, color = 0, fbo = 0, raw = 0;
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  glGenBuffers(1, &vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+               GL_STATIC_DRAW);
+  glGenBuffers(1, &ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
+                        reinterpret_cast<void*>(3 * sizeof(float)));
+  glBindVertexArray(0);
+  glGenTextures(1, &color);
+  glBindTexture(GL_TEXTURE_2D, color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+  glGenTextures(1, &raw);
+
+  std::uint32_t seed = 29;
+  for (FilterMode filter : {FilterMode::Bilinear, FilterMode::Point}) {
+    for (auto [w, h] : {std::pair{5, 3}, std::pair{448, 148}, std::pair{7, 64}}) {
+      SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) +
+                   (filter == FilterMode::Point ? " point" : ""));
+      auto tex = std::make_unique<Texture>(w, h, TextureFormat::RGBA32);
+      tex->setWrapMode(TextureWrapMode::Clamp);
+      tex->setFilterMode(filter);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          seed = seed * 1664525u + 1013904223u;
+          tex->setPixel32(x, y, Color32(seed >> 24, seed >> 16, seed >> 8, 255));
+        }
+      tex->apply();
+      Material m(ShaderKind::UIOverlay);
+      m.setMainTexture(*tex);
+      m.setMainTextureScale(scale);
+      m.setMainTextureOffset(offset);
+      begin();
+      renderer().draw(quad, 0, m, model, Matrix4x4::identity(), screen, {});
+      Texture drawn = pixels();
+
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+      glViewport(0, 0, 64, 64);
+      glDisable(GL_SCISSOR_TEST);
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_BLEND);
+      glDisable(GL_CULL_FACE);
+      glClearColor(kBackground.r, kBackground.g, kBackground.b, kBackground.a);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, raw);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, tex->data().data());
+      const GLint f = filter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glUseProgram(program);
+      const Matrix4x4 mvp = screen * model;
+      glUniformMatrix4fv(glGetUniformLocation(program, "u_mvp"), 1, GL_FALSE, mvp.m.data());
+      glUniform4f(glGetUniformLocation(program, "u_mainTexST"), scale.x, scale.y, offset.x, offset.y);
+      glUniform1i(glGetUniformLocation(program, "u_tex"), 0);
+      glBindVertexArray(vao);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+      glBindVertexArray(0);
+      std::vector<std::uint8_t> want(64 * 64 * 4);
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, want.data());
+      renderer().setRenderTarget(nullptr);  // the renderer's own bindings again
+
+      int differ = 0, covered = 0;
+      for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+          const std::uint8_t* p = want.data() + (y * 64 + x) * 4;
+          const Color32 got = drawn.getPixel32(x, y);
+          if (got.r != p[0] || got.g != p[1] || got.b != p[2] || got.a != p[3]) ++differ;
+          if (!(p[0] == 0 && p[1] == 0 && p[2] == 255)) ++covered;
+        }
+      EXPECT_EQ(differ, 0);
+      EXPECT_GT(covered, 64 * 64 / 3);  // the quad was drawn, not only the background compared
+    }
+  }
+  glDeleteTextures(1, &raw);
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteTextures(1, &color);
+  glDeleteBuffers(1, &ibo);
+  glDeleteBuffers(1, &vbo);
+  glDeleteVertexArrays(1, &vao);
+  glDeleteProgram(program);
+}
+
 TEST_F(RendererPixels, TextureOffsetShiftsTheSampledTexels) {
   auto tex = std::make_unique<Texture>(2, 1, TextureFormat::RGB24);
   tex->setFilterMode(FilterMode::Point);
