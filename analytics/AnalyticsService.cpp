@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AssetFiles.h"
+#include "engine/platform/JsonSerializer.h"
 
 namespace pelmora {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/platform/JsonSerializer.h"
+#include "engine/platform/JsonRecord.h"
 
 namespace pelmora {
 

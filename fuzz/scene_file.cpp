@@ -43,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::string file = "Fuzz/Input.json";
   try {
-    std::vector<engine::SceneObject*> roots =
-        engine::scenefile::read(w, engine::scenefile::parse(text, file), file);
+    std::vector<engine::SceneObject*> roots = engine::scenefile::readText(w, text, file);
     // Hooks may destroy objects, templates included: everything is held by checked references.
     std::vector<engine::Ref<engine::SceneObject>> held(roots.begin(), roots.end());
     if (!roots.empty()) {

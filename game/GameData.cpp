@@ -9,6 +9,7 @@
 #include "engine/base/Errors.h"
 #include "engine/base/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/platform/JsonSerializer.h"
 #include "engine/platform/SettingsStore.h"
 
 namespace pelmora {

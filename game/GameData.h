@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/Event.h"
-#include "engine/platform/JsonSerializer.h"
+#include "engine/platform/JsonRecord.h"
 #include "foundation/Singleton.h"
 
 namespace pelmora {

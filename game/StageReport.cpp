@@ -106,7 +106,7 @@ GameManager& makeStageGenerator(engine::World& world, const StageOptions& option
   const std::string file = options.scene + ".json";
   auto text = engine::Assets::readText(options.scene, {".json"});
   if (!text) throw engine::AssetError("Scene \"" + options.scene + "\" not found (looked for " + file + ")");
-  const auto roots = engine::scenefile::read(world, engine::scenefile::parse(*text, file), file);
+  const auto roots = engine::scenefile::readText(world, *text, file);
   const GameManager* shipped = findManager(roots);
   if (!shipped) throw engine::AssetError(file + ": the scene has no GameManager");
 

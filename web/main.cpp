@@ -27,6 +27,7 @@
 #include "app/Options.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/JsonSerializer.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/web_storage.h"
 #include "engine/render/RenderSystem.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "engine/base/Errors.h"
 #include "engine/core/SceneFile.h"
@@ -21,6 +22,17 @@ nlohmann::json Node::parse(std::string_view text, std::string_view source) {
     throw AssetError(std::string(source) + ": invalid JSON: " + std::string(what));
   }
 }
+
+Document::Document(std::string_view text, std::string_view source)
+    : value_(std::make_unique<nlohmann::json>(Node::parse(text, source))), source_(source) {}
+
+Document::~Document() = default;
+
+Node Document::root() const { return Node(*value_, source_, ""); }
+
+bool Node::isObject() const { return value_->is_object(); }
+bool Node::isArray() const { return value_->is_array(); }
+bool Node::isString() const { return value_->is_string(); }
 
 void Node::fail(std::string_view problem) const {
   throw AssetError(std::string(source_) + " at " + (path_.empty() ? "/" : path_) + ": " +

@@ -4,7 +4,8 @@
 #pragma once
 
 #include <initializer_list>
-#include <nlohmann/json.hpp>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,25 @@ class AnimationClip;
 }
 
 namespace engine::anim_json {
+
+class Node;
+
+/// A parsed document, owned for the nodes read from it; its readers need not see the JSON value.
+class Document {
+ public:
+  /// Parses `text` as Node::parse does; `source` must outlive the document.
+  Document(std::string_view text, std::string_view source);
+  ~Document();
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  /// The whole document, at path "".
+  Node root() const;
+
+ private:
+  std::unique_ptr<nlohmann::json> value_;
+  std::string_view source_;
+};
 
 /// One value inside a parsed document, with where it came from.
 class Node {
@@ -32,9 +52,9 @@ class Node {
 
   [[noreturn]] void fail(std::string_view problem) const;
 
-  bool isObject() const { return value_->is_object(); }
-  bool isArray() const { return value_->is_array(); }
-  bool isString() const { return value_->is_string(); }
+  bool isObject() const;
+  bool isArray() const;
+  bool isString() const;
 
   /// Object member that must be present.
   Node at(std::string_view key) const;

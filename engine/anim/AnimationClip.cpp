@@ -223,8 +223,8 @@ AnimationClip anim_json::readClip(const Node& node, std::string defaultName) {
 }
 
 AnimationClip AnimationClip::parse(std::string_view json, std::string_view source) {
-  nlohmann::json doc = Node::parse(json, source);
-  return anim_json::readClip(Node(doc, source, ""), std::string(source));
+  const anim_json::Document doc(json, source);
+  return anim_json::readClip(doc.root(), std::string(source));
 }
 
 }  // namespace engine

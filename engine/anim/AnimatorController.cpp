@@ -233,8 +233,8 @@ AnimatorTransition readTransition(const Node& t, const AnimatorController& contr
 
 AnimatorController AnimatorController::parse(std::string_view json, std::string_view source,
                                              const ClipLoader& loadClip) {
-  nlohmann::json doc = Node::parse(json, source);
-  Node root(doc, source, "");
+  const anim_json::Document doc(json, source);
+  Node root = doc.root();
   root.allowOnly({"parameters", "defaultState", "states", "anyState"});
   AnimatorController c;
 

@@ -99,7 +99,7 @@ SceneObject* Assets::loadTemplate(std::string_view path) {
   std::string file = key + ".json";
   LoadingGuard guard(loading_, file);
   detail::SlotScope scope(detail::WorldAccess::slotTable(world_));
-  auto roots = scenefile::read(world_, scenefile::parse(*text, file), file);
+  auto roots = scenefile::readText(world_, *text, file);
   if (roots.empty()) throw AssetError(file + ": a template needs one root object");
   for (std::size_t i = 1; i < roots.size(); ++i)
     roots[i]->transform().setParent(&roots[0]->transform(), false);

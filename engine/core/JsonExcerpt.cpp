@@ -1,5 +1,7 @@
 #include "engine/core/JsonExcerpt.h"
 
+#include <nlohmann/json.hpp>
+
 namespace pelmora {
 
 namespace engine {

@@ -346,7 +346,7 @@ struct Codec<std::optional<T>> {
 };
 
 /// Records that list their members for the JSON serializer (a `pelmoraJsonFields` found by
-/// argument-dependent lookup; see engine/platform/JsonSerializer.h) are scene-file fields too:
+/// argument-dependent lookup; see engine/platform/JsonRecord.h) are scene-file fields too:
 /// {"member": value, ...} (absent members keep their value) or the member values in order as a
 /// list ([3, 4] for a grid cell). Lower layers describe their value types this way without
 /// depending on the engine.

@@ -320,6 +320,10 @@ std::vector<SceneObject*> read(World& world, const nlohmann::json& doc, const st
   return roots;
 }
 
+std::vector<SceneObject*> readText(World& world, const std::string& text, const std::string& file) {
+  return read(world, parse(text, file), file);
+}
+
 }  // namespace engine::scenefile
 
 namespace engine::scenefile {

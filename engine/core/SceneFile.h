@@ -14,7 +14,7 @@
 // are files that name files more than 64 deep.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -33,6 +33,9 @@ std::vector<SceneObject*> read(World& world, const nlohmann::json& doc, const st
 
 /// Parses JSON text, turning syntax errors into AssetError naming the file.
 nlohmann::json parse(const std::string& text, const std::string& file);
+
+/// parse then read, for callers that hold the file's text and need not see the JSON value.
+std::vector<SceneObject*> readText(World& world, const std::string& text, const std::string& file);
 
 /// Resolves a layer given by number or by name; -1 when unknown. Replaceable by the layer service.
 int layerFromName(const std::string& name);

@@ -1,6 +1,6 @@
 #include "engine/ui/Selectable.h"
 
-#include "engine/core/ReflectionJson.h"
+#include "engine/core/Reflection.h"
 
 namespace pelmora {
 
@@ -91,9 +91,8 @@ struct SelectableFields {
                 {{"None", Selectable::Transition::None}, {"ColorTint", Selectable::Transition::ColorTint}});
     t.field("targetGraphic", &Selectable::targetGraphic);
     t.field("colors", [](Selectable& s, const nlohmann::json& j, LoadContext& ctx) {
-      if (!j.is_object()) ctx.fail("expected an object of colours");
       std::string base = ctx.path;
-      for (auto& [k, v] : j.items()) {
+      const bool isObject = reflect::forEachMember(j, [&](const std::string& k, const nlohmann::json& v) {
         ctx.path = base + "/" + k;
         ColorBlock& b = s.colors;
         Color* c = k == "normalColor"        ? &b.normalColor
@@ -111,7 +110,8 @@ struct SelectableFields {
         } else {
           ctx.fail("unknown colour block entry \"" + k + "\"");
         }
-      }
+      });
+      if (!isObject) ctx.fail("expected an object of colours");
       ctx.path = base;
     });
   }

@@ -1,5 +1,6 @@
 #include "engine/ui/Sprite.h"
 
+#include <nlohmann/json.hpp>
 #include <span>
 
 #include "engine/base/Errors.h"

@@ -4,7 +4,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Reflection.h"
-#include "engine/core/ReflectionJson.h"
 #include "engine/ui/RectTransform.h"
 
 namespace pelmora {

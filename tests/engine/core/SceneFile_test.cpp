@@ -10,7 +10,7 @@
 
 #include "TestComponents.h"
 #include "engine/core/Assets.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionJson.h"
 #include "engine/core/World.h"
 
 using namespace pelmora;

@@ -1,11 +1,15 @@
-// Scroll views and dropdowns.
+// Scroll views, dropdowns and the colour blocks of selectables.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "UITestSupport.h"
+#include "engine/base/Errors.h"
+#include "engine/core/SceneFile.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
 using namespace pelmora;
@@ -95,6 +99,46 @@ TEST_F(ControlsTest, ScrollRectDragIsClampedToTheContent) {
   script.dragPointer(7, {200, 150}, 11, {200, 400});
   steps(6);
   EXPECT_NEAR(content.anchoredPosition().y, 200, 1e-3f);  // the bottom end shows, no further
+}
+
+std::string buttonWithColors(const std::string& colors) {
+  return R"({"objects": [{"name": "B", "components": [{"type": "Button", "colors": )" + colors + "}]}]}";
+}
+
+TEST_F(ControlsTest, ASceneSetsTheNamedEntriesOfAColourBlockAndKeepsTheRest) {
+  auto roots = scenefile::readText(
+      world, buttonWithColors(R"({"pressedColor": "#ff000080", "colorMultiplier": 2, "fadeDuration": 0.5})"),
+      "Colors.json");
+  ASSERT_EQ(roots.size(), 1u);
+  const ColorBlock& b = roots[0]->getComponent<Button>()->colors;
+  EXPECT_EQ(b.pressedColor.r, 1);
+  EXPECT_EQ(b.pressedColor.g, 0);
+  EXPECT_NEAR(b.pressedColor.a, 128 / 255.0f, 1e-6f);
+  EXPECT_EQ(b.colorMultiplier, 2);
+  EXPECT_EQ(b.fadeDuration, 0.5f);
+  EXPECT_EQ(b.normalColor.g, ColorBlock{}.normalColor.g);
+  for (SceneObject* r : roots) world.destroyImmediate(*r);
+}
+
+TEST_F(ControlsTest, ABadColourBlockIsALoadErrorNamingTheEntry) {
+  const struct {
+    const char* colors;
+    const char* error;
+  } cases[] = {
+      {"[1, 2]", "Colors.json: /objects/0/components/0/colors: expected an object of colours"},
+      {R"({"glowColor": "#ffffff"})",
+       "Colors.json: /objects/0/components/0/colors/glowColor: unknown colour block entry \"glowColor\""},
+      {R"({"fadeDuration": "slow"})",
+       "Colors.json: /objects/0/components/0/colors/fadeDuration: expected a number"},
+  };
+  for (const auto& c : cases) {
+    try {
+      (void)scenefile::readText(world, buttonWithColors(c.colors), "Colors.json");
+      ADD_FAILURE() << c.colors << " read";
+    } catch (const AssetError& e) {
+      EXPECT_EQ(std::string(e.what()).substr(0, std::string(c.error).size()), c.error) << e.what();
+    }
+  }
 }
 
 class DropdownTest : public uitest::UIBench {

@@ -216,8 +216,7 @@ TEST_F(FontCheckTest, ATextNamingABrokenFontLogsItAndKeepsTheDefaultFont) {
   LogCapture log;
   const std::string scene =
       R"({"objects": [{"name": "Label", "components": [{"type": "Text", "text": "Hi", "font": {"asset": "Fonts/Broken"}}]}]})";
-  std::vector<SceneObject*> roots =
-      scenefile::read(world, scenefile::parse(scene, "Scene.json"), "Scene.json");
+  std::vector<SceneObject*> roots = scenefile::readText(world, scene, "Scene.json");
   Assets::setRoot("");
   std::filesystem::remove_all(root);
   ASSERT_EQ(roots.size(), 1u);

@@ -1,0 +1,4 @@
+// Allowed: the JSON side of the registry.
+#pragma once
+
+#include <nlohmann/json.hpp>

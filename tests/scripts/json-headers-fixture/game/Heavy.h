@@ -1,0 +1,4 @@
+// Includes the JSON library itself.
+#pragma once
+
+#include <nlohmann/json.hpp>

@@ -1,0 +1,4 @@
+// Names JSON values only.
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
