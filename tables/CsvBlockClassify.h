@@ -62,7 +62,7 @@ __attribute__((target("avx2"))) inline CsvBlockMasks csvClassifyAvx2(const char*
 }
 #endif
 
-/// Whether this processor has AVX2 (decided once).
+/// Whether this processor has AVX2 and the carry-less multiply (decided once).
 bool csvHasAvx2();
 
 /// Bit i set when an odd number of the bits 0..i of `x` are set: with `x` the qualifiers of a
@@ -76,6 +76,15 @@ constexpr std::uint64_t prefixXor(std::uint64_t x) {
   x ^= x << 32;
   return x;
 }
+
+#if defined(PELMORA_CSV_X86)
+/// prefixXor in one instruction: a carry-less multiply by all ones.
+__attribute__((target("sse2,pclmul"))) inline std::uint64_t prefixXorClmul(std::uint64_t x) {
+  const __m128i product =
+      _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(x)), _mm_set1_epi8(-1), 0);
+  return static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
+}
+#endif
 
 }  // namespace Table
 

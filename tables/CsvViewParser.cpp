@@ -86,40 +86,15 @@ int CsvViewParser::recordLine() {
   return static_cast<int>(std::min<std::int64_t>(line, std::numeric_limits<int>::max()));
 }
 
-// A field's bytes run from its start to the byte that ends it (a CRLF's CR not among them). Most
-// values are those bytes as they stand; the others are noted without a branch and decoded when
-// the record is complete (decodeFields), so that the loop over the separators stays straight.
-__attribute__((always_inline)) inline void CsvViewParser::addField(std::size_t begin, std::size_t end) {
-  const std::size_t index = record_.size();
-  std::size_t from = begin, size = end - begin;
-  bool done = begin == end || plain_[static_cast<unsigned char>(content_[begin])];
-  if (begin >= blockBase_ && size >= 2) {
-    // Within the block, a field whose only qualifiers are its first and last byte is a quoted
-    // value with nothing to decode: found from the block's bits, without a branch.
-    const unsigned lo = unsigned(begin - blockBase_), hi = unsigned(end - blockBase_);
-    const std::uint64_t span = (~std::uint64_t(0) >> (64 - (hi - lo))) << lo;
-    const bool simple = (quotes_ & span) == ((std::uint64_t(1) << lo) | (std::uint64_t(1) << (hi - 1)));
-    from += simple;
-    size -= 2 * std::size_t(simple);
-    done |= simple;
-  }
-  record_.emplace_back(content_.data() + from, size);
-  if (pending_.size() <= index) [[unlikely]]
-    pending_.resize(2 * index + 16);
-  pending_[pendingCount_] = index;
-  pendingCount_ += !done;
+__attribute__((noinline)) void CsvViewParser::growFields() {
+  const std::size_t n = 2 * fields_.size() + 16;
+  fields_.resize(n);
+  pending_.resize(n);
 }
 
-__attribute__((noinline)) void CsvViewParser::decodeFields() {
-  for (std::size_t i = 0; i < pendingCount_; ++i) {
-    std::string_view& v = record_[pending_[i]];
-    v = decodeField(v);
-  }
-  pendingCount_ = 0;
-}
-
-// The value of a field's bytes that do not start with plain text; the bytes lie in the content.
-__attribute__((noinline)) std::string_view CsvViewParser::decodeField(std::string_view bytes) {
+// The value of a field's bytes that are not their value as they stand; the bytes lie in the
+// content. A value pieced together is written at `out`, which has room for the bytes.
+std::string_view CsvViewParser::decodeField(std::string_view bytes, char*& out) {
   // Common shapes need no tokenizer: a quoted value that ends with the field, whose qualifiers
   // inside are all doubled, and a plain value after spaces.
   const char* const first = bytes.data();
@@ -131,18 +106,23 @@ __attribute__((noinline)) std::string_view CsvViewParser::decodeField(std::strin
     const char* p = first + 1;
     const char* s = quote.find(p, last - 1);
     if (s == last - 1) return std::string_view(p, std::size_t(s - p));
-    std::string* joined = nullptr;
+    char* const value = out;
+    char* w = out;
     while (s + 1 < last - 1 && s[1] == q) {  // a doubled qualifier stands for one
-      if (joined == nullptr) joined = &scratch();
-      joined->append(p, std::size_t(s + 1 - p));
+      std::memcpy(w, p, std::size_t(s + 1 - p));
+      w += s + 1 - p;
       p = s + 2;
       s = quote.find(p, last - 1);
-      if (s == last - 1) return *joined += std::string_view(p, std::size_t(s - p));
+      if (s == last - 1) {
+        std::memcpy(w, p, std::size_t(s - p));
+        w += s - p;
+        out = w;
+        return std::string_view(value, std::size_t(w - value));
+      }
     }
-    if (joined != nullptr) --decodedUsed_;  // another shape: the tokenizer decodes it
   } else if (*first == ' ' || *first == '\t') {
     const char* p = first + 1;
-    while (p != last && (*p == ' ' || *p == '\t') && *p != q) ++p;
+    while (p != last && (*p == ' ' || *p == '\t')) ++p;
     if (p == last || plain_[static_cast<unsigned char>(*p)])
       return std::string_view(p, std::size_t(last - p));
   }
@@ -160,48 +140,6 @@ __attribute__((noinline)) std::string_view CsvViewParser::decodeByTokenizer(std:
   return decodedOne_.empty() ? std::string_view() : decodedOne_.front();  // none: only white space
 }
 
-// The next block's separators outside quotes; false when the quotes in it do not all open a
-// field, so that the rules must be followed byte by byte.
-template <CsvBlockMasks (*Classify)(const char*, char, char)>
-bool CsvViewParser::classifyNext() {
-  blockBase_ += blockLen_;
-  const std::size_t left = content_.size() - blockBase_;
-  CsvBlockMasks m;
-  if (left >= 64) [[likely]] {
-    blockLen_ = 64;
-    m = Classify(content_.data() + blockBase_, static_cast<char>(delimiter_), static_cast<char>(qualifier_));
-  } else {
-    blockLen_ = left;
-    char tail[64];
-    char filler = 'a';
-    while (filler == char(delimiter_) || filler == char(qualifier_)) ++filler;
-    std::memset(tail, filler, sizeof tail);
-    std::memcpy(tail, content_.data() + blockBase_, left);
-    m = Classify(tail, static_cast<char>(delimiter_), static_cast<char>(qualifier_));
-  }
-  const std::uint64_t acting = m.delimiter | m.lf;
-  if (m.qualifier == 0 && !inQuotes_) [[likely]] {
-    separators_ = acting;
-    lfs_ = m.lf;
-    quotes_ = 0;
-    fieldStarts_ = (acting >> 63) != 0;
-    return true;
-  }
-  const std::uint64_t inside = prefixXor(m.qualifier) ^ (inQuotes_ ? ~std::uint64_t(0) : 0);
-  const std::uint64_t opening = m.qualifier & inside;
-  const std::uint64_t closing = m.qualifier & ~inside;
-  // A quote opens a field when a separator or a closing quote (then it is a doubled one) comes
-  // right before it.
-  const std::uint64_t allowed = (acting << 1) | (m.qualifier << 1) | (fieldStarts_ ? 1 : 0);
-  if ((opening & ~allowed) != 0) return false;
-  separators_ = acting & ~inside;
-  lfs_ = m.lf;
-  quotes_ = m.qualifier;
-  inQuotes_ = (inside >> 63) != 0;
-  fieldStarts_ = ((separators_ | closing) >> 63) != 0;
-  return true;
-}
-
 const std::vector<std::string_view>* CsvViewParser::ParseLine() {
   if (done_) return nullptr;
   record_.clear();
@@ -211,77 +149,167 @@ const std::vector<std::string_view>* CsvViewParser::ParseLine() {
 #if defined(PELMORA_CSV_X86)
   return isa_ == Isa::Avx2 ? scanAvx2() : scanSse2();
 #else
-  return scan<csvClassifyPortable>();
+  return scan<csvClassifyPortable, prefixXor>();
 #endif
 }
 
 // The scan is compiled once per instruction set, the classifier inlined into each.
 #if defined(PELMORA_CSV_X86)
-__attribute__((target("avx2"), flatten)) const std::vector<std::string_view>* CsvViewParser::scanAvx2() {
-  return scan<csvClassifyAvx2>();
+__attribute__((target("avx2,pclmul"), flatten)) const std::vector<std::string_view>*
+CsvViewParser::scanAvx2() {
+  return scan<csvClassifyAvx2, prefixXorClmul>();
 }
 
 __attribute__((target("sse2"), flatten)) const std::vector<std::string_view>* CsvViewParser::scanSse2() {
-  return scan<csvClassifySse2>();
+  return scan<csvClassifySse2, prefixXor>();
 }
 #endif
 
-template <CsvBlockMasks (*Classify)(const char*, char, char)>
+// One record from the block scan. Each separator outside quotes ends a field: its view is
+// written with no branch on what the field holds, and a field whose value is not its bytes as
+// they stand (see `emit`) is noted and decoded when the record is complete. The scan state lives
+// in locals while the record is read, so that it stays in registers.
+template <CsvViewParser::Classifier Classify, CsvViewParser::PrefixXor Inside>
 const std::vector<std::string_view>* CsvViewParser::scan() {
-  // The scan position in locals, so that they stay in registers while fields are added.
-  std::uint64_t separators = separators_;
-  std::size_t fieldStart = fieldStart_;
+  const char* const data = content_.data();
+  const std::size_t size = content_.size();
+  const char d = static_cast<char>(delimiter_), q = static_cast<char>(qualifier_);
+  std::size_t base = blockBase_, len = blockLen_, start = fieldStart_;
+  std::uint64_t separators = separators_, lfs = lfs_, quotes = quotes_, previousQuotes = previousQuotes_;
+  bool inQuotes = inQuotes_, fieldStarts = fieldStarts_;
+  if (fields_.empty()) growFields();
+  std::string_view* fields = fields_.data();
+  std::size_t* pending = pending_.data();
+  std::size_t capacity = fields_.size(), count = 0, pendingCount = 0;
+  recordStart_ = start;
+
+  const auto save = [&] {
+    blockBase_ = base;
+    blockLen_ = len;
+    separators_ = separators;
+    lfs_ = lfs;
+    quotes_ = quotes;
+    previousQuotes_ = previousQuotes;
+    inQuotes_ = inQuotes;
+    fieldStarts_ = fieldStarts;
+    fieldStart_ = start;
+  };
+  // The field of the bytes [b, e): most values are those bytes; one whose only qualifiers are its
+  // first and last byte is a quoted value with nothing to decode, found from the bits of this
+  // block and the one before. Any other is noted in `pending`.
+  const auto emit = [&](std::size_t b, std::size_t e) __attribute__((always_inline)) {
+    if (count == capacity) [[unlikely]] {
+      growFields();
+      fields = fields_.data();
+      pending = pending_.data();
+      capacity = fields_.size();
+    }
+    const std::size_t n = e - b;
+    const bool plain = n == 0 || plain_[static_cast<unsigned char>(data[b])];
+    // The field's bits from `rel` on in the 128 of the two blocks (it ends in the second).
+    const bool seen = b + 64 >= base && n >= 2 && n <= 64;
+    const unsigned rel = seen ? unsigned(b + 64 - base) : 64;
+    const unsigned span = seen ? unsigned(n) : 2;
+    const std::uint64_t window =
+        rel >= 64 ? quotes >> (rel - 64) : (previousQuotes >> rel) | ((quotes << 1) << (63 - rel));
+    const bool simple =
+        seen & ((window & (~std::uint64_t(0) >> (64 - span))) == (1 | (std::uint64_t(1) << (span - 1))));
+    fields[count] = std::string_view(data + b + simple, n - 2 * std::size_t(simple));
+    pending[pendingCount] = count;
+    pendingCount += !(plain | simple);
+    ++count;
+  };
+  // True when the record is a real one (not a single empty value: a blank line).
+  const auto complete = [&] {
+    if (pendingCount != 0) {
+      // A decoded value is never longer than its bytes, so the record's bytes are room enough.
+      if (values_.size() < start - recordStart_) values_.resize(2 * (start - recordStart_));
+      char* out = values_.data();
+      for (std::size_t i = 0; i < pendingCount; ++i)
+        fields[pending[i]] = decodeField(fields[pending[i]], out);
+      pendingCount = 0;
+    }
+    if (count == 1 && fields[0].empty()) {
+      count = 0;
+      decodedUsed_ = 0;
+      recordStart_ = start;
+      return false;
+    }
+    record_.assign(fields, fields + count);
+    return true;
+  };
+
   for (;;) {
     while (separators == 0) {
-      fieldStart_ = fieldStart;
-      if (blockBase_ + blockLen_ >= content_.size()) return endOfContent();
-      if (!classifyNext<Classify>()) {
-        pendingCount_ = 0;
-        return readByTokenizer(record_.empty() ? fieldStart_ : recordStart_);
+      base += len;
+      if (base >= size) [[unlikely]] {
+        done_ = true;
+        save();
+        if (count == 0 && start >= size) return nullptr;
+        base = size + 64;  // no block bits for the last field: its bytes decide
+        emit(start, size);
+        start = size;
+        return complete() ? &record_ : nullptr;
       }
-      separators = separators_;
-    }
-    const int bit = __builtin_ctzll(separators);
-    separators &= separators - 1;
-    const std::size_t at = blockBase_ + std::size_t(bit);
-    if (((lfs_ >> bit) & 1) == 0) [[likely]] {
-      if (record_.empty()) recordStart_ = fieldStart;
-      addField(fieldStart, at);
-      fieldStart = at + 1;
-      continue;
-    }
-    const std::size_t end = at > fieldStart && content_[at - 1] == '\r' ? at - 1 : at;
-    if (record_.empty()) {
-      if (end == fieldStart) {  // an empty line
-        fieldStart = at + 1;
+      CsvBlockMasks m;
+      if (size - base >= 64) [[likely]] {
+        len = 64;
+        m = Classify(data + base, d, q);
+      } else {
+        len = size - base;
+        char tail[64];
+        char filler = 'a';
+        while (filler == d || filler == q) ++filler;
+        std::memset(tail, filler, sizeof tail);
+        std::memcpy(tail, data + base, len);
+        m = Classify(tail, d, q);
+      }
+      const std::uint64_t acting = m.delimiter | m.lf;
+      lfs = m.lf;
+      previousQuotes = quotes;
+      quotes = m.qualifier;
+      if ((m.qualifier == 0) & !inQuotes) [[likely]] {
+        separators = acting;
+        fieldStarts = (acting >> 63) != 0;
         continue;
       }
-      recordStart_ = fieldStart;
+      const std::uint64_t inside = Inside(m.qualifier) ^ (inQuotes ? ~std::uint64_t(0) : 0);
+      const std::uint64_t opening = m.qualifier & inside;
+      const std::uint64_t closing = m.qualifier & ~inside;
+      // Quotes decide alone which bytes lie inside while every opening one starts a field: a
+      // separator or a closing quote (then it is a doubled one) comes right before it. Where one
+      // does not, the rules are followed byte by byte.
+      const std::uint64_t allowed = (acting << 1) | (m.qualifier << 1) | std::uint64_t(fieldStarts);
+      if ((opening & ~allowed) != 0) [[unlikely]] {
+        save();
+        return readByTokenizer(recordStart_);
+      }
+      separators = acting & ~inside;
+      inQuotes = (inside >> 63) != 0;
+      fieldStarts = ((separators | closing) >> 63) != 0;
     }
-    addField(fieldStart, end);
-    fieldStart = at + 1;
-    if (pendingCount_ != 0) decodeFields();
-    if (record_.size() == 1 && record_[0].empty()) {  // a blank line
-      record_.clear();
-      decodedUsed_ = 0;
+    const unsigned bit = unsigned(__builtin_ctzll(separators));
+    separators &= separators - 1;
+    const std::size_t at = base + bit;
+    if (((lfs >> bit) & 1) == 0) [[likely]] {
+      emit(start, at);
+      start = at + 1;
       continue;
     }
-    separators_ = separators;
-    fieldStart_ = fieldStart;
-    return &record_;
+    // A line end; the CR of a CRLF is no part of the field.
+    const std::size_t end = at > start && data[at - 1] == '\r' ? at - 1 : at;
+    if (count == 0 && end == start) {  // an empty line
+      start = at + 1;
+      recordStart_ = start;
+      continue;
+    }
+    emit(start, end);
+    start = at + 1;
+    if (complete()) {
+      save();
+      return &record_;
+    }
   }
-}
-
-__attribute__((noinline)) const std::vector<std::string_view>* CsvViewParser::endOfContent() {
-  done_ = true;
-  if (record_.empty()) {
-    if (fieldStart_ >= content_.size()) return nullptr;
-    recordStart_ = fieldStart_;
-  }
-  addField(fieldStart_, content_.size());
-  decodeFields();
-  if (record_.size() == 1 && record_[0].empty()) return nullptr;
-  return &record_;
 }
 
 // One record by the tokenizer, from a record start; the block scan starts afresh after it.
@@ -301,7 +329,7 @@ __attribute__((noinline)) const std::vector<std::string_view>* CsvViewParser::re
   blockBase_ = fieldStart_ = recordStart_ = from + n;
   blockLen_ = 0;
   separators_ = 0;
-  quotes_ = 0;
+  quotes_ = previousQuotes_ = 0;
   inQuotes_ = false;
   fieldStarts_ = true;
   return &record_;

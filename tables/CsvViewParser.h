@@ -42,19 +42,17 @@ class CsvViewParser {
 
  private:
   struct ValueSink;
+  using Classifier = CsvBlockMasks (*)(const char*, char, char);
+  using PrefixXor = std::uint64_t (*)(std::uint64_t);
 
-  const std::vector<std::string_view>* endOfContent();
   const std::vector<std::string_view>* readByTokenizer(std::size_t from);
-  void addField(std::size_t begin, std::size_t end);
-  void decodeFields();
-  std::string_view decodeField(std::string_view bytes);
+  std::string_view decodeField(std::string_view bytes, char*& out);
   std::string_view decodeByTokenizer(std::string_view bytes);
-  template <CsvBlockMasks (*Classify)(const char*, char, char)>
-  bool classifyNext();
-  template <CsvBlockMasks (*Classify)(const char*, char, char)>
+  template <Classifier Classify, PrefixXor Inside>
   const std::vector<std::string_view>* scan();
   const std::vector<std::string_view>* scanAvx2();
   const std::vector<std::string_view>* scanSse2();
+  void growFields();
   std::string& scratch();
   std::int64_t linesBefore(std::size_t pos);
 
@@ -67,20 +65,26 @@ class CsvViewParser {
   bool plain_[256] = {};  // a byte that starts a field's value as it stands
 
   std::vector<std::string_view> record_;
-  std::deque<std::string> decoded_;  // values of decoded fields (a deque: their places stay put)
+  // The scan writes a record's fields here, with no check per field beyond its size, and copies
+  // them into record_ when the record is complete; pending_ holds the indices of those still to
+  // decode. Both keep their size (their capacity) for the parser's life.
+  std::vector<std::string_view> fields_;
+  std::vector<std::size_t> pending_;
+  std::string values_;               // values pieced together from a record's quoted fields
+  std::deque<std::string> decoded_;  // values the tokenizer decoded (a deque: their places stay put)
   std::size_t decodedUsed_ = 0;
-  std::vector<std::size_t> pending_;  // fields of the record still to decode: pendingCount_ of them
-  std::size_t pendingCount_ = 0;
   std::vector<std::string_view> decodedOne_;
 
-  // Block scan: separators outside quotes still to read in the block at blockBase_.
+  // Block scan, between calls: separators outside quotes still to read in the block at
+  // blockBase_, which is blockLen_ bytes long.
   std::size_t blockBase_ = 0;
   std::size_t blockLen_ = 0;
   std::uint64_t separators_ = 0;
   std::uint64_t lfs_ = 0;
-  std::uint64_t quotes_ = 0;  // qualifiers in the block
-  bool inQuotes_ = false;     // at the end of the block
-  bool fieldStarts_ = true;   // a field starts right after the block
+  std::uint64_t quotes_ = 0;          // qualifiers in the block
+  std::uint64_t previousQuotes_ = 0;  // in the block before it (none at a fresh start)
+  bool inQuotes_ = false;             // at the end of the block
+  bool fieldStarts_ = true;           // a qualifier right after the block may open quoting
   std::size_t fieldStart_ = 0;
   std::size_t recordStart_ = 0;
 
