@@ -1,6 +1,7 @@
 #include "tables/CsvViewParser.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -54,7 +55,11 @@ CsvViewParser::CsvViewParser(std::string_view content, char32_t delimiter, char3
       blocks_(CsvTokenizer::asciiSeparators(delimiter, qualifier)),
       isa_(csvHasAvx2() ? Isa::Avx2 : Isa::Sse2) {
   // A byte-order mark is encoding metadata left by some editors, never table data.
-  if (content_.starts_with("\xEF\xBB\xBF")) blockBase_ = fieldStart_ = recordStart_ = 3;
+  restartAt(content_.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+  if (blocks_) {
+    index_.resize(64 * kBatchBlocks + 8);
+    quoteBlocks_.resize(kBatchBlocks + 2);
+  }
   for (unsigned b = 0; b < 256; ++b) {
     // Not the qualifier, no white space skipped at a field start, no lead byte of non-ASCII
     // white space (the delimiter and LF never start a value: they end it).
@@ -84,6 +89,14 @@ std::int64_t CsvViewParser::linesBefore(std::size_t pos) {
 int CsvViewParser::recordLine() {
   const std::int64_t line = recordLine_ >= 0 ? recordLine_ : linesBefore(recordStart_);
   return static_cast<int>(std::min<std::int64_t>(line, std::numeric_limits<int>::max()));
+}
+
+void CsvViewParser::restartAt(std::size_t at) {
+  next_ = fieldStart_ = recordStart_ = at;
+  batchBlocks_ = 0;
+  indexAt_ = indexCount_ = 0;
+  inQuotes_ = stopIndexed_ = endIndexed_ = false;
+  fieldStarts_ = true;
 }
 
 __attribute__((noinline)) void CsvViewParser::growFields() {
@@ -165,38 +178,104 @@ __attribute__((target("sse2"), flatten)) const std::vector<std::string_view>* Cs
 }
 #endif
 
-// One record from the block scan. Each separator outside quotes ends a field: its view is
-// written with no branch on what the field holds, and a field whose value is not its bytes as
-// they stand (see `emit`) is noted and decoded when the record is complete. The scan state lives
-// in locals while the record is read, so that it stays in registers.
+// Classifies the next batch of blocks and lists their separators outside quotes. Stops before a
+// block whose quotes do not all open a field (those bytes must follow the rules one by one) and
+// at the end of the content.
+template <CsvViewParser::Classifier Classify, CsvViewParser::PrefixXor Inside>
+void CsvViewParser::indexBatch() {
+  const char* const data = content_.data();
+  const std::size_t size = content_.size();
+  const char d = static_cast<char>(delimiter_), q = static_cast<char>(qualifier_);
+  std::uint64_t* const quotes = quoteBlocks_.data();
+  std::uint32_t* const out = index_.data();
+  // The last block of the batch before (always a whole one) stays for fields that began in it.
+  quotes[0] = batchBlocks_ > 0 && batchBase_ + 64 * batchBlocks_ == next_ ? quotes[batchBlocks_] : 0;
+  batchBase_ = next_;
+  batchBlocks_ = 0;
+  indexAt_ = indexCount_ = 0;
+  bool inQuotes = inQuotes_, fieldStarts = fieldStarts_;
+  std::uint32_t count = 0;
+  std::size_t at = next_;
+  while (batchBlocks_ < kBatchBlocks) {
+    if (at >= size) {
+      endIndexed_ = true;
+      break;
+    }
+    CsvBlockMasks m;
+    std::size_t len = 64;
+    if (size - at >= 64) [[likely]] {
+      m = Classify(data + at, d, q);
+    } else {
+      len = size - at;
+      char tail[64];
+      char filler = 'a';
+      while (filler == d || filler == q) ++filler;
+      std::memset(tail, filler, sizeof tail);
+      std::memcpy(tail, data + at, len);
+      m = Classify(tail, d, q);
+    }
+    const std::uint64_t acting = m.delimiter | m.lf;
+    std::uint64_t separators = acting;
+    if ((m.qualifier != 0) | inQuotes) {
+      const std::uint64_t inside = Inside(m.qualifier) ^ (inQuotes ? ~std::uint64_t(0) : 0);
+      const std::uint64_t opening = m.qualifier & inside;
+      const std::uint64_t closing = m.qualifier & ~inside;
+      // Quotes decide alone which bytes lie inside while every opening one starts a field: a
+      // separator or a closing quote (then it is a doubled one) comes right before it.
+      const std::uint64_t allowed = (acting << 1) | (m.qualifier << 1) | std::uint64_t(fieldStarts);
+      if ((opening & ~allowed) != 0) [[unlikely]] {
+        stopIndexed_ = true;
+        break;
+      }
+      separators = acting & ~inside;
+      inQuotes = (inside >> 63) != 0;
+      fieldStarts = ((separators | closing) >> 63) != 0;
+    } else {
+      fieldStarts = (acting >> 63) != 0;
+    }
+    quotes[++batchBlocks_] = m.qualifier;
+    // The separators' offsets, eight at a time whatever their number: the loop then almost
+    // always runs once, and the slots written past the count are overwritten or never read.
+    const auto offset = std::uint32_t(at - batchBase_);
+    const auto n = std::uint32_t(std::popcount(separators));
+    std::uint32_t* o = out + count;
+    for (std::uint32_t i = 0; i < n; i += 8) {
+      for (int k = 0; k < 8; ++k) {
+        o[k] = offset + std::uint32_t(std::countr_zero(separators));
+        separators &= separators - 1;
+      }
+      o += 8;
+    }
+    count += n;
+    at += len;
+  }
+  indexCount_ = count;
+  next_ = at;
+  inQuotes_ = inQuotes;
+  fieldStarts_ = fieldStarts;
+}
+
+// One record from the index. Each separator outside quotes ends a field: its view is written
+// with no branch on what the field holds, and a field whose value is not its bytes as they
+// stand (see `emit`) is noted and decoded when the record is complete. The position lives in
+// locals while the record is read, so that it stays in registers.
 template <CsvViewParser::Classifier Classify, CsvViewParser::PrefixXor Inside>
 const std::vector<std::string_view>* CsvViewParser::scan() {
   const char* const data = content_.data();
   const std::size_t size = content_.size();
-  const char d = static_cast<char>(delimiter_), q = static_cast<char>(qualifier_);
-  std::size_t base = blockBase_, len = blockLen_, start = fieldStart_;
-  std::uint64_t separators = separators_, lfs = lfs_, quotes = quotes_, previousQuotes = previousQuotes_;
-  bool inQuotes = inQuotes_, fieldStarts = fieldStarts_;
+  std::size_t start = fieldStart_, batchBase = batchBase_;
+  std::uint32_t cur = indexAt_, count32 = indexCount_;
+  const std::uint32_t* index = index_.data();
+  const std::uint64_t* quotes = quoteBlocks_.data();
   if (fields_.empty()) growFields();
   std::string_view* fields = fields_.data();
   std::size_t* pending = pending_.data();
   std::size_t capacity = fields_.size(), count = 0, pendingCount = 0;
   recordStart_ = start;
 
-  const auto save = [&] {
-    blockBase_ = base;
-    blockLen_ = len;
-    separators_ = separators;
-    lfs_ = lfs;
-    quotes_ = quotes;
-    previousQuotes_ = previousQuotes;
-    inQuotes_ = inQuotes;
-    fieldStarts_ = fieldStarts;
-    fieldStart_ = start;
-  };
   // The field of the bytes [b, e): most values are those bytes; one whose only qualifiers are its
-  // first and last byte is a quoted value with nothing to decode, found from the bits of this
-  // block and the one before. Any other is noted in `pending`.
+  // first and last byte is a quoted value with nothing to decode, found from the quote bits of
+  // the block it ends in and the one before. Any other is noted in `pending`.
   const auto emit = [&](std::size_t b, std::size_t e) __attribute__((always_inline)) {
     if (count == capacity) [[unlikely]] {
       growFields();
@@ -206,15 +285,15 @@ const std::vector<std::string_view>* CsvViewParser::scan() {
     }
     const std::size_t n = e - b;
     const bool plain = n == 0 || plain_[static_cast<unsigned char>(data[b])];
-    // The field's bits from `rel` on in the 128 of the two blocks (it ends in the second).
-    const bool seen = b + 64 >= base && n >= 2 && n <= 64;
-    const unsigned rel = seen ? unsigned(b + 64 - base) : 64;
-    const unsigned span = seen ? unsigned(n) : 2;
-    const std::uint64_t window =
-        rel >= 64 ? quotes >> (rel - 64) : (previousQuotes >> rel) | ((quotes << 1) << (63 - rel));
+    // quotes[0] is the block before the batch, so bit `rel` of the batch's blocks is b's.
+    const bool seen = b + 64 >= batchBase && n >= 2 && n <= 64;
+    const std::size_t rel = seen ? b + 64 - batchBase : 0;
+    const unsigned shift = unsigned(rel & 63), span = seen ? unsigned(n) : 2;
+    const std::uint64_t* w = quotes + (rel >> 6);
+    const std::uint64_t window = (w[0] >> shift) | ((w[1] << 1) << (63 - shift));
     const bool simple =
         seen & ((window & (~std::uint64_t(0) >> (64 - span))) == (1 | (std::uint64_t(1) << (span - 1))));
-    fields[count] = std::string_view(data + b + simple, n - 2 * std::size_t(simple));
+    record_.emplace_back(data + b + simple, n - 2 * std::size_t(simple));
     pending[pendingCount] = count;
     pendingCount += !(plain | simple);
     ++count;
@@ -225,73 +304,39 @@ const std::vector<std::string_view>* CsvViewParser::scan() {
       // A decoded value is never longer than its bytes, so the record's bytes are room enough.
       if (values_.size() < start - recordStart_) values_.resize(2 * (start - recordStart_));
       char* out = values_.data();
-      for (std::size_t i = 0; i < pendingCount; ++i)
-        fields[pending[i]] = decodeField(fields[pending[i]], out);
+      for (std::size_t i = 0; i < pendingCount; ++i) record_[pending[i]] = decodeField(record_[pending[i]], out);
       pendingCount = 0;
     }
-    if (count == 1 && fields[0].empty()) {
+    if (count == 1 && record_[0].empty()) {
       count = 0;
+      record_.clear();
       decodedUsed_ = 0;
       recordStart_ = start;
       return false;
     }
-    record_.assign(fields, fields + count);
     return true;
   };
 
   for (;;) {
-    while (separators == 0) {
-      base += len;
-      if (base >= size) [[unlikely]] {
+    if (cur == count32) [[unlikely]] {
+      if (stopIndexed_) {
+        fieldStart_ = start;
+        return readByTokenizer(recordStart_);
+      }
+      if (endIndexed_) {
         done_ = true;
-        save();
-        if (count == 0 && start >= size) return nullptr;
-        base = size + 64;  // no block bits for the last field: its bytes decide
         emit(start, size);
         start = size;
         return complete() ? &record_ : nullptr;
       }
-      CsvBlockMasks m;
-      if (size - base >= 64) [[likely]] {
-        len = 64;
-        m = Classify(data + base, d, q);
-      } else {
-        len = size - base;
-        char tail[64];
-        char filler = 'a';
-        while (filler == d || filler == q) ++filler;
-        std::memset(tail, filler, sizeof tail);
-        std::memcpy(tail, data + base, len);
-        m = Classify(tail, d, q);
-      }
-      const std::uint64_t acting = m.delimiter | m.lf;
-      lfs = m.lf;
-      previousQuotes = quotes;
-      quotes = m.qualifier;
-      if ((m.qualifier == 0) & !inQuotes) [[likely]] {
-        separators = acting;
-        fieldStarts = (acting >> 63) != 0;
-        continue;
-      }
-      const std::uint64_t inside = Inside(m.qualifier) ^ (inQuotes ? ~std::uint64_t(0) : 0);
-      const std::uint64_t opening = m.qualifier & inside;
-      const std::uint64_t closing = m.qualifier & ~inside;
-      // Quotes decide alone which bytes lie inside while every opening one starts a field: a
-      // separator or a closing quote (then it is a doubled one) comes right before it. Where one
-      // does not, the rules are followed byte by byte.
-      const std::uint64_t allowed = (acting << 1) | (m.qualifier << 1) | std::uint64_t(fieldStarts);
-      if ((opening & ~allowed) != 0) [[unlikely]] {
-        save();
-        return readByTokenizer(recordStart_);
-      }
-      separators = acting & ~inside;
-      inQuotes = (inside >> 63) != 0;
-      fieldStarts = ((separators | closing) >> 63) != 0;
+      indexBatch<Classify, Inside>();
+      cur = 0;
+      count32 = indexCount_;
+      batchBase = batchBase_;
+      continue;
     }
-    const unsigned bit = unsigned(__builtin_ctzll(separators));
-    separators &= separators - 1;
-    const std::size_t at = base + bit;
-    if (((lfs >> bit) & 1) == 0) [[likely]] {
+    const std::size_t at = batchBase + index[cur++];
+    if (data[at] != '\n') [[likely]] {
       emit(start, at);
       start = at + 1;
       continue;
@@ -306,7 +351,8 @@ const std::vector<std::string_view>* CsvViewParser::scan() {
     emit(start, end);
     start = at + 1;
     if (complete()) {
-      save();
+      fieldStart_ = start;
+      indexAt_ = cur;
       return &record_;
     }
   }
@@ -326,12 +372,7 @@ __attribute__((noinline)) const std::vector<std::string_view>* CsvViewParser::re
     if (!sink.ended) return nullptr;
   }
   recordLine_ = linesBefore(from) + sink.line;
-  blockBase_ = fieldStart_ = recordStart_ = from + n;
-  blockLen_ = 0;
-  separators_ = 0;
-  quotes_ = previousQuotes_ = 0;
-  inQuotes_ = false;
-  fieldStarts_ = true;
+  restartAt(from + n);
   return &record_;
 }
 

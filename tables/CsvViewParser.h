@@ -50,6 +50,9 @@ class CsvViewParser {
   std::string_view decodeByTokenizer(std::string_view bytes);
   template <Classifier Classify, PrefixXor Inside>
   const std::vector<std::string_view>* scan();
+  template <Classifier Classify, PrefixXor Inside>
+  void indexBatch();
+  void restartAt(std::size_t at);
   const std::vector<std::string_view>* scanAvx2();
   const std::vector<std::string_view>* scanSse2();
   void growFields();
@@ -75,16 +78,19 @@ class CsvViewParser {
   std::size_t decodedUsed_ = 0;
   std::vector<std::string_view> decodedOne_;
 
-  // Block scan, between calls: separators outside quotes still to read in the block at
-  // blockBase_, which is blockLen_ bytes long.
-  std::size_t blockBase_ = 0;
-  std::size_t blockLen_ = 0;
-  std::uint64_t separators_ = 0;
-  std::uint64_t lfs_ = 0;
-  std::uint64_t quotes_ = 0;          // qualifiers in the block
-  std::uint64_t previousQuotes_ = 0;  // in the block before it (none at a fresh start)
-  bool inQuotes_ = false;             // at the end of the block
-  bool fieldStarts_ = true;           // a qualifier right after the block may open quoting
+  // Block scan: the separators outside quotes of a batch of blocks, as offsets from batchBase_,
+  // indexAt_ of indexCount_ read; the quote bits of each block, after those of the block before.
+  static constexpr std::size_t kBatchBlocks = 64;
+  std::vector<std::uint32_t> index_;
+  std::vector<std::uint64_t> quoteBlocks_;
+  std::uint32_t indexAt_ = 0, indexCount_ = 0;
+  std::size_t batchBase_ = 0;
+  std::size_t batchBlocks_ = 0;
+  std::size_t next_ = 0;      // the first byte not classified
+  bool inQuotes_ = false;     // at next_
+  bool fieldStarts_ = true;   // a qualifier at next_ may open quoting
+  bool stopIndexed_ = false;  // the block at next_ needs the rules byte by byte
+  bool endIndexed_ = false;   // every block is classified
   std::size_t fieldStart_ = 0;
   std::size_t recordStart_ = 0;
 
