@@ -58,7 +58,8 @@ CsvViewParser::CsvViewParser(std::string_view content, char32_t delimiter, char3
   restartAt(content_.starts_with("\xEF\xBB\xBF") ? 3 : 0);
   if (blocks_) {
     index_.resize(64 * kBatchBlocks + 8);
-    quoteBlocks_.resize(kBatchBlocks + 2);
+    simpleBlocks_.resize(kBatchBlocks);
+    pendingBlocks_.resize(kBatchBlocks);
   }
   for (unsigned b = 0; b < 256; ++b) {
     // Not the qualifier, no white space skipped at a field start, no lead byte of non-ASCII
@@ -97,12 +98,11 @@ void CsvViewParser::restartAt(std::size_t at) {
   indexAt_ = indexCount_ = 0;
   inQuotes_ = stopIndexed_ = endIndexed_ = false;
   fieldStarts_ = true;
+  carries_ = Carries{};
 }
 
 __attribute__((noinline)) void CsvViewParser::growFields() {
-  const std::size_t n = 2 * fields_.size() + 16;
-  fields_.resize(n);
-  pending_.resize(n);
+  pending_.resize(2 * pending_.size() + 16);
 }
 
 // The value of a field's bytes that are not their value as they stand; the bytes lie in the
@@ -110,6 +110,7 @@ __attribute__((noinline)) void CsvViewParser::growFields() {
 std::string_view CsvViewParser::decodeField(std::string_view bytes, char*& out) {
   // Common shapes need no tokenizer: a quoted value that ends with the field, whose qualifiers
   // inside are all doubled, and a plain value after spaces.
+  if (bytes.empty()) return bytes;  // a CRLF's CR after a delimiter
   const char* const first = bytes.data();
   const char* const last = first + bytes.size();
   const char q = static_cast<char>(qualifier_);
@@ -186,14 +187,14 @@ void CsvViewParser::indexBatch() {
   const char* const data = content_.data();
   const std::size_t size = content_.size();
   const char d = static_cast<char>(delimiter_), q = static_cast<char>(qualifier_);
-  std::uint64_t* const quotes = quoteBlocks_.data();
+  std::uint64_t* const simple = simpleBlocks_.data();
+  std::uint64_t* const pending = pendingBlocks_.data();
   std::uint32_t* const out = index_.data();
-  // The last block of the batch before (always a whole one) stays for fields that began in it.
-  quotes[0] = batchBlocks_ > 0 && batchBase_ + 64 * batchBlocks_ == next_ ? quotes[batchBlocks_] : 0;
   batchBase_ = next_;
   batchBlocks_ = 0;
   indexAt_ = indexCount_ = 0;
   bool inQuotes = inQuotes_, fieldStarts = fieldStarts_;
+  Carries carry = carries_;
   std::uint32_t count = 0;
   std::size_t at = next_;
   while (batchBlocks_ < kBatchBlocks) {
@@ -215,11 +216,11 @@ void CsvViewParser::indexBatch() {
       m = Classify(tail, d, q);
     }
     const std::uint64_t acting = m.delimiter | m.lf;
-    std::uint64_t separators = acting;
+    std::uint64_t separators = acting, opening = 0, closing = 0;
     if ((m.qualifier != 0) | inQuotes) {
       const std::uint64_t inside = Inside(m.qualifier) ^ (inQuotes ? ~std::uint64_t(0) : 0);
-      const std::uint64_t opening = m.qualifier & inside;
-      const std::uint64_t closing = m.qualifier & ~inside;
+      opening = m.qualifier & inside;
+      closing = m.qualifier & ~inside;
       // Quotes decide alone which bytes lie inside while every opening one starts a field: a
       // separator or a closing quote (then it is a doubled one) comes right before it.
       const std::uint64_t allowed = (acting << 1) | (m.qualifier << 1) | std::uint64_t(fieldStarts);
@@ -233,7 +234,27 @@ void CsvViewParser::indexBatch() {
     } else {
       fieldStarts = (acting >> 63) != 0;
     }
-    quotes[++batchBlocks_] = m.qualifier;
+    // What each field needs, as bits at the separator that ends it. A field is a quoted value
+    // with nothing to decode when a closing quote ends it and no quote in it is doubled; one is
+    // noted for decoding when its first byte is no plain text and it is not such a value.
+    const std::uint64_t starts = (separators << 1) | std::uint64_t(carry.fieldStart);
+    const std::uint64_t doubled = opening & ((closing << 1) | std::uint64_t(carry.closing));
+    const std::uint64_t quoteEnds = separators & ((m.qualifier << 1) | std::uint64_t(carry.quote));
+    // A mark carried up to the next separator: adding it to the gaps between the separators
+    // ripples through its gap into the separator's bit (and out of the block, to the next).
+    const auto atSeparator = [separators](std::uint64_t marks, bool& pendingMark) {
+      std::uint64_t sum;
+      const bool over = __builtin_add_overflow(~separators, marks, &sum);
+      pendingMark = __builtin_add_overflow(sum, std::uint64_t(pendingMark), &sum) | over;
+      return separators & sum;
+    };
+    const std::uint64_t simpleEnds = quoteEnds & ~atSeparator(doubled, carry.doubled);
+    pending[batchBlocks_] = atSeparator(m.special & starts & ~separators, carry.special) & ~simpleEnds;
+    simple[batchBlocks_] = simpleEnds;
+    carry.fieldStart = (separators >> 63) != 0;
+    carry.closing = (closing >> 63) != 0;
+    carry.quote = (m.qualifier >> 63) != 0;
+    ++batchBlocks_;
     // The separators' offsets, eight at a time whatever their number: the loop then almost
     // always runs once, and the slots written past the count are overwritten or never read.
     const auto offset = std::uint32_t(at - batchBase_);
@@ -253,6 +274,7 @@ void CsvViewParser::indexBatch() {
   next_ = at;
   inQuotes_ = inQuotes;
   fieldStarts_ = fieldStarts;
+  carries_ = carry;
 }
 
 // One record from the index. Each separator outside quotes ends a field: its view is written
@@ -266,36 +288,27 @@ const std::vector<std::string_view>* CsvViewParser::scan() {
   std::size_t start = fieldStart_, batchBase = batchBase_;
   std::uint32_t cur = indexAt_, count32 = indexCount_;
   const std::uint32_t* index = index_.data();
-  const std::uint64_t* quotes = quoteBlocks_.data();
-  if (fields_.empty()) growFields();
-  std::string_view* fields = fields_.data();
+  const std::uint64_t* simpleBlocks = simpleBlocks_.data();
+  const std::uint64_t* pendingBlocks = pendingBlocks_.data();
+  if (pending_.empty()) growFields();
   std::size_t* pending = pending_.data();
-  std::size_t capacity = fields_.size(), count = 0, pendingCount = 0;
+  std::size_t capacity = pending_.size(), count = 0, pendingCount = 0;
   recordStart_ = start;
 
-  // The field of the bytes [b, e): most values are those bytes; one whose only qualifiers are its
-  // first and last byte is a quoted value with nothing to decode, found from the quote bits of
-  // the block it ends in and the one before. Any other is noted in `pending`.
-  const auto emit = [&](std::size_t b, std::size_t e) __attribute__((always_inline)) {
+  // The field of the bytes [b, e) that the separator at offset `off` of the batch ends; the
+  // indexer found whether its value is those bytes, the bytes within its quotes, or neither
+  // (then it is noted in `pending`).
+  const auto emit = [&](std::size_t b, std::size_t e, std::uint32_t off) __attribute__((always_inline)) {
     if (count == capacity) [[unlikely]] {
       growFields();
-      fields = fields_.data();
       pending = pending_.data();
-      capacity = fields_.size();
+      capacity = pending_.size();
     }
-    const std::size_t n = e - b;
-    const bool plain = n == 0 || plain_[static_cast<unsigned char>(data[b])];
-    // quotes[0] is the block before the batch, so bit `rel` of the batch's blocks is b's.
-    const bool seen = b + 64 >= batchBase && n >= 2 && n <= 64;
-    const std::size_t rel = seen ? b + 64 - batchBase : 0;
-    const unsigned shift = unsigned(rel & 63), span = seen ? unsigned(n) : 2;
-    const std::uint64_t* w = quotes + (rel >> 6);
-    const std::uint64_t window = (w[0] >> shift) | ((w[1] << 1) << (63 - shift));
-    const bool simple =
-        seen & ((window & (~std::uint64_t(0) >> (64 - span))) == (1 | (std::uint64_t(1) << (span - 1))));
-    record_.emplace_back(data + b + simple, n - 2 * std::size_t(simple));
+    const unsigned bit = off & 63;
+    const std::size_t simple = (simpleBlocks[off >> 6] >> bit) & 1;
+    record_.emplace_back(data + b + simple, e - b - 2 * simple);
     pending[pendingCount] = count;
-    pendingCount += !(plain | simple);
+    pendingCount += (pendingBlocks[off >> 6] >> bit) & 1;
     ++count;
   };
   // True when the record is a real one (not a single empty value: a blank line).
@@ -325,7 +338,10 @@ const std::vector<std::string_view>* CsvViewParser::scan() {
       }
       if (endIndexed_) {
         done_ = true;
-        emit(start, size);
+        const bool plain = start == size || plain_[static_cast<unsigned char>(data[start])];
+        record_.emplace_back(data + start, size - start);
+        if (!plain) pending[pendingCount++] = count;
+        ++count;
         start = size;
         return complete() ? &record_ : nullptr;
       }
@@ -335,9 +351,10 @@ const std::vector<std::string_view>* CsvViewParser::scan() {
       batchBase = batchBase_;
       continue;
     }
-    const std::size_t at = batchBase + index[cur++];
+    const std::uint32_t off = index[cur++];
+    const std::size_t at = batchBase + off;
     if (data[at] != '\n') [[likely]] {
-      emit(start, at);
+      emit(start, at, off);
       start = at + 1;
       continue;
     }
@@ -348,7 +365,7 @@ const std::vector<std::string_view>* CsvViewParser::scan() {
       recordStart_ = start;
       continue;
     }
-    emit(start, end);
+    emit(start, end, off);
     start = at + 1;
     if (complete()) {
       fieldStart_ = start;

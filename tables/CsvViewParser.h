@@ -68,21 +68,18 @@ class CsvViewParser {
   bool plain_[256] = {};  // a byte that starts a field's value as it stands
 
   std::vector<std::string_view> record_;
-  // The scan writes a record's fields here, with no check per field beyond its size, and copies
-  // them into record_ when the record is complete; pending_ holds the indices of those still to
-  // decode. Both keep their size (their capacity) for the parser's life.
-  std::vector<std::string_view> fields_;
-  std::vector<std::size_t> pending_;
+  std::vector<std::size_t> pending_;  // indices of the record's fields still to decode
   std::string values_;               // values pieced together from a record's quoted fields
   std::deque<std::string> decoded_;  // values the tokenizer decoded (a deque: their places stay put)
   std::size_t decodedUsed_ = 0;
   std::vector<std::string_view> decodedOne_;
 
   // Block scan: the separators outside quotes of a batch of blocks, as offsets from batchBase_,
-  // indexAt_ of indexCount_ read; the quote bits of each block, after those of the block before.
+  // indexAt_ of indexCount_ read.
   static constexpr std::size_t kBatchBlocks = 64;
   std::vector<std::uint32_t> index_;
-  std::vector<std::uint64_t> quoteBlocks_;
+  std::vector<std::uint64_t> simpleBlocks_;   // per block: separators after a quoted value as it stands
+  std::vector<std::uint64_t> pendingBlocks_;  // per block: separators after a field to decode
   std::uint32_t indexAt_ = 0, indexCount_ = 0;
   std::size_t batchBase_ = 0;
   std::size_t batchBlocks_ = 0;
@@ -91,6 +88,13 @@ class CsvViewParser {
   bool fieldStarts_ = true;   // a qualifier at next_ may open quoting
   bool stopIndexed_ = false;  // the block at next_ needs the rules byte by byte
   bool endIndexed_ = false;   // every block is classified
+  // What the last block classified leaves to the next: its last byte ends a field, is a quote,
+  // is a closing quote; the field running over the end starts with no plain text, holds a
+  // doubled quote.
+  struct Carries {
+    bool fieldStart = true, quote = false, closing = false, special = false, doubled = false;
+  };
+  Carries carries_;
   std::size_t fieldStart_ = 0;
   std::size_t recordStart_ = 0;
 
