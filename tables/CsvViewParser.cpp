@@ -58,8 +58,7 @@ CsvViewParser::CsvViewParser(std::string_view content, char32_t delimiter, char3
   restartAt(content_.starts_with("\xEF\xBB\xBF") ? 3 : 0);
   if (blocks_) {
     index_.resize(64 * kBatchBlocks + 8);
-    simpleBlocks_.resize(kBatchBlocks);
-    pendingBlocks_.resize(kBatchBlocks);
+    flagBlocks_.resize(2 * kBatchBlocks);
   }
   for (unsigned b = 0; b < 256; ++b) {
     // Not the qualifier, no white space skipped at a field start, no lead byte of non-ASCII
@@ -101,13 +100,14 @@ void CsvViewParser::restartAt(std::size_t at) {
   carries_ = Carries{};
 }
 
-__attribute__((noinline)) void CsvViewParser::growFields() {
-  pending_.resize(2 * pending_.size() + 16);
+void CsvViewParser::growFields() {
+  fields_.resize(2 * fields_.size() + 16);
+  pending_.resize(fields_.size());
 }
 
 // The value of a field's bytes that are not their value as they stand; the bytes lie in the
 // content. A value pieced together is written at `out`, which has room for the bytes.
-std::string_view CsvViewParser::decodeField(std::string_view bytes, char*& out) {
+__attribute__((noinline)) std::string_view CsvViewParser::decodeField(std::string_view bytes, char*& out) {
   // Common shapes need no tokenizer: a quoted value that ends with the field, whose qualifiers
   // inside are all doubled, and a plain value after spaces.
   if (bytes.empty()) return bytes;  // a CRLF's CR after a delimiter
@@ -160,22 +160,30 @@ const std::vector<std::string_view>* CsvViewParser::ParseLine() {
   decodedUsed_ = 0;
   if (!blocks_) return readByTokenizer(recordStart_);
   recordLine_ = -1;
+  return scan();
+}
+
+// The indexer is compiled once per instruction set, the classifier inlined into each; it runs
+// once per batch, so the choice costs nothing per field.
+void CsvViewParser::indexNext() {
 #if defined(PELMORA_CSV_X86)
-  return isa_ == Isa::Avx2 ? scanAvx2() : scanSse2();
+  if (isa_ == Isa::Avx2) {
+    indexAvx2();
+  } else {
+    indexSse2();
+  }
 #else
-  return scan<csvClassifyPortable, prefixXor>();
+  indexBatch<csvClassifyPortable, prefixXor>();
 #endif
 }
 
-// The scan is compiled once per instruction set, the classifier inlined into each.
 #if defined(PELMORA_CSV_X86)
-__attribute__((target("avx2,pclmul"), flatten)) const std::vector<std::string_view>*
-CsvViewParser::scanAvx2() {
-  return scan<csvClassifyAvx2, prefixXorClmul>();
+__attribute__((target("avx2,pclmul"), flatten, noinline)) void CsvViewParser::indexAvx2() {
+  indexBatch<csvClassifyAvx2, prefixXorClmul>();
 }
 
-__attribute__((target("sse2"), flatten)) const std::vector<std::string_view>* CsvViewParser::scanSse2() {
-  return scan<csvClassifySse2, prefixXor>();
+__attribute__((target("sse2"), flatten, noinline)) void CsvViewParser::indexSse2() {
+  indexBatch<csvClassifySse2, prefixXor>();
 }
 #endif
 
@@ -187,8 +195,7 @@ void CsvViewParser::indexBatch() {
   const char* const data = content_.data();
   const std::size_t size = content_.size();
   const char d = static_cast<char>(delimiter_), q = static_cast<char>(qualifier_);
-  std::uint64_t* const simple = simpleBlocks_.data();
-  std::uint64_t* const pending = pendingBlocks_.data();
+  std::uint64_t* const flags = flagBlocks_.data();
   std::uint32_t* const out = index_.data();
   batchBase_ = next_;
   batchBlocks_ = 0;
@@ -216,24 +223,20 @@ void CsvViewParser::indexBatch() {
       m = Classify(tail, d, q);
     }
     const std::uint64_t acting = m.delimiter | m.lf;
-    std::uint64_t separators = acting, opening = 0, closing = 0;
-    if ((m.qualifier != 0) | inQuotes) {
-      const std::uint64_t inside = Inside(m.qualifier) ^ (inQuotes ? ~std::uint64_t(0) : 0);
-      opening = m.qualifier & inside;
-      closing = m.qualifier & ~inside;
-      // Quotes decide alone which bytes lie inside while every opening one starts a field: a
-      // separator or a closing quote (then it is a doubled one) comes right before it.
-      const std::uint64_t allowed = (acting << 1) | (m.qualifier << 1) | std::uint64_t(fieldStarts);
-      if ((opening & ~allowed) != 0) [[unlikely]] {
-        stopIndexed_ = true;
-        break;
-      }
-      separators = acting & ~inside;
-      inQuotes = (inside >> 63) != 0;
-      fieldStarts = ((separators | closing) >> 63) != 0;
-    } else {
-      fieldStarts = (acting >> 63) != 0;
+    // Worked out whether the block has quotes or not: a branch here would be a coin toss.
+    const std::uint64_t inside = Inside(m.qualifier) ^ (inQuotes ? ~std::uint64_t(0) : 0);
+    const std::uint64_t opening = m.qualifier & inside;
+    const std::uint64_t closing = m.qualifier & ~inside;
+    // Quotes decide alone which bytes lie inside while every opening one starts a field: a
+    // separator or a closing quote (then it is a doubled one) comes right before it.
+    const std::uint64_t allowed = (acting << 1) | (m.qualifier << 1) | std::uint64_t(fieldStarts);
+    if ((opening & ~allowed) != 0) [[unlikely]] {
+      stopIndexed_ = true;
+      break;
     }
+    const std::uint64_t separators = acting & ~inside;
+    inQuotes = (inside >> 63) != 0;
+    fieldStarts = ((separators | closing) >> 63) != 0;
     // What each field needs, as bits at the separator that ends it. A field is a quoted value
     // with nothing to decode when a closing quote ends it and no quote in it is doubled; one is
     // noted for decoding when its first byte is no plain text and it is not such a value.
@@ -249,8 +252,8 @@ void CsvViewParser::indexBatch() {
       return separators & sum;
     };
     const std::uint64_t simpleEnds = quoteEnds & ~atSeparator(doubled, carry.doubled);
-    pending[batchBlocks_] = atSeparator(m.special & starts & ~separators, carry.special) & ~simpleEnds;
-    simple[batchBlocks_] = simpleEnds;
+    flags[2 * batchBlocks_] = simpleEnds;
+    flags[2 * batchBlocks_ + 1] = atSeparator(m.special & starts & ~separators, carry.special) & ~simpleEnds;
     carry.fieldStart = (separators >> 63) != 0;
     carry.closing = (closing >> 63) != 0;
     carry.quote = (m.qualifier >> 63) != 0;
@@ -260,12 +263,11 @@ void CsvViewParser::indexBatch() {
     const auto offset = std::uint32_t(at - batchBase_);
     const auto n = std::uint32_t(std::popcount(separators));
     std::uint32_t* o = out + count;
-    for (std::uint32_t i = 0; i < n; i += 8) {
+    for (std::uint64_t left = separators; left != 0; o += 8) {
       for (int k = 0; k < 8; ++k) {
-        o[k] = offset + std::uint32_t(std::countr_zero(separators));
-        separators &= separators - 1;
+        o[k] = offset + std::uint32_t(std::countr_zero(left));
+        left &= left - 1;
       }
-      o += 8;
     }
     count += n;
     at += len;
@@ -279,97 +281,108 @@ void CsvViewParser::indexBatch() {
 
 // One record from the index. Each separator outside quotes ends a field: its view is written
 // with no branch on what the field holds, and a field whose value is not its bytes as they
-// stand (see `emit`) is noted and decoded when the record is complete. The position lives in
-// locals while the record is read, so that it stays in registers.
-template <CsvViewParser::Classifier Classify, CsvViewParser::PrefixXor Inside>
+// stand is noted and decoded when the record is complete. The loop keeps only pointers, so that
+// they all stay in registers.
 const std::vector<std::string_view>* CsvViewParser::scan() {
   const char* const data = content_.data();
   const std::size_t size = content_.size();
-  std::size_t start = fieldStart_, batchBase = batchBase_;
-  std::uint32_t cur = indexAt_, count32 = indexCount_;
-  const std::uint32_t* index = index_.data();
-  const std::uint64_t* simpleBlocks = simpleBlocks_.data();
-  const std::uint64_t* pendingBlocks = pendingBlocks_.data();
-  if (pending_.empty()) growFields();
-  std::size_t* pending = pending_.data();
-  std::size_t capacity = pending_.size(), count = 0, pendingCount = 0;
-  recordStart_ = start;
-
-  // The field of the bytes [b, e) that the separator at offset `off` of the batch ends; the
-  // indexer found whether its value is those bytes, the bytes within its quotes, or neither
-  // (then it is noted in `pending`).
-  const auto emit = [&](std::size_t b, std::size_t e, std::uint32_t off) __attribute__((always_inline)) {
-    if (count == capacity) [[unlikely]] {
-      growFields();
-      pending = pending_.data();
-      capacity = pending_.size();
-    }
-    const unsigned bit = off & 63;
-    const std::size_t simple = (simpleBlocks[off >> 6] >> bit) & 1;
-    record_.emplace_back(data + b + simple, e - b - 2 * simple);
-    pending[pendingCount] = count;
-    pendingCount += (pendingBlocks[off >> 6] >> bit) & 1;
-    ++count;
+  if (fields_.empty()) growFields();
+  std::string_view* fields = fields_.data();
+  std::string_view* w = fields;
+  std::string_view* wEnd = fields + fields_.size();
+  std::uint32_t* pending = pending_.data();
+  const auto grow = [&] {
+    const std::size_t n = std::size_t(w - fields), p = std::size_t(pending - pending_.data());
+    growFields();
+    fields = fields_.data();
+    w = fields + n;
+    wEnd = fields + fields_.size();
+    pending = pending_.data() + p;
   };
+  const char* start = data + fieldStart_;
+  const char* batch = data + batchBase_;
+  const std::uint32_t* at = index_.data() + indexAt_;
+  const std::uint32_t* atEnd = index_.data() + indexCount_;
+  const std::uint64_t* flags = flagBlocks_.data();
+  recordStart_ = fieldStart_;
+
   // True when the record is a real one (not a single empty value: a blank line).
   const auto complete = [&] {
-    if (pendingCount != 0) {
+    const std::size_t count = std::size_t(w - fields);
+    const std::size_t toDecode = std::size_t(pending - pending_.data());
+    if (toDecode != 0) {
       // A decoded value is never longer than its bytes, so the record's bytes are room enough.
-      if (values_.size() < start - recordStart_) values_.resize(2 * (start - recordStart_));
+      const std::size_t bytes = std::size_t(start - data) - recordStart_;
+      if (values_.size() < bytes) values_.resize(2 * bytes);
       char* out = values_.data();
-      for (std::size_t i = 0; i < pendingCount; ++i) record_[pending[i]] = decodeField(record_[pending[i]], out);
-      pendingCount = 0;
+      for (std::size_t i = 0; i < toDecode; ++i) record_[pending_[i]] = decodeField(record_[pending_[i]], out);
+      pending = pending_.data();
     }
     if (count == 1 && record_[0].empty()) {
-      count = 0;
+      w = fields;
       record_.clear();
       decodedUsed_ = 0;
-      recordStart_ = start;
+      recordStart_ = std::size_t(start - data);
       return false;
     }
     return true;
   };
 
   for (;;) {
-    if (cur == count32) [[unlikely]] {
+    if (at == atEnd) [[unlikely]] {
       if (stopIndexed_) {
-        fieldStart_ = start;
+        fieldStart_ = std::size_t(start - data);
         return readByTokenizer(recordStart_);
       }
       if (endIndexed_) {
         done_ = true;
-        const bool plain = start == size || plain_[static_cast<unsigned char>(data[start])];
-        record_.emplace_back(data + start, size - start);
-        if (!plain) pending[pendingCount++] = count;
-        ++count;
-        start = size;
+        if (w == wEnd) grow();
+        const std::size_t n = std::size_t(data + size - start);
+        *pending = std::uint32_t(record_.size());
+        record_.emplace_back(start, n);
+        const bool plain = n == 0 || plain_[static_cast<unsigned char>(*start)];
+        pending += !plain;
+        ++w;
+        start = data + size;
         return complete() ? &record_ : nullptr;
       }
-      indexBatch<Classify, Inside>();
-      cur = 0;
-      count32 = indexCount_;
-      batchBase = batchBase_;
+      indexNext();
+      batch = data + batchBase_;
+      at = index_.data();
+      atEnd = at + indexCount_;
       continue;
     }
-    const std::uint32_t off = index[cur++];
-    const std::size_t at = batchBase + off;
-    if (data[at] != '\n') [[likely]] {
-      emit(start, at, off);
-      start = at + 1;
+    if (w == wEnd) [[unlikely]] grow();  // a record of more fields than ever before
+    const std::uint32_t off = *at++;
+    const char* const sep = batch + off;
+    // The indexer's bits for this separator: the field is a quoted value as it stands; the
+    // field needs decoding.
+    const std::uint64_t* const f = flags + 2 * (off >> 6);
+    const unsigned bit = off & 63;
+    const std::size_t simple = (f[0] >> bit) & 1;
+    if (*sep != '\n') [[likely]] {
+      *pending = std::uint32_t(record_.size());
+      record_.emplace_back(start + simple, std::size_t(sep - start) - 2 * simple);
+      pending += (f[1] >> bit) & 1;
+      ++w;
+      start = sep + 1;
       continue;
     }
     // A line end; the CR of a CRLF is no part of the field.
-    const std::size_t end = at > start && data[at - 1] == '\r' ? at - 1 : at;
-    if (count == 0 && end == start) {  // an empty line
-      start = at + 1;
-      recordStart_ = start;
+    const char* const end = sep > start && sep[-1] == '\r' ? sep - 1 : sep;
+    if (w == fields && end == start) {  // an empty line
+      start = sep + 1;
+      recordStart_ = std::size_t(start - data);
       continue;
     }
-    emit(start, end, off);
-    start = at + 1;
+    *pending = std::uint32_t(record_.size());
+    record_.emplace_back(start + simple, std::size_t(end - start) - 2 * simple);
+    pending += (f[1] >> bit) & 1;
+    ++w;
+    start = sep + 1;
     if (complete()) {
-      fieldStart_ = start;
-      indexAt_ = cur;
+      fieldStart_ = std::size_t(start - data);
+      indexAt_ = std::uint32_t(at - index_.data());
       return &record_;
     }
   }

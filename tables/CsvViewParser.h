@@ -48,13 +48,13 @@ class CsvViewParser {
   const std::vector<std::string_view>* readByTokenizer(std::size_t from);
   std::string_view decodeField(std::string_view bytes, char*& out);
   std::string_view decodeByTokenizer(std::string_view bytes);
-  template <Classifier Classify, PrefixXor Inside>
   const std::vector<std::string_view>* scan();
+  void indexNext();
+  void indexAvx2();
+  void indexSse2();
   template <Classifier Classify, PrefixXor Inside>
   void indexBatch();
   void restartAt(std::size_t at);
-  const std::vector<std::string_view>* scanAvx2();
-  const std::vector<std::string_view>* scanSse2();
   void growFields();
   std::string& scratch();
   std::int64_t linesBefore(std::size_t pos);
@@ -68,7 +68,11 @@ class CsvViewParser {
   bool plain_[256] = {};  // a byte that starts a field's value as it stands
 
   std::vector<std::string_view> record_;
-  std::vector<std::size_t> pending_;  // indices of the record's fields still to decode
+  // The scan writes a record's fields here, then copies them into record_ when it is complete;
+  // pending_ holds the indices of those still to decode. Both keep their size (the room) for
+  // the parser's life.
+  std::vector<std::string_view> fields_;
+  std::vector<std::uint32_t> pending_;
   std::string values_;               // values pieced together from a record's quoted fields
   std::deque<std::string> decoded_;  // values the tokenizer decoded (a deque: their places stay put)
   std::size_t decodedUsed_ = 0;
@@ -78,8 +82,8 @@ class CsvViewParser {
   // indexAt_ of indexCount_ read.
   static constexpr std::size_t kBatchBlocks = 64;
   std::vector<std::uint32_t> index_;
-  std::vector<std::uint64_t> simpleBlocks_;   // per block: separators after a quoted value as it stands
-  std::vector<std::uint64_t> pendingBlocks_;  // per block: separators after a field to decode
+  // Two per block: the separators after a quoted value as it stands, and after a field to decode.
+  std::vector<std::uint64_t> flagBlocks_;
   std::uint32_t indexAt_ = 0, indexCount_ = 0;
   std::size_t batchBase_ = 0;
   std::size_t batchBlocks_ = 0;
