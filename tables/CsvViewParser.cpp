@@ -265,6 +265,8 @@ void CsvViewParser::indexBatch() {
     std::uint32_t* o = out + count;
     for (std::uint64_t left = separators; left != 0; o += 8) {
       for (int k = 0; k < 8; ++k) {
+        // Hidden from the optimiser, which would otherwise branch out as soon as it runs dry.
+        __asm__("" : "+r"(left));
         o[k] = offset + std::uint32_t(std::countr_zero(left));
         left &= left - 1;
       }
