@@ -100,11 +100,6 @@ void CsvViewParser::restartAt(std::size_t at) {
   carries_ = Carries{};
 }
 
-void CsvViewParser::growFields() {
-  fields_.resize(2 * fields_.size() + 16);
-  pending_.resize(fields_.size());
-}
-
 // The value of a field's bytes that are not their value as they stand; the bytes lie in the
 // content. A value pieced together is written at `out`, which has room for the bytes.
 __attribute__((noinline)) std::string_view CsvViewParser::decodeField(std::string_view bytes, char*& out) {
@@ -288,29 +283,29 @@ void CsvViewParser::indexBatch() {
 const std::vector<std::string_view>* CsvViewParser::scan() {
   const char* const data = content_.data();
   const std::size_t size = content_.size();
-  if (fields_.empty()) growFields();
-  std::string_view* fields = fields_.data();
-  std::string_view* w = fields;
-  std::string_view* wEnd = fields + fields_.size();
   std::uint32_t* pending = pending_.data();
-  const auto grow = [&] {
-    const std::size_t n = std::size_t(w - fields), p = std::size_t(pending - pending_.data());
-    growFields();
-    fields = fields_.data();
-    w = fields + n;
-    wEnd = fields + fields_.size();
-    pending = pending_.data() + p;
-  };
+  std::size_t count = 0, room = pending_.size();  // fields in the record; room for their notes
   const char* start = data + fieldStart_;
   const char* batch = data + batchBase_;
   const std::uint32_t* at = index_.data() + indexAt_;
   const std::uint32_t* atEnd = index_.data() + indexCount_;
-  const std::uint64_t* flags = flagBlocks_.data();
+  const std::uint64_t* const flags = flagBlocks_.data();
   recordStart_ = fieldStart_;
 
+  const auto add = [&](const char* from, std::size_t n, std::uint64_t decode) __attribute__((always_inline)) {
+    if (count == room) [[unlikely]] {  // a record of more fields than ever before
+      const std::size_t used = std::size_t(pending - pending_.data());
+      pending_.resize(2 * room + 16);
+      pending = pending_.data() + used;
+      room = pending_.size();
+    }
+    *pending = std::uint32_t(count);
+    pending += decode;
+    ++count;
+    record_.emplace_back(from, n);
+  };
   // True when the record is a real one (not a single empty value: a blank line).
   const auto complete = [&] {
-    const std::size_t count = std::size_t(w - fields);
     const std::size_t toDecode = std::size_t(pending - pending_.data());
     if (toDecode != 0) {
       // A decoded value is never longer than its bytes, so the record's bytes are room enough.
@@ -321,7 +316,7 @@ const std::vector<std::string_view>* CsvViewParser::scan() {
       pending = pending_.data();
     }
     if (count == 1 && record_[0].empty()) {
-      w = fields;
+      count = 0;
       record_.clear();
       decodedUsed_ = 0;
       recordStart_ = std::size_t(start - data);
@@ -338,13 +333,8 @@ const std::vector<std::string_view>* CsvViewParser::scan() {
       }
       if (endIndexed_) {
         done_ = true;
-        if (w == wEnd) grow();
         const std::size_t n = std::size_t(data + size - start);
-        *pending = std::uint32_t(record_.size());
-        record_.emplace_back(start, n);
-        const bool plain = n == 0 || plain_[static_cast<unsigned char>(*start)];
-        pending += !plain;
-        ++w;
+        add(start, n, !(n == 0 || plain_[static_cast<unsigned char>(*start)]));
         start = data + size;
         return complete() ? &record_ : nullptr;
       }
@@ -354,7 +344,6 @@ const std::vector<std::string_view>* CsvViewParser::scan() {
       atEnd = at + indexCount_;
       continue;
     }
-    if (w == wEnd) [[unlikely]] grow();  // a record of more fields than ever before
     const std::uint32_t off = *at++;
     const char* const sep = batch + off;
     // The indexer's bits for this separator: the field is a quoted value as it stands; the
@@ -362,25 +351,20 @@ const std::vector<std::string_view>* CsvViewParser::scan() {
     const std::uint64_t* const f = flags + 2 * (off >> 6);
     const unsigned bit = off & 63;
     const std::size_t simple = (f[0] >> bit) & 1;
+    const std::uint64_t decode = (f[1] >> bit) & 1;
     if (*sep != '\n') [[likely]] {
-      *pending = std::uint32_t(record_.size());
-      record_.emplace_back(start + simple, std::size_t(sep - start) - 2 * simple);
-      pending += (f[1] >> bit) & 1;
-      ++w;
+      add(start + simple, std::size_t(sep - start) - 2 * simple, decode);
       start = sep + 1;
       continue;
     }
     // A line end; the CR of a CRLF is no part of the field.
     const char* const end = sep > start && sep[-1] == '\r' ? sep - 1 : sep;
-    if (w == fields && end == start) {  // an empty line
+    if (count == 0 && end == start) {  // an empty line
       start = sep + 1;
       recordStart_ = std::size_t(start - data);
       continue;
     }
-    *pending = std::uint32_t(record_.size());
-    record_.emplace_back(start + simple, std::size_t(end - start) - 2 * simple);
-    pending += (f[1] >> bit) & 1;
-    ++w;
+    add(start + simple, std::size_t(end - start) - 2 * simple, decode);
     start = sep + 1;
     if (complete()) {
       fieldStart_ = std::size_t(start - data);

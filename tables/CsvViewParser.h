@@ -55,7 +55,6 @@ class CsvViewParser {
   template <Classifier Classify, PrefixXor Inside>
   void indexBatch();
   void restartAt(std::size_t at);
-  void growFields();
   std::string& scratch();
   std::int64_t linesBefore(std::size_t pos);
 
@@ -68,10 +67,8 @@ class CsvViewParser {
   bool plain_[256] = {};  // a byte that starts a field's value as it stands
 
   std::vector<std::string_view> record_;
-  // The scan writes a record's fields here, then copies them into record_ when it is complete;
-  // pending_ holds the indices of those still to decode. Both keep their size (the room) for
-  // the parser's life.
-  std::vector<std::string_view> fields_;
+  // Indices of the record's fields still to decode; its size is the room, kept for the parser's
+  // life.
   std::vector<std::uint32_t> pending_;
   std::string values_;               // values pieced together from a record's quoted fields
   std::deque<std::string> decoded_;  // values the tokenizer decoded (a deque: their places stay put)
