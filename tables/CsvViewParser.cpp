@@ -358,7 +358,8 @@ const std::vector<std::string_view>* CsvViewParser::scan() {
       continue;
     }
     // A line end; the CR of a CRLF is no part of the field.
-    const char* const end = sep > start && sep[-1] == '\r' ? sep - 1 : sep;
+    // (Read with no branch: when the field is empty the byte read is the LF itself.)
+    const char* const end = sep - (sep[-std::ptrdiff_t(sep > start)] == '\r');
     if (count == 0 && end == start) {  // an empty line
       start = sep + 1;
       recordStart_ = std::size_t(start - data);
