@@ -59,6 +59,7 @@ CsvViewParser::CsvViewParser(std::string_view content, char32_t delimiter, char3
   if (blocks_) {
     index_.resize(64 * kBatchBlocks + 8);
     flagBlocks_.resize(2 * kBatchBlocks);
+    values_.resize(16 * 1024);
   }
   for (unsigned b = 0; b < 256; ++b) {
     // Not the qualifier, no white space skipped at a field start, no lead byte of non-ASCII
@@ -101,8 +102,9 @@ void CsvViewParser::restartAt(std::size_t at) {
 }
 
 // The value of a field's bytes that are not their value as they stand; the bytes lie in the
-// content. A value pieced together is written at `out`, which has room for the bytes.
-__attribute__((noinline)) std::string_view CsvViewParser::decodeField(std::string_view bytes, char*& out) {
+// content. A value pieced together goes after the record's others in values_ (or, when that is
+// full, into a string of its own), so that every view given out stays put.
+__attribute__((noinline)) std::string_view CsvViewParser::decodeField(std::string_view bytes) {
   // Common shapes need no tokenizer: a quoted value that ends with the field, whose qualifiers
   // inside are all doubled, and a plain value after spaces.
   if (bytes.empty()) return bytes;  // a CRLF's CR after a delimiter
@@ -115,8 +117,13 @@ __attribute__((noinline)) std::string_view CsvViewParser::decodeField(std::strin
     const char* p = first + 1;
     const char* s = quote.find(p, last - 1);
     if (s == last - 1) return std::string_view(p, std::size_t(s - p));
-    char* const value = out;
-    char* w = out;
+    if (std::size_t(values_.data() + values_.size() - valuesAt_) < bytes.size()) {
+      std::string& own = scratch();
+      own.resize(bytes.size());
+      valuesAt_ = own.data();  // values_ is taken up again at the next record
+    }
+    char* const value = valuesAt_;
+    char* w = value;
     while (s + 1 < last - 1 && s[1] == q) {  // a doubled qualifier stands for one
       std::memcpy(w, p, std::size_t(s + 1 - p));
       w += s + 1 - p;
@@ -125,15 +132,14 @@ __attribute__((noinline)) std::string_view CsvViewParser::decodeField(std::strin
       if (s == last - 1) {
         std::memcpy(w, p, std::size_t(s - p));
         w += s - p;
-        out = w;
+        valuesAt_ = w;
         return std::string_view(value, std::size_t(w - value));
       }
     }
   } else if (*first == ' ' || *first == '\t') {
     const char* p = first + 1;
     while (p != last && (*p == ' ' || *p == '\t')) ++p;
-    if (p == last || plain_[static_cast<unsigned char>(*p)])
-      return std::string_view(p, std::size_t(last - p));
+    if (p == last || plain_[static_cast<unsigned char>(*p)]) return std::string_view(p, std::size_t(last - p));
   }
   return decodeByTokenizer(bytes);
 }
@@ -283,42 +289,20 @@ void CsvViewParser::indexBatch() {
 const std::vector<std::string_view>* CsvViewParser::scan() {
   const char* const data = content_.data();
   const std::size_t size = content_.size();
-  std::uint32_t* pending = pending_.data();
-  std::size_t count = 0, room = pending_.size();  // fields in the record; room for their notes
   const char* start = data + fieldStart_;
   const char* batch = data + batchBase_;
   const std::uint32_t* at = index_.data() + indexAt_;
   const std::uint32_t* atEnd = index_.data() + indexCount_;
   const std::uint64_t* const flags = flagBlocks_.data();
   recordStart_ = fieldStart_;
+  valuesAt_ = values_.data();
 
-  const auto add = [&](const char* from, std::size_t n, std::uint64_t decode) __attribute__((always_inline)) {
-    if (count == room) [[unlikely]] {  // a record of more fields than ever before
-      const std::size_t used = std::size_t(pending - pending_.data());
-      pending_.resize(2 * room + 16);
-      pending = pending_.data() + used;
-      room = pending_.size();
-    }
-    *pending = std::uint32_t(count);
-    pending += decode;
-    ++count;
-    record_.emplace_back(from, n);
-  };
   // True when the record is a real one (not a single empty value: a blank line).
   const auto complete = [&] {
-    const std::size_t toDecode = std::size_t(pending - pending_.data());
-    if (toDecode != 0) {
-      // A decoded value is never longer than its bytes, so the record's bytes are room enough.
-      const std::size_t bytes = std::size_t(start - data) - recordStart_;
-      if (values_.size() < bytes) values_.resize(2 * bytes);
-      char* out = values_.data();
-      for (std::size_t i = 0; i < toDecode; ++i) record_[pending_[i]] = decodeField(record_[pending_[i]], out);
-      pending = pending_.data();
-    }
-    if (count == 1 && record_[0].empty()) {
-      count = 0;
+    if (record_.size() == 1 && record_[0].empty()) {
       record_.clear();
       decodedUsed_ = 0;
+      valuesAt_ = values_.data();
       recordStart_ = std::size_t(start - data);
       return false;
     }
@@ -333,8 +317,9 @@ const std::vector<std::string_view>* CsvViewParser::scan() {
       }
       if (endIndexed_) {
         done_ = true;
-        const std::size_t n = std::size_t(data + size - start);
-        add(start, n, !(n == 0 || plain_[static_cast<unsigned char>(*start)]));
+        const std::string_view last(start, std::size_t(data + size - start));
+        const bool plain = last.empty() || plain_[static_cast<unsigned char>(last[0])];
+        record_.push_back(plain ? last : decodeField(last));
         start = data + size;
         return complete() ? &record_ : nullptr;
       }
@@ -347,25 +332,27 @@ const std::vector<std::string_view>* CsvViewParser::scan() {
     const std::uint32_t off = *at++;
     const char* const sep = batch + off;
     // The indexer's bits for this separator: the field is a quoted value as it stands; the
-    // field needs decoding.
+    // field needs decoding (rare: a doubled quote, white space before the value).
     const std::uint64_t* const f = flags + 2 * (off >> 6);
     const unsigned bit = off & 63;
     const std::size_t simple = (f[0] >> bit) & 1;
-    const std::uint64_t decode = (f[1] >> bit) & 1;
+    const bool decode = (f[1] >> bit) & 1;
     if (*sep != '\n') [[likely]] {
-      add(start + simple, std::size_t(sep - start) - 2 * simple, decode);
+      const std::string_view value(start + simple, std::size_t(sep - start) - 2 * simple);
+      record_.push_back(decode ? decodeField(value) : value);
       start = sep + 1;
       continue;
     }
-    // A line end; the CR of a CRLF is no part of the field.
-    // (Read with no branch: when the field is empty the byte read is the LF itself.)
+    // A line end; the CR of a CRLF is no part of the field. (Read with no branch: when the field
+    // is empty the byte read is the LF itself.)
     const char* const end = sep - (sep[-std::ptrdiff_t(sep > start)] == '\r');
-    if (count == 0 && end == start) {  // an empty line
+    if (record_.empty() && end == start) {  // an empty line
       start = sep + 1;
       recordStart_ = std::size_t(start - data);
       continue;
     }
-    add(start + simple, std::size_t(end - start) - 2 * simple, decode);
+    const std::string_view value(start + simple, std::size_t(end - start) - 2 * simple);
+    record_.push_back(decode ? decodeField(value) : value);
     start = sep + 1;
     if (complete()) {
       fieldStart_ = std::size_t(start - data);

@@ -46,7 +46,7 @@ class CsvViewParser {
   using PrefixXor = std::uint64_t (*)(std::uint64_t);
 
   const std::vector<std::string_view>* readByTokenizer(std::size_t from);
-  std::string_view decodeField(std::string_view bytes, char*& out);
+  std::string_view decodeField(std::string_view bytes);
   std::string_view decodeByTokenizer(std::string_view bytes);
   const std::vector<std::string_view>* scan();
   void indexNext();
@@ -67,10 +67,8 @@ class CsvViewParser {
   bool plain_[256] = {};  // a byte that starts a field's value as it stands
 
   std::vector<std::string_view> record_;
-  // Indices of the record's fields still to decode; its size is the room, kept for the parser's
-  // life.
-  std::vector<std::uint32_t> pending_;
   std::string values_;               // values pieced together from a record's quoted fields
+  char* valuesAt_ = nullptr;         // the record's next one goes here
   std::deque<std::string> decoded_;  // values the tokenizer decoded (a deque: their places stay put)
   std::size_t decodedUsed_ = 0;
   std::vector<std::string_view> decodedOne_;
