@@ -93,7 +93,8 @@ __attribute__((target("avx2"))) inline CsvBlockMasks csvClassifyAvx2(const char*
 }
 #endif
 
-/// Whether this processor has AVX2 and the carry-less multiply (decided once).
+/// Whether this processor has AVX2, the carry-less multiply and the bit instructions BMI1 and BMI2
+/// (decided once).
 bool csvHasAvx2();
 
 /// Bit i set when an odd number of the bits 0..i of `x` are set: with `x` the qualifiers of a

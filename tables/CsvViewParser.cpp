@@ -179,7 +179,7 @@ void CsvViewParser::indexNext() {
 }
 
 #if defined(PELMORA_CSV_X86)
-__attribute__((target("avx2,pclmul"), flatten, noinline)) void CsvViewParser::indexAvx2() {
+__attribute__((target("avx2,pclmul,bmi,bmi2"), flatten, noinline)) void CsvViewParser::indexAvx2() {
   indexBatch<csvClassifyAvx2, prefixXorClmul>();
 }
 
@@ -241,23 +241,23 @@ void CsvViewParser::indexBatch() {
     // What each field needs, as bits at the separator that ends it. A field is a quoted value
     // with nothing to decode when a closing quote ends it and no quote in it is doubled; one is
     // noted for decoding when its first byte is no plain text and it is not such a value.
-    const std::uint64_t starts = (separators << 1) | std::uint64_t(carry.fieldStart);
-    const std::uint64_t doubled = opening & ((closing << 1) | std::uint64_t(carry.closing));
-    const std::uint64_t quoteEnds = separators & ((m.qualifier << 1) | std::uint64_t(carry.quote));
+    const std::uint64_t starts = (separators << 1) | carry.fieldStart;
+    const std::uint64_t doubled = opening & ((closing << 1) | carry.closing);
+    const std::uint64_t quoteEnds = separators & ((m.qualifier << 1) | carry.quote);
     // A mark carried up to the next separator: adding it to the gaps between the separators
     // ripples through its gap into the separator's bit (and out of the block, to the next).
-    const auto atSeparator = [separators](std::uint64_t marks, bool& pendingMark) {
+    const auto atSeparator = [separators](std::uint64_t marks, std::uint64_t& pendingMark) {
       std::uint64_t sum;
       const bool over = __builtin_add_overflow(~separators, marks, &sum);
-      pendingMark = __builtin_add_overflow(sum, std::uint64_t(pendingMark), &sum) | over;
+      pendingMark = std::uint64_t(__builtin_add_overflow(sum, pendingMark, &sum) | over);
       return separators & sum;
     };
     const std::uint64_t simpleEnds = quoteEnds & ~atSeparator(doubled, carry.doubled);
     flags[2 * batchBlocks_] = simpleEnds;
     flags[2 * batchBlocks_ + 1] = atSeparator(m.special & starts & ~separators, carry.special) & ~simpleEnds;
-    carry.fieldStart = (separators >> 63) != 0;
-    carry.closing = (closing >> 63) != 0;
-    carry.quote = (m.qualifier >> 63) != 0;
+    carry.fieldStart = separators >> 63;
+    carry.closing = closing >> 63;
+    carry.quote = m.qualifier >> 63;
     ++batchBlocks_;
     // The separators' offsets, eight at a time whatever their number: the loop then almost
     // always runs once, and the slots written past the count are overwritten or never read.

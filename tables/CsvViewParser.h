@@ -91,7 +91,7 @@ class CsvViewParser {
   // is a closing quote; the field running over the end starts with no plain text, holds a
   // doubled quote.
   struct Carries {
-    bool fieldStart = true, quote = false, closing = false, special = false, doubled = false;
+    std::uint64_t fieldStart = 1, quote = 0, closing = 0, special = 0, doubled = 0;  // 0 or 1
   };
   Carries carries_;
   std::size_t fieldStart_ = 0;
