@@ -161,8 +161,18 @@ const std::vector<std::string_view>* CsvViewParser::ParseLine() {
   decodedUsed_ = 0;
   if (!blocks_) return readByTokenizer(recordStart_);
   recordLine_ = -1;
+#if defined(PELMORA_CSV_X86)
+  if (isa_ == Isa::Avx2) return scanBmi();
+#endif
   return scan();
 }
+
+#if defined(PELMORA_CSV_X86)
+// The record loop with BMI2's shifts (no shift count in CL), where the processor has them.
+__attribute__((target("bmi,bmi2"), flatten)) const std::vector<std::string_view>* CsvViewParser::scanBmi() {
+  return scan();
+}
+#endif
 
 // The indexer is compiled once per instruction set, the classifier inlined into each; it runs
 // once per batch, so the choice costs nothing per field.
@@ -286,7 +296,7 @@ void CsvViewParser::indexBatch() {
 // with no branch on what the field holds, and a field whose value is not its bytes as they
 // stand is noted and decoded when the record is complete. The loop keeps only pointers, so that
 // they all stay in registers.
-const std::vector<std::string_view>* CsvViewParser::scan() {
+inline const std::vector<std::string_view>* CsvViewParser::scan() {
   const char* const data = content_.data();
   const std::size_t size = content_.size();
   const char* start = data + fieldStart_;

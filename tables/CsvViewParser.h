@@ -49,6 +49,7 @@ class CsvViewParser {
   std::string_view decodeField(std::string_view bytes);
   std::string_view decodeByTokenizer(std::string_view bytes);
   const std::vector<std::string_view>* scan();
+  const std::vector<std::string_view>* scanBmi();
   void indexNext();
   void indexAvx2();
   void indexSse2();
