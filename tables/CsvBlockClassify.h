@@ -74,7 +74,8 @@ __attribute__((target("avx2"))) inline CsvBlockMasks csvClassifyAvx2(const char*
     return std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(l))) |
            (std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(h))) << 32);
   };
-  const __m256i vq = _mm256_set1_epi8(qualifier), vd = _mm256_set1_epi8(delimiter), vl = _mm256_set1_epi8('\n');
+  const __m256i vq = _mm256_set1_epi8(qualifier), vd = _mm256_set1_epi8(delimiter),
+                vl = _mm256_set1_epi8('\n');
   const __m256i ql = _mm256_cmpeq_epi8(lo, vq), qh = _mm256_cmpeq_epi8(hi, vq);
   // Not plain at a field start: the qualifier, a space, \t to \r, 0xC2, 0xE1 to 0xE3 (a range
   // as x - low <= width, unsigned, in one compare).
@@ -89,7 +90,8 @@ __attribute__((target("avx2"))) inline CsvBlockMasks csvClassifyAvx2(const char*
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
   };
   return {bits(ql, qh), bits(_mm256_cmpeq_epi8(lo, vd), _mm256_cmpeq_epi8(hi, vd)),
-          bits(_mm256_cmpeq_epi8(lo, vl), _mm256_cmpeq_epi8(hi, vl)), std::uint64_t(special(lo, ql)) | (std::uint64_t(special(hi, qh)) << 32)};
+          bits(_mm256_cmpeq_epi8(lo, vl), _mm256_cmpeq_epi8(hi, vl)),
+          std::uint64_t(special(lo, ql)) | (std::uint64_t(special(hi, qh)) << 32)};
 }
 #endif
 

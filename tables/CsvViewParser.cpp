@@ -59,7 +59,7 @@ CsvViewParser::CsvViewParser(std::string_view content, char32_t delimiter, char3
   if (blocks_) {
     index_.resize(64 * kBatchBlocks + 8);
     flagBlocks_.resize(2 * kBatchBlocks);
-    values_.resize(16 * 1024);
+    values_.resize(16 * 1024 + kValuesSpare);
   }
   for (unsigned b = 0; b < 256; ++b) {
     // Not the qualifier, no white space skipped at a field start, no lead byte of non-ASCII
@@ -117,21 +117,31 @@ __attribute__((noinline)) std::string_view CsvViewParser::decodeField(std::strin
     const char* p = first + 1;
     const char* s = quote.find(p, last - 1);
     if (s == last - 1) return std::string_view(p, std::size_t(s - p));
-    if (std::size_t(values_.data() + values_.size() - valuesAt_) < bytes.size()) {
+    if (std::size_t(valuesEnd_ - valuesAt_) < bytes.size()) {
       std::string& own = scratch();
-      own.resize(bytes.size());
+      own.resize(bytes.size() + kValuesSpare);
       valuesAt_ = own.data();  // values_ is taken up again at the next record
+      valuesEnd_ = own.data() + bytes.size();
     }
     char* const value = valuesAt_;
     char* w = value;
+    const char* const contentEnd = content_.data() + content_.size();
+    // Pieces are short: one 16-byte copy each where it cannot read past the content (the
+    // buffer has 16 bytes to spare), a call to memcpy only for the others.
+    const auto copy = [&](const char* from, std::size_t n) {
+      if (n <= kValuesSpare && contentEnd - from >= 16) {
+        std::memcpy(w, from, 16);
+      } else {
+        std::memcpy(w, from, n);
+      }
+      w += n;
+    };
     while (s + 1 < last - 1 && s[1] == q) {  // a doubled qualifier stands for one
-      std::memcpy(w, p, std::size_t(s + 1 - p));
-      w += s + 1 - p;
+      copy(p, std::size_t(s + 1 - p));
       p = s + 2;
       s = quote.find(p, last - 1);
       if (s == last - 1) {
-        std::memcpy(w, p, std::size_t(s - p));
-        w += s - p;
+        copy(p, std::size_t(s - p));
         valuesAt_ = w;
         return std::string_view(value, std::size_t(w - value));
       }
@@ -139,7 +149,8 @@ __attribute__((noinline)) std::string_view CsvViewParser::decodeField(std::strin
   } else if (*first == ' ' || *first == '\t') {
     const char* p = first + 1;
     while (p != last && (*p == ' ' || *p == '\t')) ++p;
-    if (p == last || plain_[static_cast<unsigned char>(*p)]) return std::string_view(p, std::size_t(last - p));
+    if (p == last || plain_[static_cast<unsigned char>(*p)])
+      return std::string_view(p, std::size_t(last - p));
   }
   return decodeByTokenizer(bytes);
 }
@@ -306,6 +317,7 @@ inline const std::vector<std::string_view>* CsvViewParser::scan() {
   const std::uint64_t* const flags = flagBlocks_.data();
   recordStart_ = fieldStart_;
   valuesAt_ = values_.data();
+  valuesEnd_ = values_.data() + values_.size() - kValuesSpare;
 
   // True when the record is a real one (not a single empty value: a blank line).
   const auto complete = [&] {
@@ -313,6 +325,7 @@ inline const std::vector<std::string_view>* CsvViewParser::scan() {
       record_.clear();
       decodedUsed_ = 0;
       valuesAt_ = values_.data();
+      valuesEnd_ = values_.data() + values_.size() - kValuesSpare;
       recordStart_ = std::size_t(start - data);
       return false;
     }

@@ -68,8 +68,10 @@ class CsvViewParser {
   bool plain_[256] = {};  // a byte that starts a field's value as it stands
 
   std::vector<std::string_view> record_;
+  static constexpr std::size_t kValuesSpare = 16;
   std::string values_;               // values pieced together from a record's quoted fields
-  char* valuesAt_ = nullptr;         // the record's next one goes here
+  char* valuesAt_ = nullptr;         // the record's next one goes here,
+  char* valuesEnd_ = nullptr;        // with room up to here (and kValuesSpare bytes past it)
   std::deque<std::string> decoded_;  // values the tokenizer decoded (a deque: their places stay put)
   std::size_t decodedUsed_ = 0;
   std::vector<std::string_view> decodedOne_;

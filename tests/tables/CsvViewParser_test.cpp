@@ -147,6 +147,23 @@ TEST(CsvViewParser, AgreesWithCsvParserOnRandomTexts) {
   }
 }
 
+// Values pieced together (doubled quotes) are kept in the parser; a record whose pieced values
+// outgrow that room still gives every earlier value unchanged.
+TEST(CsvViewParser, LongPiecedValuesStayIntactInTheirRecord) {
+  std::string text;
+  for (int record = 0; record < 3; ++record) {
+    for (int field = 0; field < 6; ++field) {
+      const std::size_t length = field % 2 == 0 ? 9000 : 3;
+      text += field > 0 ? ",\"" : "\"";
+      for (std::size_t i = 0; i < length; ++i)
+        text += i % 7 == 0 ? "\"\"" : std::string(1, char('a' + i % 26));
+      text += "\"";
+    }
+    text += record == 1 ? "\r\n" : "\n";
+  }
+  expectSame(text);
+}
+
 TEST(CsvViewParser, FieldsThatNeedNoDecodingAreViewsIntoTheContent) {
   const std::string text = "plain,\"quoted\",\"dou\"\"bled\",  spaced\r\n";
   Table::CsvViewParser parser(text);
