@@ -58,7 +58,7 @@ CsvViewParser::CsvViewParser(std::string_view content, char32_t delimiter, char3
   restartAt(content_.starts_with("\xEF\xBB\xBF") ? 3 : 0);
   if (blocks_) {
     index_.resize(64 * kBatchBlocks + 8);
-    flagBlocks_.resize(2 * kBatchBlocks);
+    flagBlocks_.resize(kBatchBlocks);
     values_.resize(16 * 1024 + kValuesSpare);
   }
   for (unsigned b = 0; b < 256; ++b) {
@@ -259,9 +259,10 @@ void CsvViewParser::indexBatch() {
     const std::uint64_t separators = acting & ~inside;
     inQuotes = (inside >> 63) != 0;
     fieldStarts = ((separators | closing) >> 63) != 0;
-    // What each field needs, as bits at the separator that ends it. A field is a quoted value
-    // with nothing to decode when a closing quote ends it and no quote in it is doubled; one is
-    // noted for decoding when its first byte is no plain text and it is not such a value.
+    // Which fields need decoding, as bits at the separators that end them: those whose first
+    // byte is no plain text, except quoted values as they stand (a closing quote ends the field
+    // and no quote in it is doubled). So a field that starts with a quote and is not marked is
+    // such a value.
     const std::uint64_t starts = (separators << 1) | carry.fieldStart;
     const std::uint64_t doubled = opening & ((closing << 1) | carry.closing);
     const std::uint64_t quoteEnds = separators & ((m.qualifier << 1) | carry.quote);
@@ -274,8 +275,7 @@ void CsvViewParser::indexBatch() {
       return separators & sum;
     };
     const std::uint64_t simpleEnds = quoteEnds & ~atSeparator(doubled, carry.doubled);
-    flags[2 * batchBlocks_] = simpleEnds;
-    flags[2 * batchBlocks_ + 1] = atSeparator(m.special & starts & ~separators, carry.special) & ~simpleEnds;
+    flags[batchBlocks_] = atSeparator(m.special & starts & ~separators, carry.special) & ~simpleEnds;
     carry.fieldStart = separators >> 63;
     carry.closing = closing >> 63;
     carry.quote = m.qualifier >> 63;
@@ -315,6 +315,7 @@ inline const std::vector<std::string_view>* CsvViewParser::scan() {
   const std::uint32_t* at = index_.data() + indexAt_;
   const std::uint32_t* atEnd = index_.data() + indexCount_;
   const std::uint64_t* const flags = flagBlocks_.data();
+  const char q = static_cast<char>(qualifier_);
   recordStart_ = fieldStart_;
   valuesAt_ = values_.data();
   valuesEnd_ = values_.data() + values_.size() - kValuesSpare;
@@ -354,12 +355,10 @@ inline const std::vector<std::string_view>* CsvViewParser::scan() {
     }
     const std::uint32_t off = *at++;
     const char* const sep = batch + off;
-    // The indexer's bits for this separator: the field is a quoted value as it stands; the
-    // field needs decoding (rare: a doubled quote, white space before the value).
-    const std::uint64_t* const f = flags + 2 * (off >> 6);
-    const unsigned bit = off & 63;
-    const std::size_t simple = (f[0] >> bit) & 1;
-    const bool decode = (f[1] >> bit) & 1;
+    // The field needs decoding (rare: a doubled quote, white space before the value); if not,
+    // and it starts with a quote, its value lies within the quotes.
+    const bool decode = (flags[off >> 6] >> (off & 63)) & 1;
+    const std::size_t simple = (*start == q) & !decode;
     if (*sep != '\n') [[likely]] {
       const std::string_view value(start + simple, std::size_t(sep - start) - 2 * simple);
       record_.push_back(decode ? decodeField(value) : value);

@@ -80,8 +80,7 @@ class CsvViewParser {
   // indexAt_ of indexCount_ read.
   static constexpr std::size_t kBatchBlocks = 64;
   std::vector<std::uint32_t> index_;
-  // Two per block: the separators after a quoted value as it stands, and after a field to decode.
-  std::vector<std::uint64_t> flagBlocks_;
+  std::vector<std::uint64_t> flagBlocks_;  // per block: the separators after a field to decode
   std::uint32_t indexAt_ = 0, indexCount_ = 0;
   std::size_t batchBase_ = 0;
   std::size_t batchBlocks_ = 0;
