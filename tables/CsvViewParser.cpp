@@ -48,12 +48,17 @@ struct CsvViewParser::ValueSink {
   }
 };
 
-CsvViewParser::CsvViewParser(std::string_view content, char32_t delimiter, char32_t qualifier)
+CsvViewParser::CsvViewParser(std::string_view content, char32_t delimiter, char32_t qualifier, Unit unit)
     : content_(content),
       delimiter_(delimiter),
       qualifier_(qualifier),
       blocks_(CsvTokenizer::asciiSeparators(delimiter, qualifier)),
-      isa_(csvHasAvx2() ? Isa::Avx2 : Isa::Sse2) {
+      isa_(Isa::Portable) {
+#if defined(PELMORA_CSV_X86)
+  if (unit != Unit::Portable) isa_ = unit == Unit::Fastest && csvHasAvx2() ? Isa::Avx2 : Isa::Sse2;
+#else
+  (void)unit;
+#endif
   // A byte-order mark is encoding metadata left by some editors, never table data.
   restartAt(content_.starts_with("\xEF\xBB\xBF") ? 3 : 0);
   if (blocks_) {
@@ -188,15 +193,20 @@ __attribute__((target("bmi,bmi2"), flatten)) const std::vector<std::string_view>
 // The indexer is compiled once per instruction set, the classifier inlined into each; it runs
 // once per batch, so the choice costs nothing per field.
 void CsvViewParser::indexNext() {
+  switch (isa_) {
 #if defined(PELMORA_CSV_X86)
-  if (isa_ == Isa::Avx2) {
-    indexAvx2();
-  } else {
-    indexSse2();
-  }
-#else
-  indexBatch<csvClassifyPortable, prefixXor>();
+    case Isa::Avx2:
+      return indexAvx2();
+    case Isa::Sse2:
+      return indexSse2();
 #endif
+    default:
+      return indexPortable();
+  }
+}
+
+__attribute__((flatten, noinline)) void CsvViewParser::indexPortable() {
+  indexBatch<csvClassifyPortable, prefixXor>();
 }
 
 #if defined(PELMORA_CSV_X86)

@@ -26,9 +26,14 @@ namespace Table {
 /// separators are read by CsvTokenizer throughout.
 class CsvViewParser {
  public:
+  /// What classifies the blocks: the widest vector unit this processor has, or (to check the
+  /// others against) SSE2 or plain C++. Where SSE2 is missing, plain C++ stands in for it.
+  enum class Unit : std::uint8_t { Fastest, Sse2, Portable };
+
   /// A reader of `content`, which must outlive it and stay unchanged while records are read:
   /// the fields are views into it. The separators are single code points, as for CsvParser.
-  explicit CsvViewParser(std::string_view content, char32_t delimiter = U',', char32_t qualifier = U'"');
+  explicit CsvViewParser(std::string_view content, char32_t delimiter = U',', char32_t qualifier = U'"',
+                         Unit unit = Unit::Fastest);
 
   CsvViewParser(const CsvViewParser&) = delete;
   CsvViewParser& operator=(const CsvViewParser&) = delete;
@@ -53,6 +58,7 @@ class CsvViewParser {
   void indexNext();
   void indexAvx2();
   void indexSse2();
+  void indexPortable();
   template <Classifier Classify, PrefixXor Inside>
   void indexBatch();
   void restartAt(std::size_t at);
@@ -63,8 +69,8 @@ class CsvViewParser {
   char32_t delimiter_, qualifier_;
   bool blocks_;  // ASCII separators: the block classifier reads the content
   bool done_ = false;
-  enum class Isa : std::uint8_t { Sse2, Avx2 };
-  Isa isa_;               // the widest vector unit, chosen at run time
+  enum class Isa : std::uint8_t { Portable, Sse2, Avx2 };
+  Isa isa_;               // the classifier, chosen at run time
   bool plain_[256] = {};  // a byte that starts a field's value as it stands
 
   std::vector<std::string_view> record_;

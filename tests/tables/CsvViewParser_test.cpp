@@ -37,9 +37,11 @@ Read byCsvParser(const std::string& text, char32_t d, char32_t q) {
   return r;
 }
 
-Read byViews(const std::string& text, char32_t d, char32_t q) {
+using Unit = Table::CsvViewParser::Unit;
+
+Read byViews(const std::string& text, char32_t d, char32_t q, Unit unit) {
   Read r;
-  Table::CsvViewParser parser(text, d, q);
+  Table::CsvViewParser parser(text, d, q, unit);
   while (const std::vector<std::string_view>* rec = parser.ParseLine()) {
     r.records.emplace_back(rec->begin(), rec->end());
     r.lines.push_back(parser.recordLine());
@@ -48,9 +50,14 @@ Read byViews(const std::string& text, char32_t d, char32_t q) {
   return r;
 }
 
+// Each classifier the processor has gives CsvParser's records.
 void expectSame(const std::string& text, char32_t d = U',', char32_t q = U'"') {
-  EXPECT_EQ(byViews(text, d, q), byCsvParser(text, d, q))
-      << testing::PrintToString(text) << " delimiter " << unsigned(d) << " qualifier " << unsigned(q);
+  const Read expected = byCsvParser(text, d, q);
+  for (const Unit unit : {Unit::Fastest, Unit::Sse2, Unit::Portable}) {
+    EXPECT_EQ(byViews(text, d, q, unit), expected)
+        << testing::PrintToString(text) << " delimiter " << unsigned(d) << " qualifier " << unsigned(q)
+        << " unit " << int(unit);
+  }
 }
 
 std::string readFile(const fs::path& path) {
@@ -182,19 +189,45 @@ TEST(CsvViewParser, FieldsThatNeedNoDecodingAreViewsIntoTheContent) {
 
 TEST(CsvBlockClassify, EveryClassifierMarksTheSameBytes) {
   std::mt19937 rng(5);
-  const char alphabet[] = {',', '"', '\n', '\r', 'a', ';', '\0', '\xFF'};
-  for (int round = 0; round < 200; ++round) {
+  // The separators, the white space skipped at a field start and its neighbours, non-ASCII lead
+  // bytes that start white space and some that do not.
+  const char alphabet[] = {',',  '"',  '\n',   '\r',   'a',    ';',    '\0',   '\xFF', ' ',    '!',   '\t',
+                           '\b', '\v', '\x0E', '\xC2', '\xC3', '\xE0', '\xE1', '\xE3', '\xE4', '\x1F'};
+  for (int round = 0; round < 400; ++round) {
     char block[64];
     for (char& c : block) c = alphabet[rng() % sizeof alphabet];
-    const Table::CsvBlockMasks a = Table::csvBlockClassifier()(block, ',', '"');
-    const Table::CsvBlockMasks b = Table::csvClassifyPortable(block, ',', '"');
-    ASSERT_EQ(a.qualifier, b.qualifier);
-    ASSERT_EQ(a.delimiter, b.delimiter);
-    ASSERT_EQ(a.lf, b.lf);
+    const char d = round % 2 ? ',' : '\t', q = round % 3 ? '"' : '\'';
+    const Table::CsvBlockMasks want = Table::csvClassifyPortable(block, d, q);
+    std::uint64_t special = 0;
+    for (int i = 0; i < 64; ++i) {
+      const auto b = static_cast<unsigned char>(block[i]);
+      special |= std::uint64_t(b == static_cast<unsigned char>(q) || b == ' ' || (b >= 9 && b <= 13) ||
+                               b == 0xC2 || (b >= 0xE1 && b <= 0xE3))
+                 << i;
+    }
+    ASSERT_EQ(want.special, special);
+    std::vector<Table::CsvBlockMasks> got = {Table::csvBlockClassifier()(block, d, q)};
+#if defined(PELMORA_CSV_X86)
+    got.push_back(Table::csvClassifySse2(block, d, q));
+#endif
+    for (const Table::CsvBlockMasks& m : got) {
+      ASSERT_EQ(m.qualifier, want.qualifier);
+      ASSERT_EQ(m.delimiter, want.delimiter);
+      ASSERT_EQ(m.lf, want.lf);
+      ASSERT_EQ(m.special, want.special);
+    }
   }
   // Qualifiers at bytes 2 and 6 (and 9): inside from 2 up to 6 (and from 9 on).
   EXPECT_EQ(Table::prefixXor(0b1000100ull), 0b0111100ull);
   EXPECT_EQ(Table::prefixXor(0b1001000100ull), ~std::uint64_t(0) << 9 | 0b0111100ull);
+#if defined(PELMORA_CSV_X86)
+  if (Table::csvHasAvx2()) {
+    for (int round = 0; round < 100; ++round) {
+      const std::uint64_t x = (std::uint64_t(rng()) << 32) ^ rng();
+      ASSERT_EQ(Table::prefixXorClmul(x), Table::prefixXor(x));
+    }
+  }
+#endif
 }
 
 }  // namespace
