@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstring>
-#include <initializer_list>
 
 namespace pelmora {
 
@@ -22,30 +21,21 @@ std::uint64_t equalBytes(std::uint64_t word, unsigned char c) {
 }  // namespace
 
 CsvBlockMasks csvClassifyPortable(const char* block, char delimiter, char qualifier) {
-  CsvBlockMasks m{0, 0, 0, 0};
+  CsvBlockMasks m{0, 0, 0};
   if constexpr (std::endian::native == std::endian::little) {
     for (int i = 0; i < 8; ++i) {
       std::uint64_t word;
       std::memcpy(&word, block + 8 * i, 8);
-      const std::uint64_t q = equalBytes(word, static_cast<unsigned char>(qualifier));
-      std::uint64_t special = q;
-      for (unsigned char c : {0x20, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0xC2, 0xE1, 0xE2, 0xE3})
-        special |= equalBytes(word, c);
-      m.qualifier |= q << (8 * i);
+      m.qualifier |= equalBytes(word, static_cast<unsigned char>(qualifier)) << (8 * i);
       m.delimiter |= equalBytes(word, static_cast<unsigned char>(delimiter)) << (8 * i);
       m.lf |= equalBytes(word, '\n') << (8 * i);
-      m.special |= special << (8 * i);
     }
   } else {
     for (int i = 0; i < 64; ++i) {
       const char c = block[i];
-      const auto b = static_cast<unsigned char>(c);
       m.qualifier |= std::uint64_t(c == qualifier) << i;
       m.delimiter |= std::uint64_t(c == delimiter) << i;
       m.lf |= std::uint64_t(c == '\n') << i;
-      const bool special =
-          c == qualifier || b == ' ' || (b >= '\t' && b <= '\r') || b == 0xC2 || (b >= 0xE1 && b <= 0xE3);
-      m.special |= std::uint64_t(special) << i;
     }
   }
   return m;

@@ -21,9 +21,6 @@ struct CsvBlockMasks {
   std::uint64_t delimiter;
   /// The line feeds.
   std::uint64_t lf;
-  /// Bytes that are no plain text at a field's start: the qualifier, ASCII white space, and the
-  /// lead bytes of non-ASCII white space (0xC2, 0xE1 to 0xE3).
-  std::uint64_t special;
 };
 
 /// Classifies the 64 bytes at `block` (all must be readable).
@@ -42,26 +39,15 @@ __attribute__((target("sse2"), always_inline)) inline CsvBlockMasks csvClassifyS
                                                                                     char delimiter,
                                                                                     char qualifier) {
   const __m128i vq = _mm_set1_epi8(qualifier), vd = _mm_set1_epi8(delimiter), vl = _mm_set1_epi8('\n');
-  CsvBlockMasks m{0, 0, 0, 0};
+  CsvBlockMasks m{0, 0, 0};
   for (int i = 0; i < 4; ++i) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
-    const __m128i q = _mm_cmpeq_epi8(x, vq);
-    // Not plain at a field start: the qualifier, a space, \t to \r, 0xC2, 0xE1 to 0xE3 (a range
-    // as x - low <= width, unsigned, in one compare).
-    const __m128i t = _mm_sub_epi8(x, _mm_set1_epi8('\t'));
-    const __m128i u = _mm_sub_epi8(x, _mm_set1_epi8(char(0xE1)));
-    const __m128i special =
-        _mm_or_si128(_mm_or_si128(q, _mm_cmpeq_epi8(x, _mm_set1_epi8(' '))),
-                     _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(4)), t),
-                                               _mm_cmpeq_epi8(x, _mm_set1_epi8(char(0xC2)))),
-                                  _mm_cmpeq_epi8(_mm_min_epu8(u, _mm_set1_epi8(2)), u)));
     const auto bits = [&](__m128i v) __attribute__((target("sse2"))) {
       return std::uint64_t(static_cast<unsigned>(_mm_movemask_epi8(v))) << (16 * i);
     };
-    m.qualifier |= bits(q);
+    m.qualifier |= bits(_mm_cmpeq_epi8(x, vq));
     m.delimiter |= bits(_mm_cmpeq_epi8(x, vd));
     m.lf |= bits(_mm_cmpeq_epi8(x, vl));
-    m.special |= bits(special);
   }
   return m;
 }
@@ -76,22 +62,9 @@ __attribute__((target("avx2"))) inline CsvBlockMasks csvClassifyAvx2(const char*
   };
   const __m256i vq = _mm256_set1_epi8(qualifier), vd = _mm256_set1_epi8(delimiter),
                 vl = _mm256_set1_epi8('\n');
-  const __m256i ql = _mm256_cmpeq_epi8(lo, vq), qh = _mm256_cmpeq_epi8(hi, vq);
-  // Not plain at a field start: the qualifier, a space, \t to \r, 0xC2, 0xE1 to 0xE3 (a range
-  // as x - low <= width, unsigned, in one compare).
-  const auto special = [&](__m256i x, __m256i q) __attribute__((target("avx2"))) {
-    const __m256i t = _mm256_sub_epi8(x, _mm256_set1_epi8('\t'));
-    const __m256i u = _mm256_sub_epi8(x, _mm256_set1_epi8(char(0xE1)));
-    const __m256i v = _mm256_or_si256(
-        _mm256_or_si256(q, _mm256_cmpeq_epi8(x, _mm256_set1_epi8(' '))),
-        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(t, _mm256_set1_epi8(4)), t),
-                                        _mm256_cmpeq_epi8(x, _mm256_set1_epi8(char(0xC2)))),
-                        _mm256_cmpeq_epi8(_mm256_min_epu8(u, _mm256_set1_epi8(2)), u)));
-    return static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
-  };
-  return {bits(ql, qh), bits(_mm256_cmpeq_epi8(lo, vd), _mm256_cmpeq_epi8(hi, vd)),
-          bits(_mm256_cmpeq_epi8(lo, vl), _mm256_cmpeq_epi8(hi, vl)),
-          std::uint64_t(special(lo, ql)) | (std::uint64_t(special(hi, qh)) << 32)};
+  return {bits(_mm256_cmpeq_epi8(lo, vq), _mm256_cmpeq_epi8(hi, vq)),
+          bits(_mm256_cmpeq_epi8(lo, vd), _mm256_cmpeq_epi8(hi, vd)),
+          bits(_mm256_cmpeq_epi8(lo, vl), _mm256_cmpeq_epi8(hi, vl))};
 }
 #endif
 

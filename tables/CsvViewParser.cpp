@@ -72,6 +72,8 @@ CsvViewParser::CsvViewParser(std::string_view content, char32_t delimiter, char3
     plain_[b] = b != qualifier && !csv_detail::isStartSpace(static_cast<unsigned char>(b)) && b != 0xC2 &&
                 b != 0xE1 && b != 0xE2 && b != 0xE3;
   }
+  // The delimiter at a field's start ends an empty field.
+  if (delimiter < 0x80) plain_[delimiter] = true;
 }
 
 __attribute__((noinline)) std::string& CsvViewParser::scratch() {
@@ -269,11 +271,8 @@ void CsvViewParser::indexBatch() {
     const std::uint64_t separators = acting & ~inside;
     inQuotes = (inside >> 63) != 0;
     fieldStarts = ((separators | closing) >> 63) != 0;
-    // Which fields need decoding, as bits at the separators that end them: those whose first
-    // byte is no plain text, except quoted values as they stand (a closing quote ends the field
-    // and no quote in it is doubled). So a field that starts with a quote and is not marked is
-    // such a value.
-    const std::uint64_t starts = (separators << 1) | carry.fieldStart;
+    // The fields that are quoted values as they stand, as bits at the separators that end them:
+    // a closing quote ends the field and no quote in it is doubled.
     const std::uint64_t doubled = opening & ((closing << 1) | carry.closing);
     const std::uint64_t quoteEnds = separators & ((m.qualifier << 1) | carry.quote);
     // A mark carried up to the next separator: adding it to the gaps between the separators
@@ -285,8 +284,7 @@ void CsvViewParser::indexBatch() {
       return separators & sum;
     };
     const std::uint64_t simpleEnds = quoteEnds & ~atSeparator(doubled, carry.doubled);
-    flags[batchBlocks_] = atSeparator(m.special & starts & ~separators, carry.special) & ~simpleEnds;
-    carry.fieldStart = separators >> 63;
+    flags[batchBlocks_] = simpleEnds;
     carry.closing = closing >> 63;
     carry.quote = m.qualifier >> 63;
     ++batchBlocks_;
@@ -325,7 +323,6 @@ inline const std::vector<std::string_view>* CsvViewParser::scan() {
   const std::uint32_t* at = index_.data() + indexAt_;
   const std::uint32_t* atEnd = index_.data() + indexCount_;
   const std::uint64_t* const flags = flagBlocks_.data();
-  const char q = static_cast<char>(qualifier_);
   recordStart_ = fieldStart_;
   valuesAt_ = values_.data();
   valuesEnd_ = values_.data() + values_.size() - kValuesSpare;
@@ -365,10 +362,10 @@ inline const std::vector<std::string_view>* CsvViewParser::scan() {
     }
     const std::uint32_t off = *at++;
     const char* const sep = batch + off;
-    // The field needs decoding (rare: a doubled quote, white space before the value); if not,
-    // and it starts with a quote, its value lies within the quotes.
-    const bool decode = (flags[off >> 6] >> (off & 63)) & 1;
-    const std::size_t simple = (*start == q) & !decode;
+    // The field is a quoted value as it stands, or it needs decoding when its first byte is no
+    // plain text (rare: a doubled quote, white space before the value).
+    const std::size_t simple = (flags[off >> 6] >> (off & 63)) & 1;
+    const bool decode = !plain_[static_cast<unsigned char>(*start)] & !simple;
     if (*sep != '\n') [[likely]] {
       const std::string_view value(start + simple, std::size_t(sep - start) - 2 * simple);
       record_.push_back(decode ? decodeField(value) : value);

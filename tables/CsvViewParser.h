@@ -86,7 +86,7 @@ class CsvViewParser {
   // indexAt_ of indexCount_ read.
   static constexpr std::size_t kBatchBlocks = 64;
   std::vector<std::uint32_t> index_;
-  std::vector<std::uint64_t> flagBlocks_;  // per block: the separators after a field to decode
+  std::vector<std::uint64_t> flagBlocks_;  // per block: the separators after a quoted value as it stands
   std::uint32_t indexAt_ = 0, indexCount_ = 0;
   std::size_t batchBase_ = 0;
   std::size_t batchBlocks_ = 0;
@@ -95,11 +95,10 @@ class CsvViewParser {
   bool fieldStarts_ = true;   // a qualifier at next_ may open quoting
   bool stopIndexed_ = false;  // the block at next_ needs the rules byte by byte
   bool endIndexed_ = false;   // every block is classified
-  // What the last block classified leaves to the next: its last byte ends a field, is a quote,
-  // is a closing quote; the field running over the end starts with no plain text, holds a
-  // doubled quote.
+  // What the last block classified leaves to the next: its last byte is a quote, a closing
+  // quote; the field running over its end holds a doubled quote.
   struct Carries {
-    std::uint64_t fieldStart = 1, quote = 0, closing = 0, special = 0, doubled = 0;  // 0 or 1
+    std::uint64_t quote = 0, closing = 0, doubled = 0;  // 0 or 1
   };
   Carries carries_;
   std::size_t fieldStart_ = 0;

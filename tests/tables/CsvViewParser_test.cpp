@@ -189,24 +189,21 @@ TEST(CsvViewParser, FieldsThatNeedNoDecodingAreViewsIntoTheContent) {
 
 TEST(CsvBlockClassify, EveryClassifierMarksTheSameBytes) {
   std::mt19937 rng(5);
-  // The separators, the white space skipped at a field start and its neighbours, non-ASCII lead
-  // bytes that start white space and some that do not.
+  // The separators, their neighbours, and bytes with the top bit set.
   const char alphabet[] = {',',  '"',  '\n',   '\r',   'a',    ';',    '\0',   '\xFF', ' ',    '!',   '\t',
                            '\b', '\v', '\x0E', '\xC2', '\xC3', '\xE0', '\xE1', '\xE3', '\xE4', '\x1F'};
   for (int round = 0; round < 400; ++round) {
     char block[64];
     for (char& c : block) c = alphabet[rng() % sizeof alphabet];
     const char d = round % 2 ? ',' : '\t', q = round % 3 ? '"' : '\'';
-    const Table::CsvBlockMasks want = Table::csvClassifyPortable(block, d, q);
-    std::uint64_t special = 0;
+    Table::CsvBlockMasks want{0, 0, 0};
     for (int i = 0; i < 64; ++i) {
-      const auto b = static_cast<unsigned char>(block[i]);
-      special |= std::uint64_t(b == static_cast<unsigned char>(q) || b == ' ' || (b >= 9 && b <= 13) ||
-                               b == 0xC2 || (b >= 0xE1 && b <= 0xE3))
-                 << i;
+      want.qualifier |= std::uint64_t(block[i] == q) << i;
+      want.delimiter |= std::uint64_t(block[i] == d) << i;
+      want.lf |= std::uint64_t(block[i] == '\n') << i;
     }
-    ASSERT_EQ(want.special, special);
-    std::vector<Table::CsvBlockMasks> got = {Table::csvBlockClassifier()(block, d, q)};
+    std::vector<Table::CsvBlockMasks> got = {Table::csvClassifyPortable(block, d, q),
+                                             Table::csvBlockClassifier()(block, d, q)};
 #if defined(PELMORA_CSV_X86)
     got.push_back(Table::csvClassifySse2(block, d, q));
 #endif
@@ -214,7 +211,6 @@ TEST(CsvBlockClassify, EveryClassifierMarksTheSameBytes) {
       ASSERT_EQ(m.qualifier, want.qualifier);
       ASSERT_EQ(m.delimiter, want.delimiter);
       ASSERT_EQ(m.lf, want.lf);
-      ASSERT_EQ(m.special, want.special);
     }
   }
   // Qualifiers at bytes 2 and 6 (and 9): inside from 2 up to 6 (and from 9 on).
