@@ -311,10 +311,10 @@ void CsvViewParser::indexBatch() {
   carries_ = carry;
 }
 
-// One record from the index. Each separator outside quotes ends a field: its view is written
-// with no branch on what the field holds, and a field whose value is not its bytes as they
-// stand is noted and decoded when the record is complete. The loop keeps only pointers, so that
-// they all stay in registers.
+// One record from the index. Each separator outside quotes ends a field: its view is the
+// field's bytes (within the quotes for a quoted value as it stands), with no branch on what the
+// field holds; only a field that starts with no plain text and is no such value goes to
+// decodeField. The loop keeps only pointers, so that they all stay in registers.
 inline const std::vector<std::string_view>* CsvViewParser::scan() {
   const char* const data = content_.data();
   const std::size_t size = content_.size();

@@ -21,9 +21,11 @@ namespace Table {
 ///   while (const std::vector<std::string_view>* row = parser.ParseLine()) use(*row);
 ///
 /// With ASCII separators the text is classified 64 bytes at a time (qualifiers, delimiters,
-/// LFs), and which bytes lie inside quotes follows from the qualifiers alone while every quote
-/// opens a field (or doubles one); a block where one does not is read by CsvTokenizer. Any other
-/// separators are read by CsvTokenizer throughout.
+/// LFs), a batch of blocks ahead, into a list of the separators outside quotes; which bytes lie
+/// inside quotes follows from the qualifiers alone while every quote opens a field (or doubles
+/// one). A record that meets a block where one does not is read by CsvTokenizer, and so is all
+/// the text with any other separators. Nothing is allocated per record once the parser has seen
+/// its largest one.
 class CsvViewParser {
  public:
   /// What classifies the blocks: the widest vector unit this processor has, or (to check the
