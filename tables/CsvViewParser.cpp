@@ -61,6 +61,8 @@ CsvViewParser::CsvViewParser(std::string_view content, char32_t delimiter, char3
 #endif
   // A byte-order mark is encoding metadata left by some editors, never table data.
   restartAt(content_.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+  slowAt_ = next_;
+  bySlow_ = !blocks_;  // then the tokenizer reads all
   if (blocks_) {
     index_.resize(64 * kBatchBlocks + 8);
     flagBlocks_.resize(kBatchBlocks);
@@ -75,6 +77,8 @@ CsvViewParser::CsvViewParser(std::string_view content, char32_t delimiter, char3
   // The delimiter at a field's start ends an empty field.
   if (delimiter < 0x80) plain_[delimiter] = true;
 }
+
+CsvViewParser::~CsvViewParser() = default;
 
 __attribute__((noinline)) std::string& CsvViewParser::scratch() {
   if (decodedUsed_ == decoded_.size()) decoded_.emplace_back();
@@ -177,7 +181,7 @@ const std::vector<std::string_view>* CsvViewParser::ParseLine() {
   if (done_) return nullptr;
   record_.clear();
   decodedUsed_ = 0;
-  if (!blocks_) return readByTokenizer(recordStart_);
+  if (bySlow_) return readByTokenizer(slowAt_);
   recordLine_ = -1;
 #if defined(PELMORA_CSV_X86)
   if (isa_ == Isa::Avx2) return scanBmi();
@@ -342,8 +346,9 @@ inline const std::vector<std::string_view>* CsvViewParser::scan() {
 
   for (;;) {
     if (at == atEnd) [[unlikely]] {
-      if (stopIndexed_) {
-        fieldStart_ = std::size_t(start - data);
+      if (stopIndexed_) {  // the tokenizer reads on to the end of the block that stopped the index
+        bySlow_ = true;
+        slowUntil_ = next_ + 64;
         return readByTokenizer(recordStart_);
       }
       if (endIndexed_) {
@@ -391,21 +396,34 @@ inline const std::vector<std::string_view>* CsvViewParser::scan() {
   }
 }
 
-// One record by the tokenizer, from a record start; the block scan starts afresh after it.
+// One record by the tokenizer, from a record start. The same tokenizer goes on with the records
+// after it until it has read past `slowUntil_`; then the block scan starts afresh.
 __attribute__((noinline)) const std::vector<std::string_view>* CsvViewParser::readByTokenizer(
     std::size_t from) {
   record_.clear();
   decodedUsed_ = 0;
+  if (!slow_ || slowAt_ != from) {
+    if (slow_) {
+      *slow_ = CsvTokenizer(delimiter_, qualifier_);
+    } else {
+      slow_ = std::make_unique<CsvTokenizer>(delimiter_, qualifier_);
+    }
+    slowAt_ = from;
+    slowLines_ = linesBefore(from);
+  }
   ValueSink sink{*this, record_};
-  CsvTokenizer tokenizer(delimiter_, qualifier_);
-  const std::size_t n = tokenizer.run(content_.data() + from, content_.data() + content_.size(), true, sink);
+  const char* const data = content_.data();
+  slowAt_ += slow_->run(data + slowAt_, data + content_.size(), true, sink);
   if (!sink.ended) {
-    tokenizer.finish(sink);
+    slow_->finish(sink);
     done_ = true;
     if (!sink.ended) return nullptr;
   }
-  recordLine_ = linesBefore(from) + sink.line;
-  restartAt(from + n);
+  recordLine_ = slowLines_ + sink.line;
+  if (slowAt_ >= slowUntil_) {
+    bySlow_ = false;
+    restartAt(slowAt_);
+  }
   return &record_;
 }
 

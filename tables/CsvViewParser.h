@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,8 @@
 namespace pelmora {
 
 namespace Table {
+
+class CsvTokenizer;
 
 /// Reads `content` (which must outlive the parser) a record at a time:
 ///
@@ -37,6 +41,7 @@ class CsvViewParser {
   explicit CsvViewParser(std::string_view content, char32_t delimiter = U',', char32_t qualifier = U'"',
                          Unit unit = Unit::Fastest);
 
+  ~CsvViewParser();
   CsvViewParser(const CsvViewParser&) = delete;
   CsvViewParser& operator=(const CsvViewParser&) = delete;
 
@@ -105,6 +110,15 @@ class CsvViewParser {
   Carries carries_;
   std::size_t fieldStart_ = 0;
   std::size_t recordStart_ = 0;
+
+  // The tokenizer that reads records the block scan cannot: it goes on from slowAt_ (slowLines_
+  // LFs before the byte it started at) while bySlow_, up to a record that ends at slowUntil_ or
+  // later.
+  std::unique_ptr<CsvTokenizer> slow_;  // made once, then reset in place
+  std::size_t slowAt_ = 0;
+  std::size_t slowUntil_ = std::numeric_limits<std::size_t>::max();
+  std::int64_t slowLines_ = 0;
+  bool bySlow_ = false;
 
   std::size_t linesCountedTo_ = 0;
   std::int64_t linesCounted_ = 0;
