@@ -16,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -36,12 +35,13 @@
 using namespace pelmora;
 
 // Every allocation of the program is counted, so that a reader's allocations per record show.
+// A plain counter (the readers run on one thread): it adds nothing a timing could see.
 namespace {
-std::atomic<std::size_t> gAllocations{0};
+std::size_t gAllocations = 0;
 }  // namespace
 
 void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  ++gAllocations;
   if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
   throw std::bad_alloc();
 }
@@ -380,10 +380,9 @@ int interleavedRounds(int rounds) {
   if (reference.records != table.records || reference.fields != table.fields) ++failures;
   {
     // The view parser reuses its record and its buffers: a handful of allocations in all.
-    const std::size_t before = gAllocations.load();
+    const std::size_t before = gAllocations;
     const Tally t = passViews<false>(text);
-    std::printf("csv_allocations CsvViewParser %zu for %zu records\n", gAllocations.load() - before,
-                t.records);
+    std::printf("csv_allocations CsvViewParser %zu for %zu records\n", gAllocations - before, t.records);
   }
 
   using Clock = std::chrono::steady_clock;
