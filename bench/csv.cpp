@@ -2,7 +2,8 @@
 // some running over several lines, some UTF-8), beside a memchr pass over the same buffer as
 // the physical limit and the in-memory parser as it was before it shared CsvTokenizer. Each run
 // checks the record and field counts against the generator's; every reader must also give the
-// same field bytes (a checksum, compared once before the timing).
+// same field bytes (a checksum, compared once before the timing). The view parser's allocations
+// over one whole pass are counted too ("csv_allocations"): it reuses its record and buffers.
 //
 // After the Google Benchmark runs, the readers are timed in interleaved rounds (one pass of
 // each per round, so that a busy machine slows them alike) and the per-round ratios are printed
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,28 @@
 #include "tables/CsvViewParser.h"
 
 using namespace pelmora;
+
+// Every allocation of the program is counted, so that a reader's allocations per record show.
+// A plain counter (the readers run on one thread): it adds nothing a timing could see.
+namespace {
+std::size_t gAllocations = 0;
+}  // namespace
+
+void* operator new(std::size_t n) {
+  ++gAllocations;
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+// GCC takes the pairing of this new and free for a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
@@ -354,6 +378,12 @@ int interleavedRounds(int rounds) {
     failures += same ? 0 : 1;
   }
   if (reference.records != table.records || reference.fields != table.fields) ++failures;
+  {
+    // The view parser reuses its record and its buffers: a handful of allocations in all.
+    const std::size_t before = gAllocations;
+    const Tally t = passViews<false>(text);
+    std::printf("csv_allocations CsvViewParser %zu for %zu records\n", gAllocations - before, t.records);
+  }
 
   using Clock = std::chrono::steady_clock;
   const auto time = [](auto&& pass) {

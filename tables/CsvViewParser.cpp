@@ -1,6 +1,7 @@
 #include "tables/CsvViewParser.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -47,21 +48,37 @@ struct CsvViewParser::ValueSink {
   }
 };
 
-CsvViewParser::CsvViewParser(std::string_view content, char32_t delimiter, char32_t qualifier)
+CsvViewParser::CsvViewParser(std::string_view content, char32_t delimiter, char32_t qualifier, Unit unit)
     : content_(content),
       delimiter_(delimiter),
       qualifier_(qualifier),
       blocks_(CsvTokenizer::asciiSeparators(delimiter, qualifier)),
-      isa_(csvHasAvx2() ? Isa::Avx2 : Isa::Sse2) {
+      isa_(Isa::Portable) {
+#if defined(PELMORA_CSV_X86)
+  if (unit != Unit::Portable) isa_ = unit == Unit::Fastest && csvHasAvx2() ? Isa::Avx2 : Isa::Sse2;
+#else
+  (void)unit;
+#endif
   // A byte-order mark is encoding metadata left by some editors, never table data.
-  if (content_.starts_with("\xEF\xBB\xBF")) blockBase_ = fieldStart_ = recordStart_ = 3;
+  restartAt(content_.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+  slowAt_ = next_;
+  bySlow_ = !blocks_;  // then the tokenizer reads all
+  if (blocks_) {
+    index_.resize(64 * kBatchBlocks + 8);
+    flagBlocks_.resize(kBatchBlocks);
+    values_.resize(16 * 1024 + kValuesSpare);
+  }
   for (unsigned b = 0; b < 256; ++b) {
     // Not the qualifier, no white space skipped at a field start, no lead byte of non-ASCII
     // white space (the delimiter and LF never start a value: they end it).
     plain_[b] = b != qualifier && !csv_detail::isStartSpace(static_cast<unsigned char>(b)) && b != 0xC2 &&
                 b != 0xE1 && b != 0xE2 && b != 0xE3;
   }
+  // The delimiter at a field's start ends an empty field.
+  if (delimiter < 0x80) plain_[delimiter] = true;
 }
+
+CsvViewParser::~CsvViewParser() = default;
 
 __attribute__((noinline)) std::string& CsvViewParser::scratch() {
   if (decodedUsed_ == decoded_.size()) decoded_.emplace_back();
@@ -86,42 +103,22 @@ int CsvViewParser::recordLine() {
   return static_cast<int>(std::min<std::int64_t>(line, std::numeric_limits<int>::max()));
 }
 
-// A field's bytes run from its start to the byte that ends it (a CRLF's CR not among them). Most
-// values are those bytes as they stand; the others are noted without a branch and decoded when
-// the record is complete (decodeFields), so that the loop over the separators stays straight.
-__attribute__((always_inline)) inline void CsvViewParser::addField(std::size_t begin, std::size_t end) {
-  const std::size_t index = record_.size();
-  std::size_t from = begin, size = end - begin;
-  bool done = begin == end || plain_[static_cast<unsigned char>(content_[begin])];
-  if (begin >= blockBase_ && size >= 2) {
-    // Within the block, a field whose only qualifiers are its first and last byte is a quoted
-    // value with nothing to decode: found from the block's bits, without a branch.
-    const unsigned lo = unsigned(begin - blockBase_), hi = unsigned(end - blockBase_);
-    const std::uint64_t span = (~std::uint64_t(0) >> (64 - (hi - lo))) << lo;
-    const bool simple = (quotes_ & span) == ((std::uint64_t(1) << lo) | (std::uint64_t(1) << (hi - 1)));
-    from += simple;
-    size -= 2 * std::size_t(simple);
-    done |= simple;
-  }
-  record_.emplace_back(content_.data() + from, size);
-  if (pending_.size() <= index) [[unlikely]]
-    pending_.resize(2 * index + 16);
-  pending_[pendingCount_] = index;
-  pendingCount_ += !done;
+void CsvViewParser::restartAt(std::size_t at) {
+  next_ = fieldStart_ = recordStart_ = at;
+  batchBlocks_ = 0;
+  indexAt_ = indexCount_ = 0;
+  inQuotes_ = stopIndexed_ = endIndexed_ = false;
+  fieldStarts_ = true;
+  carries_ = Carries{};
 }
 
-__attribute__((noinline)) void CsvViewParser::decodeFields() {
-  for (std::size_t i = 0; i < pendingCount_; ++i) {
-    std::string_view& v = record_[pending_[i]];
-    v = decodeField(v);
-  }
-  pendingCount_ = 0;
-}
-
-// The value of a field's bytes that do not start with plain text; the bytes lie in the content.
+// The value of a field's bytes that are not their value as they stand; the bytes lie in the
+// content. A value pieced together goes after the record's others in values_ (or, when that is
+// full, into a string of its own), so that every view given out stays put.
 __attribute__((noinline)) std::string_view CsvViewParser::decodeField(std::string_view bytes) {
   // Common shapes need no tokenizer: a quoted value that ends with the field, whose qualifiers
   // inside are all doubled, and a plain value after spaces.
+  if (bytes.empty()) return bytes;  // a CRLF's CR after a delimiter
   const char* const first = bytes.data();
   const char* const last = first + bytes.size();
   const char q = static_cast<char>(qualifier_);
@@ -131,18 +128,38 @@ __attribute__((noinline)) std::string_view CsvViewParser::decodeField(std::strin
     const char* p = first + 1;
     const char* s = quote.find(p, last - 1);
     if (s == last - 1) return std::string_view(p, std::size_t(s - p));
-    std::string* joined = nullptr;
+    if (std::size_t(valuesEnd_ - valuesAt_) < bytes.size()) {
+      std::string& own = scratch();
+      own.resize(bytes.size() + kValuesSpare);
+      valuesAt_ = own.data();  // values_ is taken up again at the next record
+      valuesEnd_ = own.data() + bytes.size();
+    }
+    char* const value = valuesAt_;
+    char* w = value;
+    const char* const contentEnd = content_.data() + content_.size();
+    // Pieces are short: one 16-byte copy each where it cannot read past the content (the
+    // buffer has 16 bytes to spare), a call to memcpy only for the others.
+    const auto copy = [&](const char* from, std::size_t n) {
+      if (n <= kValuesSpare && contentEnd - from >= 16) {
+        std::memcpy(w, from, 16);
+      } else {
+        std::memcpy(w, from, n);
+      }
+      w += n;
+    };
     while (s + 1 < last - 1 && s[1] == q) {  // a doubled qualifier stands for one
-      if (joined == nullptr) joined = &scratch();
-      joined->append(p, std::size_t(s + 1 - p));
+      copy(p, std::size_t(s + 1 - p));
       p = s + 2;
       s = quote.find(p, last - 1);
-      if (s == last - 1) return *joined += std::string_view(p, std::size_t(s - p));
+      if (s == last - 1) {
+        copy(p, std::size_t(s - p));
+        valuesAt_ = w;
+        return std::string_view(value, std::size_t(w - value));
+      }
     }
-    if (joined != nullptr) --decodedUsed_;  // another shape: the tokenizer decodes it
   } else if (*first == ' ' || *first == '\t') {
     const char* p = first + 1;
-    while (p != last && (*p == ' ' || *p == '\t') && *p != q) ++p;
+    while (p != last && (*p == ' ' || *p == '\t')) ++p;
     if (p == last || plain_[static_cast<unsigned char>(*p)])
       return std::string_view(p, std::size_t(last - p));
   }
@@ -160,150 +177,253 @@ __attribute__((noinline)) std::string_view CsvViewParser::decodeByTokenizer(std:
   return decodedOne_.empty() ? std::string_view() : decodedOne_.front();  // none: only white space
 }
 
-// The next block's separators outside quotes; false when the quotes in it do not all open a
-// field, so that the rules must be followed byte by byte.
-template <CsvBlockMasks (*Classify)(const char*, char, char)>
-bool CsvViewParser::classifyNext() {
-  blockBase_ += blockLen_;
-  const std::size_t left = content_.size() - blockBase_;
-  CsvBlockMasks m;
-  if (left >= 64) [[likely]] {
-    blockLen_ = 64;
-    m = Classify(content_.data() + blockBase_, static_cast<char>(delimiter_), static_cast<char>(qualifier_));
-  } else {
-    blockLen_ = left;
-    char tail[64];
-    char filler = 'a';
-    while (filler == char(delimiter_) || filler == char(qualifier_)) ++filler;
-    std::memset(tail, filler, sizeof tail);
-    std::memcpy(tail, content_.data() + blockBase_, left);
-    m = Classify(tail, static_cast<char>(delimiter_), static_cast<char>(qualifier_));
-  }
-  const std::uint64_t acting = m.delimiter | m.lf;
-  if (m.qualifier == 0 && !inQuotes_) [[likely]] {
-    separators_ = acting;
-    lfs_ = m.lf;
-    quotes_ = 0;
-    fieldStarts_ = (acting >> 63) != 0;
-    return true;
-  }
-  const std::uint64_t inside = prefixXor(m.qualifier) ^ (inQuotes_ ? ~std::uint64_t(0) : 0);
-  const std::uint64_t opening = m.qualifier & inside;
-  const std::uint64_t closing = m.qualifier & ~inside;
-  // A quote opens a field when a separator or a closing quote (then it is a doubled one) comes
-  // right before it.
-  const std::uint64_t allowed = (acting << 1) | (m.qualifier << 1) | (fieldStarts_ ? 1 : 0);
-  if ((opening & ~allowed) != 0) return false;
-  separators_ = acting & ~inside;
-  lfs_ = m.lf;
-  quotes_ = m.qualifier;
-  inQuotes_ = (inside >> 63) != 0;
-  fieldStarts_ = ((separators_ | closing) >> 63) != 0;
-  return true;
-}
-
 const std::vector<std::string_view>* CsvViewParser::ParseLine() {
   if (done_) return nullptr;
   record_.clear();
   decodedUsed_ = 0;
-  if (!blocks_) return readByTokenizer(recordStart_);
+  if (bySlow_) return readByTokenizer(slowAt_);
   recordLine_ = -1;
 #if defined(PELMORA_CSV_X86)
-  return isa_ == Isa::Avx2 ? scanAvx2() : scanSse2();
-#else
-  return scan<csvClassifyPortable>();
+  if (isa_ == Isa::Avx2) return scanBmi();
 #endif
+  return scan();
 }
 
-// The scan is compiled once per instruction set, the classifier inlined into each.
 #if defined(PELMORA_CSV_X86)
-__attribute__((target("avx2"), flatten)) const std::vector<std::string_view>* CsvViewParser::scanAvx2() {
-  return scan<csvClassifyAvx2>();
-}
-
-__attribute__((target("sse2"), flatten)) const std::vector<std::string_view>* CsvViewParser::scanSse2() {
-  return scan<csvClassifySse2>();
+// The record loop with BMI2's shifts (no shift count in CL), where the processor has them.
+__attribute__((target("bmi,bmi2"), flatten)) const std::vector<std::string_view>* CsvViewParser::scanBmi() {
+  return scan();
 }
 #endif
 
-template <CsvBlockMasks (*Classify)(const char*, char, char)>
-const std::vector<std::string_view>* CsvViewParser::scan() {
-  // The scan position in locals, so that they stay in registers while fields are added.
-  std::uint64_t separators = separators_;
-  std::size_t fieldStart = fieldStart_;
-  for (;;) {
-    while (separators == 0) {
-      fieldStart_ = fieldStart;
-      if (blockBase_ + blockLen_ >= content_.size()) return endOfContent();
-      if (!classifyNext<Classify>()) {
-        pendingCount_ = 0;
-        return readByTokenizer(record_.empty() ? fieldStart_ : recordStart_);
+// The indexer is compiled once per instruction set, the classifier inlined into each; it runs
+// once per batch, so the choice costs nothing per field.
+void CsvViewParser::indexNext() {
+  switch (isa_) {
+#if defined(PELMORA_CSV_X86)
+    case Isa::Avx2:
+      return indexAvx2();
+    case Isa::Sse2:
+      return indexSse2();
+#endif
+    default:
+      return indexPortable();
+  }
+}
+
+__attribute__((flatten, noinline)) void CsvViewParser::indexPortable() {
+  indexBatch<csvClassifyPortable, prefixXor>();
+}
+
+#if defined(PELMORA_CSV_X86)
+__attribute__((target("avx2,pclmul,bmi,bmi2"), flatten, noinline)) void CsvViewParser::indexAvx2() {
+  indexBatch<csvClassifyAvx2, prefixXorClmul>();
+}
+
+__attribute__((target("sse2"), flatten, noinline)) void CsvViewParser::indexSse2() {
+  indexBatch<csvClassifySse2, prefixXor>();
+}
+#endif
+
+// Classifies the next batch of blocks and lists their separators outside quotes. Stops before a
+// block whose quotes do not all open a field (those bytes must follow the rules one by one) and
+// at the end of the content.
+template <CsvViewParser::Classifier Classify, CsvViewParser::PrefixXor Inside>
+void CsvViewParser::indexBatch() {
+  const char* const data = content_.data();
+  const std::size_t size = content_.size();
+  const char d = static_cast<char>(delimiter_), q = static_cast<char>(qualifier_);
+  std::uint64_t* const flags = flagBlocks_.data();
+  std::uint32_t* const out = index_.data();
+  batchBase_ = next_;
+  batchBlocks_ = 0;
+  indexAt_ = indexCount_ = 0;
+  bool inQuotes = inQuotes_, fieldStarts = fieldStarts_;
+  Carries carry = carries_;
+  std::uint32_t count = 0;
+  std::size_t at = next_;
+  while (batchBlocks_ < kBatchBlocks) {
+    if (at >= size) {
+      endIndexed_ = true;
+      break;
+    }
+    CsvBlockMasks m;
+    std::size_t len = 64;
+    if (size - at >= 64) [[likely]] {
+      m = Classify(data + at, d, q);
+    } else {
+      len = size - at;
+      char tail[64];
+      char filler = 'a';
+      while (filler == d || filler == q) ++filler;
+      std::memset(tail, filler, sizeof tail);
+      std::memcpy(tail, data + at, len);
+      m = Classify(tail, d, q);
+    }
+    const std::uint64_t acting = m.delimiter | m.lf;
+    // Worked out whether the block has quotes or not: a branch here would be a coin toss.
+    const std::uint64_t inside = Inside(m.qualifier) ^ (inQuotes ? ~std::uint64_t(0) : 0);
+    const std::uint64_t opening = m.qualifier & inside;
+    const std::uint64_t closing = m.qualifier & ~inside;
+    // Quotes decide alone which bytes lie inside while every opening one starts a field: a
+    // separator or a closing quote (then it is a doubled one) comes right before it.
+    const std::uint64_t allowed = (acting << 1) | (m.qualifier << 1) | std::uint64_t(fieldStarts);
+    if ((opening & ~allowed) != 0) [[unlikely]] {
+      stopIndexed_ = true;
+      break;
+    }
+    const std::uint64_t separators = acting & ~inside;
+    inQuotes = (inside >> 63) != 0;
+    fieldStarts = ((separators | closing) >> 63) != 0;
+    // The fields that are quoted values as they stand, as bits at the separators that end them:
+    // a closing quote ends the field and no quote in it is doubled.
+    const std::uint64_t doubled = opening & ((closing << 1) | carry.closing);
+    const std::uint64_t quoteEnds = separators & ((m.qualifier << 1) | carry.quote);
+    // A mark carried up to the next separator: adding it to the gaps between the separators
+    // ripples through its gap into the separator's bit (and out of the block, to the next).
+    const auto atSeparator = [separators](std::uint64_t marks, std::uint64_t& pendingMark) {
+      std::uint64_t sum;
+      const bool over = __builtin_add_overflow(~separators, marks, &sum);
+      pendingMark = std::uint64_t(__builtin_add_overflow(sum, pendingMark, &sum) | over);
+      return separators & sum;
+    };
+    const std::uint64_t simpleEnds = quoteEnds & ~atSeparator(doubled, carry.doubled);
+    flags[batchBlocks_] = simpleEnds;
+    carry.closing = closing >> 63;
+    carry.quote = m.qualifier >> 63;
+    ++batchBlocks_;
+    // The separators' offsets, eight at a time whatever their number: the loop then almost
+    // always runs once, and the slots written past the count are overwritten or never read.
+    const auto offset = std::uint32_t(at - batchBase_);
+    const auto n = std::uint32_t(std::popcount(separators));
+    std::uint32_t* o = out + count;
+    for (std::uint64_t left = separators; left != 0; o += 8) {
+      for (int k = 0; k < 8; ++k) {
+        // Hidden from the optimiser, which would otherwise branch out as soon as it runs dry.
+        __asm__("" : "+r"(left));
+        o[k] = offset + std::uint32_t(std::countr_zero(left));
+        left &= left - 1;
       }
-      separators = separators_;
     }
-    const int bit = __builtin_ctzll(separators);
-    separators &= separators - 1;
-    const std::size_t at = blockBase_ + std::size_t(bit);
-    if (((lfs_ >> bit) & 1) == 0) [[likely]] {
-      if (record_.empty()) recordStart_ = fieldStart;
-      addField(fieldStart, at);
-      fieldStart = at + 1;
-      continue;
-    }
-    const std::size_t end = at > fieldStart && content_[at - 1] == '\r' ? at - 1 : at;
-    if (record_.empty()) {
-      if (end == fieldStart) {  // an empty line
-        fieldStart = at + 1;
-        continue;
-      }
-      recordStart_ = fieldStart;
-    }
-    addField(fieldStart, end);
-    fieldStart = at + 1;
-    if (pendingCount_ != 0) decodeFields();
-    if (record_.size() == 1 && record_[0].empty()) {  // a blank line
+    count += n;
+    at += len;
+  }
+  indexCount_ = count;
+  next_ = at;
+  inQuotes_ = inQuotes;
+  fieldStarts_ = fieldStarts;
+  carries_ = carry;
+}
+
+// One record from the index. Each separator outside quotes ends a field: its view is the
+// field's bytes (within the quotes for a quoted value as it stands), with no branch on what the
+// field holds; only a field that starts with no plain text and is no such value goes to
+// decodeField. The loop keeps only pointers, so that they all stay in registers.
+inline const std::vector<std::string_view>* CsvViewParser::scan() {
+  const char* const data = content_.data();
+  const std::size_t size = content_.size();
+  const char* start = data + fieldStart_;
+  const char* batch = data + batchBase_;
+  const std::uint32_t* at = index_.data() + indexAt_;
+  const std::uint32_t* atEnd = index_.data() + indexCount_;
+  const std::uint64_t* const flags = flagBlocks_.data();
+  recordStart_ = fieldStart_;
+  valuesAt_ = values_.data();
+  valuesEnd_ = values_.data() + values_.size() - kValuesSpare;
+
+  // True when the record is a real one (not a single empty value: a blank line).
+  const auto complete = [&] {
+    if (record_.size() == 1 && record_[0].empty()) {
       record_.clear();
       decodedUsed_ = 0;
+      valuesAt_ = values_.data();
+      valuesEnd_ = values_.data() + values_.size() - kValuesSpare;
+      recordStart_ = std::size_t(start - data);
+      return false;
+    }
+    return true;
+  };
+
+  for (;;) {
+    if (at == atEnd) [[unlikely]] {
+      if (stopIndexed_) {  // the tokenizer reads on to the end of the block that stopped the index
+        bySlow_ = true;
+        slowUntil_ = next_ + 64;
+        return readByTokenizer(recordStart_);
+      }
+      if (endIndexed_) {
+        done_ = true;
+        const std::string_view last(start, std::size_t(data + size - start));
+        const bool plain = last.empty() || plain_[static_cast<unsigned char>(last[0])];
+        record_.push_back(plain ? last : decodeField(last));
+        start = data + size;
+        return complete() ? &record_ : nullptr;
+      }
+      indexNext();
+      batch = data + batchBase_;
+      at = index_.data();
+      atEnd = at + indexCount_;
       continue;
     }
-    separators_ = separators;
-    fieldStart_ = fieldStart;
-    return &record_;
+    const std::uint32_t off = *at++;
+    const char* const sep = batch + off;
+    // The field is a quoted value as it stands, or it needs decoding when its first byte is no
+    // plain text (rare: a doubled quote, white space before the value).
+    const std::size_t simple = (flags[off >> 6] >> (off & 63)) & 1;
+    const bool decode = !plain_[static_cast<unsigned char>(*start)] & !simple;
+    if (*sep != '\n') [[likely]] {
+      const std::string_view value(start + simple, std::size_t(sep - start) - 2 * simple);
+      record_.push_back(decode ? decodeField(value) : value);
+      start = sep + 1;
+      continue;
+    }
+    // A line end; the CR of a CRLF is no part of the field. (Read with no branch: when the field
+    // is empty the byte read is the LF itself.)
+    const char* const end = sep - (sep[-std::ptrdiff_t(sep > start)] == '\r');
+    if (record_.empty() && end == start) {  // an empty line
+      start = sep + 1;
+      recordStart_ = std::size_t(start - data);
+      continue;
+    }
+    const std::string_view value(start + simple, std::size_t(end - start) - 2 * simple);
+    record_.push_back(decode ? decodeField(value) : value);
+    start = sep + 1;
+    if (complete()) {
+      fieldStart_ = std::size_t(start - data);
+      indexAt_ = std::uint32_t(at - index_.data());
+      return &record_;
+    }
   }
 }
 
-__attribute__((noinline)) const std::vector<std::string_view>* CsvViewParser::endOfContent() {
-  done_ = true;
-  if (record_.empty()) {
-    if (fieldStart_ >= content_.size()) return nullptr;
-    recordStart_ = fieldStart_;
-  }
-  addField(fieldStart_, content_.size());
-  decodeFields();
-  if (record_.size() == 1 && record_[0].empty()) return nullptr;
-  return &record_;
-}
-
-// One record by the tokenizer, from a record start; the block scan starts afresh after it.
+// One record by the tokenizer, from a record start. The same tokenizer goes on with the records
+// after it until it has read past `slowUntil_`; then the block scan starts afresh.
 __attribute__((noinline)) const std::vector<std::string_view>* CsvViewParser::readByTokenizer(
     std::size_t from) {
   record_.clear();
   decodedUsed_ = 0;
+  if (!slow_ || slowAt_ != from) {
+    if (slow_) {
+      *slow_ = CsvTokenizer(delimiter_, qualifier_);
+    } else {
+      slow_ = std::make_unique<CsvTokenizer>(delimiter_, qualifier_);
+    }
+    slowAt_ = from;
+    slowLines_ = linesBefore(from);
+  }
   ValueSink sink{*this, record_};
-  CsvTokenizer tokenizer(delimiter_, qualifier_);
-  const std::size_t n = tokenizer.run(content_.data() + from, content_.data() + content_.size(), true, sink);
+  const char* const data = content_.data();
+  slowAt_ += slow_->run(data + slowAt_, data + content_.size(), true, sink);
   if (!sink.ended) {
-    tokenizer.finish(sink);
+    slow_->finish(sink);
     done_ = true;
     if (!sink.ended) return nullptr;
   }
-  recordLine_ = linesBefore(from) + sink.line;
-  blockBase_ = fieldStart_ = recordStart_ = from + n;
-  blockLen_ = 0;
-  separators_ = 0;
-  quotes_ = 0;
-  inQuotes_ = false;
-  fieldStarts_ = true;
+  recordLine_ = slowLines_ + sink.line;
+  if (slowAt_ >= slowUntil_) {
+    bySlow_ = false;
+    restartAt(slowAt_);
+  }
   return &record_;
 }
 

@@ -37,9 +37,11 @@ Read byCsvParser(const std::string& text, char32_t d, char32_t q) {
   return r;
 }
 
-Read byViews(const std::string& text, char32_t d, char32_t q) {
+using Unit = Table::CsvViewParser::Unit;
+
+Read byViews(const std::string& text, char32_t d, char32_t q, Unit unit) {
   Read r;
-  Table::CsvViewParser parser(text, d, q);
+  Table::CsvViewParser parser(text, d, q, unit);
   while (const std::vector<std::string_view>* rec = parser.ParseLine()) {
     r.records.emplace_back(rec->begin(), rec->end());
     r.lines.push_back(parser.recordLine());
@@ -48,9 +50,14 @@ Read byViews(const std::string& text, char32_t d, char32_t q) {
   return r;
 }
 
+// Each classifier the processor has gives CsvParser's records.
 void expectSame(const std::string& text, char32_t d = U',', char32_t q = U'"') {
-  EXPECT_EQ(byViews(text, d, q), byCsvParser(text, d, q))
-      << testing::PrintToString(text) << " delimiter " << unsigned(d) << " qualifier " << unsigned(q);
+  const Read expected = byCsvParser(text, d, q);
+  for (const Unit unit : {Unit::Fastest, Unit::Sse2, Unit::Portable}) {
+    EXPECT_EQ(byViews(text, d, q, unit), expected)
+        << testing::PrintToString(text) << " delimiter " << unsigned(d) << " qualifier " << unsigned(q)
+        << " unit " << int(unit);
+  }
 }
 
 std::string readFile(const fs::path& path) {
@@ -147,6 +154,23 @@ TEST(CsvViewParser, AgreesWithCsvParserOnRandomTexts) {
   }
 }
 
+// Values pieced together (doubled quotes) are kept in the parser; a record whose pieced values
+// outgrow that room still gives every earlier value unchanged.
+TEST(CsvViewParser, LongPiecedValuesStayIntactInTheirRecord) {
+  std::string text;
+  for (int record = 0; record < 3; ++record) {
+    for (int field = 0; field < 6; ++field) {
+      const std::size_t length = field % 2 == 0 ? 9000 : 3;
+      text += field > 0 ? ",\"" : "\"";
+      for (std::size_t i = 0; i < length; ++i)
+        text += i % 7 == 0 ? "\"\"" : std::string(1, char('a' + i % 26));
+      text += "\"";
+    }
+    text += record == 1 ? "\r\n" : "\n";
+  }
+  expectSame(text);
+}
+
 TEST(CsvViewParser, FieldsThatNeedNoDecodingAreViewsIntoTheContent) {
   const std::string text = "plain,\"quoted\",\"dou\"\"bled\",  spaced\r\n";
   Table::CsvViewParser parser(text);
@@ -165,19 +189,41 @@ TEST(CsvViewParser, FieldsThatNeedNoDecodingAreViewsIntoTheContent) {
 
 TEST(CsvBlockClassify, EveryClassifierMarksTheSameBytes) {
   std::mt19937 rng(5);
-  const char alphabet[] = {',', '"', '\n', '\r', 'a', ';', '\0', '\xFF'};
-  for (int round = 0; round < 200; ++round) {
+  // The separators, their neighbours, and bytes with the top bit set.
+  const char alphabet[] = {',',  '"',  '\n',   '\r',   'a',    ';',    '\0',   '\xFF', ' ',    '!',   '\t',
+                           '\b', '\v', '\x0E', '\xC2', '\xC3', '\xE0', '\xE1', '\xE3', '\xE4', '\x1F'};
+  for (int round = 0; round < 400; ++round) {
     char block[64];
     for (char& c : block) c = alphabet[rng() % sizeof alphabet];
-    const Table::CsvBlockMasks a = Table::csvBlockClassifier()(block, ',', '"');
-    const Table::CsvBlockMasks b = Table::csvClassifyPortable(block, ',', '"');
-    ASSERT_EQ(a.qualifier, b.qualifier);
-    ASSERT_EQ(a.delimiter, b.delimiter);
-    ASSERT_EQ(a.lf, b.lf);
+    const char d = round % 2 ? ',' : '\t', q = round % 3 ? '"' : '\'';
+    Table::CsvBlockMasks want{0, 0, 0};
+    for (int i = 0; i < 64; ++i) {
+      want.qualifier |= std::uint64_t(block[i] == q) << i;
+      want.delimiter |= std::uint64_t(block[i] == d) << i;
+      want.lf |= std::uint64_t(block[i] == '\n') << i;
+    }
+    std::vector<Table::CsvBlockMasks> got = {Table::csvClassifyPortable(block, d, q),
+                                             Table::csvBlockClassifier()(block, d, q)};
+#if defined(PELMORA_CSV_X86)
+    got.push_back(Table::csvClassifySse2(block, d, q));
+#endif
+    for (const Table::CsvBlockMasks& m : got) {
+      ASSERT_EQ(m.qualifier, want.qualifier);
+      ASSERT_EQ(m.delimiter, want.delimiter);
+      ASSERT_EQ(m.lf, want.lf);
+    }
   }
   // Qualifiers at bytes 2 and 6 (and 9): inside from 2 up to 6 (and from 9 on).
   EXPECT_EQ(Table::prefixXor(0b1000100ull), 0b0111100ull);
   EXPECT_EQ(Table::prefixXor(0b1001000100ull), ~std::uint64_t(0) << 9 | 0b0111100ull);
+#if defined(PELMORA_CSV_X86)
+  if (Table::csvHasAvx2()) {
+    for (int round = 0; round < 100; ++round) {
+      const std::uint64_t x = (std::uint64_t(rng()) << 32) ^ rng();
+      ASSERT_EQ(Table::prefixXorClmul(x), Table::prefixXor(x));
+    }
+  }
+#endif
 }
 
 }  // namespace
