@@ -140,7 +140,7 @@ class CsvTokenizer {
   /// endRecord returned true, or (unless `last`) before bytes whose meaning depends on what comes
   /// next (at most 7): the caller hands them in again with more.
   template <class Sink>
-  __attribute__((always_inline)) std::size_t run(const char* begin, const char* end, bool last, Sink& sink) {
+  std::size_t run(const char* begin, const char* end, bool last, Sink& sink) {
     return static_cast<std::size_t>(
         (ascii_ ? runAscii(begin, end, last, sink) : runDecoding(begin, end, last, sink)) - begin);
   }
@@ -237,8 +237,7 @@ class CsvTokenizer {
   // loop over a switch on a state variable costs a dispatch and its branches per field, which
   // is most of what a short field costs.
   template <class Sink>
-  __attribute__((always_inline)) const char* runAscii(const char* p, const char* const end, bool last,
-                                                      Sink& sink) {
+  const char* runAscii(const char* p, const char* const end, bool last, Sink& sink) {
     const char d = static_cast<char>(delimiter_), q = static_cast<char>(qualifier_);
     const csv_detail::ByteFinder &runEnd = runEnd_, &quoteEnd = quoteEnd_;
     Machine m = machine_;
