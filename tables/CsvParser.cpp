@@ -11,6 +11,8 @@ namespace pelmora {
 namespace {
 
 constexpr std::size_t kMaxSpare = 4096;
+// What any std::string holds without storage of its own.
+const std::size_t kShortCapacity = std::string().capacity();
 
 /// Appends the run [p, p + n) to `f`. Short runs, the usual case, are copied as a fixed 15 bytes
 /// (two moves, no branches; 15 keeps a short string in place) and the excess is cut off again:
@@ -81,11 +83,7 @@ std::vector<std::string>* CsvParser::ParseLine() {
     tokenizer_.finish(sink);
     finished_ = true;
   }
-  const std::size_t fields = sink.ended ? sink.fields : 0;
-  while (record_.size() > fields) {
-    if (spare_.size() < kMaxSpare) spare_.push_back(std::move(record_.back()));
-    record_.pop_back();
-  }
+  trimRecord(sink.ended ? sink.fields : 0);
   return sink.ended ? &record_ : nullptr;
 }
 
@@ -108,6 +106,16 @@ __attribute__((always_inline)) inline std::string& CsvParser::field(std::size_t 
   std::string& f = record_[index];
   f.clear();
   return f;
+}
+
+void CsvParser::trimRecord(std::size_t fields) {
+  // Only strings with storage of their own are worth keeping. Moving a short one copies its
+  // bytes by a memcpy of varying length, which costs more than making an empty string anew.
+  while (record_.size() > fields) {
+    std::string& f = record_.back();
+    if (f.capacity() > kShortCapacity && spare_.size() < kMaxSpare) spare_.push_back(std::move(f));
+    record_.pop_back();
+  }
 }
 
 void CsvParser::growRecord() {

@@ -65,6 +65,7 @@ class CsvParser {
   CsvParser(std::string content, char32_t delimiter, char32_t qualifier, bool decodeAll);
   std::string& field(std::size_t index);
   void growRecord();
+  void trimRecord(std::size_t fields);
 
   std::string content_;
   std::vector<std::string> record_;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -64,6 +65,31 @@ class ByteFinder {
     return p;
   }
 
+  /// First `a` at or after `p`, `end` when there is none; the `b`s passed on the way are added to
+  /// `count`. Rare `b`s cost a well-predicted branch rather than a stop each.
+  __attribute__((always_inline)) const char* findCounting(const char* p, const char* end,
+                                                          std::int64_t& count) const {
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const auto ma = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, va_)));
+      auto mb = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, vb_)));
+      if (ma != 0) {
+        const unsigned at = static_cast<unsigned>(__builtin_ctz(ma));
+        mb &= (1u << at) - 1;
+        if (mb != 0) [[unlikely]]
+          count += std::popcount(mb);
+        return p + at;
+      }
+      if (mb != 0) [[unlikely]]
+        count += std::popcount(mb);
+      p += 16;
+    }
+#endif
+    for (; p != end && *p != a_; ++p) count += *p == b_ ? 1 : 0;
+    return p;
+  }
+
  private:
   char a_, b_;
 #if defined(__SSE2__)
@@ -97,7 +123,9 @@ class CsvTokenizer {
   CsvTokenizer(char32_t delimiter, char32_t qualifier, bool decodeAll = false)
       : delimiter_(delimiter),
         qualifier_(qualifier),
-        ascii_(!decodeAll && asciiSeparators(delimiter, qualifier)) {
+        ascii_(!decodeAll && asciiSeparators(delimiter, qualifier)),
+        runEnd_(static_cast<char>(delimiter), '\n'),
+        quoteEnd_(static_cast<char>(qualifier), '\n') {
     if (!ascii_) return;
     // Later entries take precedence: the qualifier, then the delimiter, then LF act first.
     startClass_.fill(StartClass::Text);
@@ -129,7 +157,7 @@ class CsvTokenizer {
       m.pendingCr = false;
       addText(m, sink, "\r", 1);
     }
-    if (m.state == State::Quoted) unterminatedQuoteLine_ = m.quoteLine;
+    if (m.state == State::Quoted) unterminatedQuoteLine_ = quoteLine_;
     if (m.inRecord) {
       endField(m, sink, nullptr);
       m.inRecord = false;
@@ -155,23 +183,22 @@ class CsvTokenizer {
   enum class StartClass : std::uint8_t { Text, Open, Delimiter, Lf, Space, MaybeSpace };
 
   // What the machine knows between calls, in one value: run() works on a copy in locals, which
-  // the compiler keeps in registers even while the sink writes bytes.
+  // the compiler keeps in registers even while the sink writes bytes. What is seldom written
+  // (once a record or a quoted field) stays in members, so as not to take registers.
   struct Machine {
     State state = State::Start;
     bool pendingCr = false;     // Unquoted: a CR at the end of a chunk, a line end if an LF follows
     bool pendingQuote = false;  // Quoted: a qualifier at the end of a chunk, doubled or closing
     bool inRecord = false;
-    bool hasText = false;        // the current field has text
-    std::int64_t lines = 0;      // LFs read
-    std::int64_t lineStart = 0;  // lines at the last line end outside quotes
-    std::int64_t quoteLine = 0;  // lines when the open quote opened
+    bool hasText = false;    // the current field has text
+    std::int64_t lines = 0;  // LFs read
   };
 
   template <class Sink>
   __attribute__((always_inline)) void begin(Machine& m, Sink& sink) {
     if (m.inRecord) return;
     m.inRecord = true;
-    sink.beginRecord(m.lineStart);
+    sink.beginRecord(lineStart_);
   }
 
   template <class Sink>
@@ -188,140 +215,142 @@ class CsvTokenizer {
     sink.endField(at);
   }
 
+  /// endField in a record known to have begun.
+  template <class Sink>
+  __attribute__((always_inline)) void endOpenField(Machine& m, Sink& sink, const char* at) {
+    m.hasText = false;
+    sink.endField(at);
+  }
+
   /// An LF outside quotes (already counted). True when the sink asks to stop.
   template <class Sink>
   __attribute__((always_inline)) bool lineEnd(Machine& m, Sink& sink, const char* at) {
     m.state = State::Start;
-    m.lineStart = m.lines;
+    lineStart_ = m.lines;
     if (!m.inRecord) return false;  // an empty line
     endField(m, sink, at);
     m.inRecord = false;
     return sink.endRecord(at);
   }
 
+  // The state lives in where the code is, as labels, and is written back only on leaving: a
+  // loop over a switch on a state variable costs a dispatch and its branches per field, which
+  // is most of what a short field costs.
   template <class Sink>
   const char* runAscii(const char* p, const char* const end, bool last, Sink& sink) {
     const char d = static_cast<char>(delimiter_), q = static_cast<char>(qualifier_);
-    const csv_detail::ByteFinder runEnd(d, '\n'), quoteEnd(q, '\n');
+    const csv_detail::ByteFinder &runEnd = runEnd_, &quoteEnd = quoteEnd_;
     Machine m = machine_;
-    const auto leave = [&](const char* at) {
+    const auto leave = [&](const char* at, State state) {
+      m.state = state;
       machine_ = m;
       return at;
     };
-    while (p != end) {
-      switch (m.state) {
-        case State::Start: {
-          // Tests ordered by how common each case is (a jump table here mispredicts badly).
-          const StartClass cls = startClass_[static_cast<unsigned char>(*p)];
-          if (cls != StartClass::Text) [[unlikely]] {
-            if (cls == StartClass::Open) {
-              m.state = State::Quoted;
-              m.quoteLine = m.lines;
-              ++p;
-              continue;
-            }
-            if (cls == StartClass::Delimiter) {
-              endField(m, sink, p++);
-              continue;
-            }
-            if (cls == StartClass::Lf) {
-              ++m.lines;
-              if (lineEnd(m, sink, p++)) return leave(p);
-              continue;
-            }
-            if (cls == StartClass::Space) {
-              ++p;
-              continue;
-            }
-            // The lead byte of a non-ASCII white-space character, or of some other one.
-            const std::string_view rest(p, static_cast<std::size_t>(end - p));
-            const utf8::Decoded c = utf8::decode(rest);
-            if (!c.valid && !last && utf8::wellFormedPrefix(rest) == rest.size())
-              return leave(p);  // continued later
-            if (c.valid && utf8::isWhiteSpace(c.codePoint)) {
-              p += c.length;
-              continue;
-            }
-          }
-          begin(m, sink);  // the field's text starts here: the run below takes it
-          m.hasText = true;
-          m.state = State::Unquoted;
-          [[fallthrough]];
-        }
-        case State::Unquoted: {
-          if (m.pendingCr) {
-            m.pendingCr = false;
-            if (*p == '\n') {
-              ++m.lines;
-              if (lineEnd(m, sink, p++)) return leave(p);
-              continue;
-            }
-            sink.text("\r", 1);  // a lone CR stays in the field
-          }
-          const char* s = runEnd.find(p, end);
-          if (s == end) {
-            std::size_t n = static_cast<std::size_t>(s - p);
-            if (!last && n > 0 && s[-1] == '\r') {  // a CRLF may be cut here
-              m.pendingCr = true;
-              --n;
-            }
-            if (n > 0) sink.text(p, n);
-            return leave(end);
-          }
-          if (*s == d) [[likely]] {
-            if (s != p) sink.text(p, static_cast<std::size_t>(s - p));
-            endField(m, sink, s);
-            m.state = State::Start;
-            p = s + 1;
-            continue;
-          }
-          // LF; a CR just before it, inside the run, makes a CRLF (a lone CR stays in the field).
-          const char* e = s > p && s[-1] == '\r' ? s - 1 : s;
-          if (e != p) sink.text(p, static_cast<std::size_t>(e - p));
-          ++m.lines;
-          p = s + 1;
-          if (lineEnd(m, sink, s)) return leave(p);
-          continue;
-        }
-        case State::Quoted: {
-          if (m.pendingQuote) {
-            m.pendingQuote = false;
-            if (*p == q) {  // a doubled qualifier stands for one
-              addText(m, sink, p++, 1);
-              continue;
-            }
-            m.state = m.hasText ? State::Unquoted : State::Start;
-            continue;
-          }
-          // Quoted text runs to the next qualifier; its LFs are counted on the way.
-          const char* s = quoteEnd.find(p, end);
-          while (s != end && *s == '\n') {
-            ++m.lines;
-            s = quoteEnd.find(s + 1, end);
-          }
-          if (s != p) addText(m, sink, p, static_cast<std::size_t>(s - p));
-          if (s == end) return leave(end);
-          p = s + 1;
-          if (p == end) {
-            m.pendingQuote = true;
-            return leave(end);
-          }
-          if (*p == q) {
-            addText(m, sink, p++, 1);
-            continue;
-          }
-          // Closing qualifier. Usually a delimiter follows: take it here rather than by a run.
-          if (*p == d) {
-            endField(m, sink, p++);
-            m.state = State::Start;
-            continue;
-          }
-          m.state = m.hasText ? State::Unquoted : State::Start;
-          continue;
-        }
+    const char* s;  // the byte that ends a run
+    StartClass cls;
+
+    if (p == end) return leave(p, m.state);
+    // What was left pending is settled here; set again only on leaving, the flags take no
+    // register in the loop.
+    const bool pendingCr = m.pendingCr, pendingQuote = m.pendingQuote;
+    m.pendingCr = m.pendingQuote = false;
+    if (m.state == State::Quoted) {
+      if (!pendingQuote) goto quoted;
+      if (*p == q) {  // a doubled qualifier stands for one
+        addText(m, sink, p++, 1);
+        goto quoted;
+      }
+      if (m.hasText) goto unquoted;
+      goto start;
+    }
+    if (m.state == State::Unquoted) {
+      if (!pendingCr) goto unquoted;
+      if (*p == '\n') goto lf;
+      sink.text("\r", 1);  // a lone CR stays in the field
+      goto unquoted;
+    }
+
+  start:  // outside quotes, at a field start
+    if (p == end) return leave(p, State::Start);
+    // Tests ordered by how common each case is (a jump table here mispredicts badly).
+    cls = startClass_[static_cast<unsigned char>(*p)];
+    if (cls != StartClass::Text) [[unlikely]] {
+      if (cls == StartClass::Open) {
+        quoteLine_ = m.lines;
+        ++p;
+        goto quoted;
+      }
+      if (cls == StartClass::Delimiter) {
+        endField(m, sink, p++);
+        goto start;
+      }
+      if (cls == StartClass::Lf) goto lf;
+      if (cls == StartClass::Space) {
+        ++p;
+        goto start;
+      }
+      // The lead byte of a non-ASCII white-space character, or of some other one.
+      const std::string_view rest(p, static_cast<std::size_t>(end - p));
+      const utf8::Decoded c = utf8::decode(rest);
+      if (!c.valid && !last && utf8::wellFormedPrefix(rest) == rest.size())
+        return leave(p, State::Start);  // continued later
+      if (c.valid && utf8::isWhiteSpace(c.codePoint)) {
+        p += c.length;
+        goto start;
       }
     }
-    return leave(p);
+    begin(m, sink);  // the field's text starts here: the run below takes it
+    m.hasText = true;
+
+  unquoted:  // outside quotes, in a field's text (so the record has begun); p != end
+    s = runEnd.find(p, end);
+    if (s == end) [[unlikely]] {
+      std::size_t n = static_cast<std::size_t>(s - p);
+      if (!last && n > 0 && s[-1] == '\r') {  // a CRLF may be cut here
+        m.pendingCr = true;
+        --n;
+      }
+      if (n > 0) sink.text(p, n);
+      return leave(end, State::Unquoted);
+    }
+    if (*s == d) [[likely]] {
+      if (s != p) sink.text(p, static_cast<std::size_t>(s - p));
+      endOpenField(m, sink, s);
+      p = s + 1;
+      goto start;
+    }
+    {
+      // LF; a CR just before it, inside the run, makes a CRLF (a lone CR stays in the field).
+      const char* e = s > p && s[-1] == '\r' ? s - 1 : s;
+      if (e != p) sink.text(p, static_cast<std::size_t>(e - p));
+      p = s;
+    }
+
+  lf:  // p at an LF outside quotes
+    ++m.lines;
+    if (lineEnd(m, sink, p++)) return leave(p, State::Start);
+    goto start;
+
+  quoted:  // inside quotes: the text runs to the next qualifier, its LFs counted on the way
+    s = quoteEnd.findCounting(p, end, m.lines);
+    if (s != p) addText(m, sink, p, static_cast<std::size_t>(s - p));
+    if (s == end) return leave(end, State::Quoted);
+    p = s + 1;
+    if (p == end) {
+      m.pendingQuote = true;
+      return leave(end, State::Quoted);
+    }
+    if (*p == q) {
+      addText(m, sink, p++, 1);
+      goto quoted;
+    }
+    // Closing qualifier. Usually a delimiter follows: take it here rather than by a run.
+    if (*p == d) {
+      endField(m, sink, p++);
+      goto start;
+    }
+    if (m.hasText) goto unquoted;
+    goto start;
   }
 
   template <class Sink>
@@ -361,7 +390,7 @@ class CsvTokenizer {
       if (m.state != State::Quoted && !m.hasText) {
         if (is(c, qualifier_)) {
           m.state = State::Quoted;
-          m.quoteLine = m.lines;
+          quoteLine_ = m.lines;
         } else if (is(c, delimiter_)) {
           endField(m, sink, p);
         } else if (!(c.valid && utf8::isWhiteSpace(c.codePoint))) {
@@ -400,7 +429,13 @@ class CsvTokenizer {
   char32_t delimiter_, qualifier_;
   bool ascii_;
   std::array<StartClass, 256> startClass_;
+  // Byte-wise path. Members rather than locals of a run: a local's broadcast vectors do not
+  // survive the sink's calls in registers, and the compiler rebuilds them at every search.
+  csv_detail::ByteFinder runEnd_;    // the delimiter or an LF
+  csv_detail::ByteFinder quoteEnd_;  // the qualifier or an LF
   Machine machine_;
+  std::int64_t lineStart_ = 0;  // Machine::lines at the last line end outside quotes
+  std::int64_t quoteLine_ = 0;  // Machine::lines when the open quote opened
   std::optional<std::int64_t> unterminatedQuoteLine_;
 };
 
