@@ -1,5 +1,6 @@
-// CSV tokenizer over text held in memory: the rules are CsvTokenizer's; this file keeps the
-// fields of one record in reused strings.
+// CSV tokenizer over text held in memory: the rules are CsvTokenizer's; with ASCII separators
+// the records are found by CsvViewParser's block scan (which falls back on the tokenizer) and
+// copied out of its views. This file keeps the fields of one record in reused strings.
 #include "tables/CsvParser.h"
 
 #include <algorithm>
@@ -61,9 +62,12 @@ CsvParser::CsvParser(std::string content, char32_t delimiter, char32_t qualifier
     : CsvParser(std::move(content), delimiter, qualifier, false) {}
 
 CsvParser::CsvParser(std::string content, char32_t delimiter, char32_t qualifier, bool decodeAll)
-    : content_(std::move(content)), tokenizer_(delimiter, qualifier, decodeAll) {
-  // A byte-order mark is encoding metadata left by some editors, never table data.
-  if (content_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
+    : content_(std::make_unique<std::string>(std::move(content))), tokenizer_(delimiter, qualifier, decodeAll) {
+  if (!decodeAll && Table::CsvTokenizer::asciiSeparators(delimiter, qualifier)) {
+    views_ = std::make_unique<Table::CsvViewParser>(*content_, delimiter, qualifier);
+  } else if (content_->starts_with("\xEF\xBB\xBF")) {
+    pos_ = 3;  // a byte-order mark is encoding metadata left by some editors, never table data
+  }
 }
 
 CsvParser CsvParser::referenceParser(std::string content, char32_t delimiter, char32_t qualifier) {
@@ -75,8 +79,9 @@ char32_t CsvParser::qualifier() const { return tokenizer_.qualifier(); }
 
 std::vector<std::string>* CsvParser::ParseLine() {
   if (disposed_ || finished_) return nullptr;
-  const char* const begin = content_.data() + pos_;
-  const char* const end = content_.data() + content_.size();
+  if (views_) return copyViews();
+  const char* const begin = content_->data() + pos_;
+  const char* const end = content_->data() + content_->size();
   RecordSink sink{*this, end, &field(0)};
   pos_ += tokenizer_.run(begin, end, true, sink);
   if (!sink.ended) {
@@ -87,11 +92,40 @@ std::vector<std::string>* CsvParser::ParseLine() {
   return sink.ended ? &record_ : nullptr;
 }
 
-int CsvParser::recordLine() { return recordLine_; }
+std::vector<std::string>* CsvParser::copyViews() {
+  const std::vector<std::string_view>* row = views_->ParseLine();
+  if (row == nullptr) {
+    finished_ = true;
+    trimRecord(0);
+    return nullptr;
+  }
+  const std::size_t n = row->size();
+  const char* const begin = content_->data();
+  const char* const end = begin + content_->size();
+  while (record_.size() < n) growRecord();
+  if (record_.size() > n) trimRecord(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string_view v = (*row)[i];
+    std::string& f = record_[i];
+    f.clear();
+    // Most fields are views into the content, where the fixed-size copy may read past them.
+    if (v.data() >= begin && v.data() <= end) {
+      appendRun(f, v.data(), v.size(), end);
+    } else {
+      f.assign(v);
+    }
+  }
+  return &record_;
+}
+
+int CsvParser::recordLine() {
+  return views_ ? views_->recordLine() : recordLine_;
+}
 
 void CsvParser::Dispose() {
   disposed_ = true;
-  std::string().swap(content_);
+  views_.reset();
+  content_ = std::make_unique<std::string>();
   std::vector<std::string>().swap(record_);
   std::vector<std::string>().swap(spare_);
   pos_ = 0;

@@ -6,10 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tables/CsvTokenizer.h"
+#include "tables/CsvViewParser.h"
 
 namespace pelmora {
 
@@ -55,19 +57,24 @@ class CsvParser {
   char32_t qualifier() const;
 
   /// A parser that reads every character through a full UTF-8 decode, step by step as the
-  /// rules are written. The normal parser takes a byte-wise path when both separators are
-  /// ASCII; this one exists to check that path against (tests and fuzzing).
+  /// rules are written. The normal parser reads through CsvViewParser's block scan when both
+  /// separators are ASCII; this one exists to check that path against (tests and fuzzing).
   static CsvParser referenceParser(std::string content, char32_t delimiter = U',', char32_t qualifier = U'"');
 
  private:
   struct RecordSink;
 
   CsvParser(std::string content, char32_t delimiter, char32_t qualifier, bool decodeAll);
+  std::vector<std::string>* copyViews();
   std::string& field(std::size_t index);
   void growRecord();
   void trimRecord(std::size_t fields);
 
-  std::string content_;
+  // On the heap so that its bytes stay put when the parser moves: views_ points into them.
+  std::unique_ptr<std::string> content_;
+  // With ASCII separators, records are found by the block scan and copied out of its views;
+  // otherwise (and for the reference parser) the tokenizer reads them here.
+  std::unique_ptr<Table::CsvViewParser> views_;
   std::vector<std::string> record_;
   std::vector<std::string> spare_;  // strings kept from longer records, to reuse their storage
   std::size_t pos_ = 0;

@@ -179,6 +179,18 @@ __attribute__((noinline)) std::string_view CsvViewParser::decodeByTokenizer(std:
 
 const std::vector<std::string_view>* CsvViewParser::ParseLine() {
   if (done_) return nullptr;
+  // At the end, recordLine still names the record last returned.
+  const std::size_t lastStart = recordStart_;
+  const std::int64_t lastLine = recordLine_;
+  const std::vector<std::string_view>* record = next();
+  if (record == nullptr) {
+    recordStart_ = lastStart;
+    recordLine_ = lastLine;
+  }
+  return record;
+}
+
+inline const std::vector<std::string_view>* CsvViewParser::next() {
   record_.clear();
   decodedUsed_ = 0;
   if (bySlow_) return readByTokenizer(slowAt_);

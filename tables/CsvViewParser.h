@@ -57,6 +57,7 @@ class CsvViewParser {
   using Classifier = CsvBlockMasks (*)(const char*, char, char);
   using PrefixXor = std::uint64_t (*)(std::uint64_t);
 
+  const std::vector<std::string_view>* next();
   const std::vector<std::string_view>* readByTokenizer(std::size_t from);
   std::string_view decodeField(std::string_view bytes);
   std::string_view decodeByTokenizer(std::string_view bytes);

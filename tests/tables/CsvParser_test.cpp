@@ -209,9 +209,9 @@ TEST(CsvParser, FastPathAgreesWithDecodingPathOnRandomTexts) {
       std::vector<std::string>* a = fast.ParseLine();
       std::vector<std::string>* b = reference.ParseLine();
       ASSERT_EQ(a == nullptr, b == nullptr) << testing::PrintToString(text);
+      ASSERT_EQ(fast.recordLine(), reference.recordLine()) << testing::PrintToString(text);
       if (a == nullptr) break;
       ASSERT_EQ(*a, *b) << testing::PrintToString(text);
-      ASSERT_EQ(fast.recordLine(), reference.recordLine()) << testing::PrintToString(text);
     }
   }
 }
