@@ -62,7 +62,8 @@ CsvParser::CsvParser(std::string content, char32_t delimiter, char32_t qualifier
     : CsvParser(std::move(content), delimiter, qualifier, false) {}
 
 CsvParser::CsvParser(std::string content, char32_t delimiter, char32_t qualifier, bool decodeAll)
-    : content_(std::make_unique<std::string>(std::move(content))), tokenizer_(delimiter, qualifier, decodeAll) {
+    : content_(std::make_unique<std::string>(std::move(content))),
+      tokenizer_(delimiter, qualifier, decodeAll) {
   if (!decodeAll && Table::CsvTokenizer::asciiSeparators(delimiter, qualifier)) {
     views_ = std::make_unique<Table::CsvViewParser>(*content_, delimiter, qualifier);
   } else if (content_->starts_with("\xEF\xBB\xBF")) {
@@ -118,9 +119,7 @@ std::vector<std::string>* CsvParser::copyViews() {
   return &record_;
 }
 
-int CsvParser::recordLine() {
-  return views_ ? views_->recordLine() : recordLine_;
-}
+int CsvParser::recordLine() { return views_ ? views_->recordLine() : recordLine_; }
 
 void CsvParser::Dispose() {
   disposed_ = true;
