@@ -56,7 +56,7 @@ TEST(Texture, ANoisyFrameSurvivesThePngRoundTrip) {
 
 // A frame large enough to be deflated in bands: one zlib stream whose check value is that of the
 // whole data (stb's reader does not check it; a stricter one would refuse the file).
-TEST(Texture, ALargeFrameDeflatedInBandsIsOneStreamWithTheWholeDatasCheck) {
+TEST(Texture, ALargeFrameDeflatedInBandsOnThreadsIsOneStreamWithTheWholeDatasCheck) {
   Texture t(1000, 700, TextureFormat::RGB24);
   std::uint32_t seed = 7;
   std::vector<std::uint8_t>& bytes = t.mutableData();
