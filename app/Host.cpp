@@ -26,6 +26,7 @@ engine::WindowOptions windowOptions(const HostOptions& o) {
   w.height = o.height;
   w.headless = o.headless;
   w.vsync = !o.headless;
+  w.fewFrames = o.fewFrames;
   return w;
 }
 }  // namespace

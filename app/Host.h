@@ -25,6 +25,8 @@ struct HostOptions {
   bool headless = false;
   /// False: no window and no renderer; the screen is width x height for UI and cameras.
   bool render = true;
+  /// Only a frame or a few will be drawn: start-up work that pays off over many frames is skipped.
+  bool fewFrames = false;
   /// Fixed display frame time for headless and scripted runs; real elapsed time when unset.
   std::optional<double> fixedDt;
   /// When set, asked once per frame for the time since the last one, in seconds (a display rate,

@@ -114,6 +114,7 @@ Action defineRender(CLI::App& cli) {
   request->options.title = "Pelmora render";
   request->options.headless = true;
   request->options.fixedDt = 1.0 / 60;
+  request->options.fewFrames = true;
   cli.add_option(
          "--scene", request->scene,
          "scene asset path under the asset root, e.g. Scenes/RenderDemo (a trailing .json is accepted)")

@@ -140,12 +140,36 @@ std::optional<std::vector<std::uint8_t>> AssetFiles::readBytes(std::string_view 
   return std::vector<std::uint8_t>(text->begin(), text->end());
 }
 
-std::optional<std::string> AssetFiles::readFile(const fs::path& file) {
+namespace {
+// False when `file` is not a regular file; AssetError when it is too large to be read.
+bool readableFile(const fs::path& file) {
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return std::nullopt;
-  if (const std::uintmax_t size = fs::file_size(file, ec); !ec && size > kMaxFileBytes)
+  if (!fs::is_regular_file(file, ec)) return false;
+  if (const std::uintmax_t size = fs::file_size(file, ec); !ec && size > AssetFiles::kMaxFileBytes)
     throw AssetError("Asset file " + file.string() + " is " + std::to_string(size) +
-                     " bytes, more than the " + std::to_string(kMaxFileBytes) + " an asset file may have");
+                     " bytes, more than the " + std::to_string(AssetFiles::kMaxFileBytes) +
+                     " an asset file may have");
+  return true;
+}
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> AssetFiles::readFileBytes(const fs::path& file) {
+  if (!readableFile(file)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) throw AssetError("Cannot read asset file " + file.string());
+  const std::streamoff size = in.tellg();
+  // The size may have changed since it was checked: what is read is checked again.
+  if (size < 0 || static_cast<std::uintmax_t>(size) > kMaxFileBytes)
+    throw AssetError("Cannot read asset file " + file.string());
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), size);
+  if (in.gcount() != size || in.bad()) throw AssetError("Cannot read asset file " + file.string());
+  return bytes;
+}
+
+std::optional<std::string> AssetFiles::readFile(const fs::path& file) {
+  if (!readableFile(file)) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
   if (in) text << in.rdbuf();

@@ -54,6 +54,9 @@ class AssetFiles {
   /// regular file, AssetError when it exists but cannot be read or is larger than kMaxFileBytes
   /// (refused before any of it is read).
   static std::optional<std::string> readFile(const std::filesystem::path& file);
+  /// readFile as bytes, read in one go into a buffer of the file's size: for large binary files
+  /// (a font collection of some 20 MB) that a growing text buffer would copy several times.
+  static std::optional<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& file);
 
   /// The largest asset file read: far beyond any asset of the game (a picture within the image
   /// pixel budget, a table), so a huge or sparse file cannot take all memory.

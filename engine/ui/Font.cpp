@@ -98,9 +98,9 @@ std::unique_ptr<Font> Font::fromBytes(std::vector<std::uint8_t> bytes, const std
 namespace {
 std::vector<std::uint8_t> readFontFile(const std::string& path) {
   // Read as assets are: a file too large for any font is refused before it is read.
-  std::optional<std::string> text = AssetFiles::readFile(path);
-  if (!text) throw AssetError(path + ": font file not found");
-  return std::vector<std::uint8_t>(text->begin(), text->end());
+  std::optional<std::vector<std::uint8_t>> bytes = AssetFiles::readFileBytes(path);
+  if (!bytes) throw AssetError(path + ": font file not found");
+  return std::move(*bytes);
 }
 }  // namespace
 

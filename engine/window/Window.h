@@ -34,6 +34,11 @@ struct WindowOptions {
   int minWidth = 270;
   int minHeight = 480;
   bool vsync = true;
+  /// Only a frame or a few will be drawn (`pelmora render`): a software rasteriser (Mesa's
+  /// llvmpipe) is asked to compile its shader code without optimising it, which costs more at
+  /// the start than it saves over so few frames; the pixels are the same. Applies to the first
+  /// window of the process; an operator's own GALLIVM_PERF is left as it is.
+  bool fewFrames = false;
 };
 
 /// True when `args` holds "--headless" (never in the browser).

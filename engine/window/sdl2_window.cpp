@@ -166,6 +166,10 @@ struct Sdl2Window::Sdl {
 
   // Returns SDL's reason on failure, empty on success.
   std::string open(const WindowOptions& o, bool headless) {
+#if !defined(_WIN32)
+    // Read by the driver once, when the video session first loads it.
+    if (o.fewFrames) setenv("GALLIVM_PERF", "nopt", 0);
+#endif
     std::string failure = videoSession().start(headless);
     if (!failure.empty()) return failure;
     setGlAttributes();

@@ -80,28 +80,39 @@ TEST_F(AssetFilesTest, MissingAssetsAreEmptyResults) {
   EXPECT_EQ(AssetFiles::readText("folder", {".json"}), std::nullopt) << "a folder is no asset";
   EXPECT_EQ(AssetFiles::readText("Table/StringTable"), std::nullopt);
   EXPECT_EQ(AssetFiles::readBytes("nothing.png"), std::nullopt);
+  EXPECT_EQ(AssetFiles::readFileBytes(tmp / "nothing.png"), std::nullopt);
+  EXPECT_EQ(AssetFiles::readFileBytes(tmp / "folder.json"), std::nullopt);
   EXPECT_EQ(AssetFiles::readText("empty.txt"), "");
+  EXPECT_EQ(AssetFiles::readFileBytes(tmp / "empty.txt"), std::vector<std::uint8_t>{});
 }
 
 TEST_F(AssetFilesTest, ReadBytesKeepsBinaryContent) {
   const std::string bytes("\x89PNG\r\n\x1a\n\0\0\xff", 11);
   test::writeFile(tmp / "img/pic.png", bytes);
-  const auto read = AssetFiles::readBytes("img/pic.png");
-  ASSERT_TRUE(read);
-  EXPECT_EQ(std::string(read->begin(), read->end()), bytes);
+  for (const auto& read :
+       {AssetFiles::readBytes("img/pic.png"), AssetFiles::readFileBytes(tmp / "img/pic.png")}) {
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::string(read->begin(), read->end()), bytes);
+  }
 }
 
 TEST_F(AssetFilesTest, AFileLargerThanAnyAssetIsRefusedBeforeItIsRead) {
   // Sparse: two gigabytes that take no disk, and would take twice that in memory if read.
   test::writeFile(tmp / "Textures/Huge.png", "");
   fs::resize_file(tmp / "Textures/Huge.png", 2ull << 30);
-  try {
-    (void)AssetFiles::readText("Textures/Huge", {".png"});
-    ADD_FAILURE() << "read";
-  } catch (const AssetError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "Asset file " + (tmp / "Textures/Huge.png").string() +
-                  " is 2147483648 bytes, more than the 268435456 an asset file may have");
+  for (bool asBytes : {false, true}) {
+    try {
+      if (asBytes) {
+        (void)AssetFiles::readFileBytes(tmp / "Textures/Huge.png");
+      } else {
+        (void)AssetFiles::readText("Textures/Huge", {".png"});
+      }
+      ADD_FAILURE() << "read";
+    } catch (const AssetError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Asset file " + (tmp / "Textures/Huge.png").string() +
+                    " is 2147483648 bytes, more than the 268435456 an asset file may have");
+    }
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/base/Errors.h"
 #include "stb_image.h"
 
@@ -50,6 +52,48 @@ TEST(Texture, ANoisyFrameSurvivesThePngRoundTrip) {
   for (int x = 0; x < 300; ++x) t.setPixel32(x, 100, {7, 7, 7, 255});  // and a run to repeat
   Texture back = Texture::fromPNG(t.encodeToPNG());
   EXPECT_EQ(back.data(), t.data());
+}
+
+// A frame large enough to be deflated in bands: one zlib stream whose check value is that of the
+// whole data (stb's reader does not check it; a stricter one would refuse the file).
+TEST(Texture, ALargeFrameDeflatedInBandsOnThreadsIsOneStreamWithTheWholeDatasCheck) {
+  Texture t(1000, 700, TextureFormat::RGB24);
+  std::uint32_t seed = 7;
+  std::vector<std::uint8_t>& bytes = t.mutableData();
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    // Noise in some rows, long runs in others, so that bands end inside both.
+    bytes[i] =
+        (i / 3000) % 3 == 0 ? static_cast<std::uint8_t>(i / 3000) : static_cast<std::uint8_t>(seed >> 24);
+  }
+  const std::vector<std::uint8_t> png = t.encodeToPNG();
+  EXPECT_EQ(Texture::fromPNG(png).data(), t.data());
+
+  std::vector<char> stream;
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::size_t n = (std::size_t{png[at]} << 24) | (std::size_t{png[at + 1]} << 16) |
+                          (std::size_t{png[at + 2]} << 8) | png[at + 3];
+    if (std::equal(png.begin() + static_cast<long>(at) + 4, png.begin() + static_cast<long>(at) + 8, "IDAT"))
+      stream.insert(stream.end(), png.begin() + static_cast<long>(at) + 8,
+                    png.begin() + static_cast<long>(at + 8 + n));
+    at += 12 + n;
+  }
+  ASSERT_GT(stream.size(), 6u);
+  EXPECT_EQ(((static_cast<unsigned char>(stream[0]) << 8) | static_cast<unsigned char>(stream[1])) % 31, 0);
+  int length = 0;
+  char* raw = stbi_zlib_decode_malloc(stream.data(), static_cast<int>(stream.size()), &length);
+  ASSERT_NE(raw, nullptr);
+  EXPECT_EQ(length, 700 * (1 + 1000 * 3));  // a filter byte per row
+  std::uint32_t a = 1, b = 0;
+  for (int i = 0; i < length; ++i) {
+    a = (a + static_cast<unsigned char>(raw[i])) % 65521;
+    b = (b + a) % 65521;
+  }
+  stbi_image_free(raw);
+  std::uint32_t stored = 0;
+  for (std::size_t i = stream.size() - 4; i < stream.size(); ++i)
+    stored = (stored << 8) | static_cast<unsigned char>(stream[i]);
+  EXPECT_EQ(stored, (b << 16) | a);
 }
 
 TEST(Texture, UnreadableImageIsAFormatErrorAndChangesNothing) {
