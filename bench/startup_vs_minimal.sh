@@ -5,6 +5,8 @@
 # turns so that a change in the machine's load falls on both alike:
 #   cold  Mesa's shader cache off (MESA_SHADER_CACHE_DISABLE=true): every shader compiled anew
 #   warm  Mesa's shader cache filled by earlier starts (a cache folder of this run's own)
+# and a third start of the game, cold with its shaders optimised as a playing game's are (the
+# one-frame render otherwise asks the software rasteriser not to optimise them).
 # Prints min / median / max over the rounds of the per-round ratio game / minimal, and `uptime`
 # before and after. Beside them, the browser's first frame (web/tests/first-frame.mjs: the page of
 # build/web in headless Chromium, navigation to a frame read back) against the minimal program,
@@ -29,6 +31,9 @@ one_us() {  # command...: wall time in microseconds
   echo $(((t1 - t0) / 1000))
 }
 cold() { MESA_SHADER_CACHE_DISABLE=true one_us "$@"; }
+# The one-frame render asks llvmpipe for unoptimised shaders unless GALLIVM_PERF is set; set empty,
+# it compiles them as the game's own start (many frames) does.
+cold_optimised() { GALLIVM_PERF= MESA_SHADER_CACHE_DISABLE=true one_us "$@"; }
 warm() { MESA_SHADER_CACHE_DISABLE=false one_us "$@"; }
 
 echo "uptime before: $(uptime)"
@@ -37,7 +42,8 @@ warm "${game[@]}" >/dev/null
 warm "${minimal[@]}" >/dev/null
 : >"$tmp/rounds"
 for _ in $(seq "$rounds"); do
-  echo "$(cold "${minimal[@]}") $(cold "${game[@]}") $(warm "${minimal[@]}") $(warm "${game[@]}")" >>"$tmp/rounds"
+  echo "$(cold "${minimal[@]}") $(cold "${game[@]}") $(warm "${minimal[@]}") $(warm "${game[@]}")" \
+    "$(cold_optimised "${game[@]}")" >>"$tmp/rounds"
 done
 echo "uptime after:  $(uptime)"
 
@@ -54,6 +60,7 @@ stats() {
 echo "start to first drawn frame, game / minimal SDL2+GLES3, min / median / max of $rounds rounds:"
 echo "  cold (shader cache off): $(stats 1 2)"
 echo "  warm (shader cache filled): $(stats 3 4)"
+echo "  cold, shaders optimised as in play (GALLIVM_PERF set empty): $(stats 1 5)"
 
 # browser_skip: why the browser figure cannot be taken here; empty when it can.
 browser_skip() {
