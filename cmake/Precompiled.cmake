@@ -3,8 +3,9 @@
 # binary) through REUSE_FROM. A shared header is only used where the compile flags match the ones
 # it was made with, so each set is made by a target of its own that carries exactly the flags the
 # sharing targets have in common (no per-target definitions).
-# nlohmann/json, SDL and GL stay out: few units include them, and loading a header that holds them
-# costs the many units that do not about as much as parsing them saves the few that do.
+# nlohmann/json, CLI11, SDL and GL stay out: few units include them, and a unit loads all of a
+# precompiled header (and compiles CLI11's validator objects) whether it uses them or not. With
+# json in it, loading costs each unit 0.4 s more; 57 of 340 units include json, each saving 0.7 s.
 # The browser build compiles without (its prelude is force-included before anything else).
 if(EMSCRIPTEN)
   set(pelmora_pch_default OFF)
@@ -52,6 +53,29 @@ function(pelmora_pch_maker kind)
   pelmora_warnings(pelmora_pch_${kind})
 endfunction()
 
+# ccache caches a unit compiled with a precompiled header only when it is told to overlook the
+# header's definitions and time macros (sloppiness pch_defines,time_macros); otherwise every such
+# unit is compiled anew. A ccache launcher gets them added to whatever sloppiness it has.
+if(PELMORA_PRECOMPILED_HEADERS)
+  foreach(lang C CXX)
+    set(launcher "${CMAKE_${lang}_COMPILER_LAUNCHER}")
+    list(LENGTH launcher launcher_words)
+    if(launcher_words EQUAL 1 AND launcher MATCHES "(^|/)ccache$")
+      execute_process(COMMAND ${launcher} --get-config sloppiness OUTPUT_VARIABLE sloppiness
+                      OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
+      if(NOT failed)
+        string(REPLACE " " "" sloppiness "${sloppiness}")
+        string(REPLACE "," ";" sloppiness "${sloppiness}")
+        list(APPEND sloppiness pch_defines time_macros)
+        list(REMOVE_DUPLICATES sloppiness)
+        list(REMOVE_ITEM sloppiness "")
+        string(REPLACE ";" "," sloppiness "${sloppiness}")
+        set(CMAKE_${lang}_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=${sloppiness} ${launcher})
+      endif()
+    endif()
+  endforeach()
+endif()
+
 if(PELMORA_PRECOMPILED_HEADERS)
   pelmora_pch_maker(library HEADERS ${PELMORA_PCH_STANDARD})
   if(PELMORA_BUILD_TESTS)
@@ -59,3 +83,4 @@ if(PELMORA_PRECOMPILED_HEADERS)
     pelmora_test_flags(pelmora_pch_tests)
   endif()
 endif()
+
