@@ -76,11 +76,16 @@ if(PELMORA_PRECOMPILED_HEADERS)
   endforeach()
 endif()
 
-if(PELMORA_PRECOMPILED_HEADERS)
-  pelmora_pch_maker(library HEADERS ${PELMORA_PCH_STANDARD})
-  if(PELMORA_BUILD_TESTS)
-    pelmora_pch_maker(tests HEADERS <gtest/gtest.h> ${PELMORA_PCH_STANDARD} LINK GTest::gtest)
-    pelmora_test_flags(pelmora_pch_tests)
+# pelmora_shared_headers(): makes the shared headers. Called from the top folder once every
+# project-wide compile option is set (the fuzz build's sanitizers, say) and before any layer:
+# a header made without an option the units have is refused by the compiler.
+function(pelmora_shared_headers)
+  if(PELMORA_PRECOMPILED_HEADERS)
+    pelmora_pch_maker(library HEADERS ${PELMORA_PCH_STANDARD})
+    if(PELMORA_BUILD_TESTS)
+      pelmora_pch_maker(tests HEADERS <gtest/gtest.h> ${PELMORA_PCH_STANDARD} LINK GTest::gtest)
+      pelmora_test_flags(pelmora_pch_tests)
+    endif()
   endif()
-endif()
+endfunction()
 
