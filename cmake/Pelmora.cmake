@@ -20,6 +20,14 @@ function(pelmora_warnings target)
   endif()
 endfunction()
 
+# Test sources compiled in batches of 8 (unity build): each batch parses the headers the files
+# share once. Off, every test file is its own unit (a quicker rebuild after editing one test).
+option(PELMORA_UNITY_TESTS "Compile the test files in batches" ON)
+# Debug builds give the test code line tables and function names only (-g1): a failing test
+# still shows file, line and call stack, and the tests compile about a fifth faster. The
+# libraries keep full debug information.
+set(PELMORA_TEST_DEBUG_INFO -g1 CACHE STRING "Debug information of the test code in Debug builds (-g1 or -g)")
+
 # Layer libraries are registered here as they are made, so pelmora_link_layers can tell them from
 # third-party targets.
 set_property(GLOBAL PROPERTY PELMORA_LAYERS "")
@@ -44,6 +52,10 @@ endfunction()
 function(pelmora_registration name sources deps)
   set(units)
   set(index 0)
+  set(shared_header "")
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    pelmora_pch_header(library shared_header)
+  endif()
   foreach(file ${sources})
     file(STRINGS ${file} lines
          REGEX "^[ \t]*PELMORA_(COMPONENT|COMMAND|GAME_COMMAND)[ \t]*\\(|^[ \t]*(static[ \t]+)?const[ \t]+bool[ \t]+[A-Za-z0-9_]+[ \t]*=[ \t]*\\[\\]")
@@ -51,6 +63,12 @@ function(pelmora_registration name sources deps)
       set(unit ${name}_${index})
       math(EXPR index "${index} + 1")
       set_property(SOURCE ${file} APPEND PROPERTY COMPILE_DEFINITIONS PELMORA_UNIT=${unit})
+      # CMake puts a source's own options before the shared precompiled header, and GCC drops
+      # that header once code precedes it; so with GCC the unit includes it first itself (the
+      # second include CMake adds is then a no-op). Clang reads a precompiled header first anyway.
+      if(shared_header)
+        set_property(SOURCE ${file} APPEND PROPERTY COMPILE_OPTIONS -include ${shared_header})
+      endif()
       set_property(SOURCE ${file} APPEND PROPERTY COMPILE_OPTIONS
                    -include ${PROJECT_SOURCE_DIR}/cmake/RegistrationAnchor.h)
       list(APPEND units ${unit})
@@ -119,6 +137,7 @@ function(pelmora_library name)
   pelmora_link_layers(${name} PUBLIC ${ARG_DEPS})
   pelmora_registration(${name} "${sources}" "${dep_layers}")
   pelmora_warnings(${name})
+  pelmora_precompiled_headers(${name} library)
 endfunction()
 
 # pelmora_dev_asset_root(<target>): the executable falls back to the source tree's assets while it
@@ -130,14 +149,32 @@ function(pelmora_dev_asset_root target)
     "PELMORA_ASSET_ROOT=\"${PROJECT_SOURCE_DIR}/assets\";PELMORA_BUILD_DIR=\"${CMAKE_BINARY_DIR}\"")
 endfunction()
 
-# pelmora_test(<name> DEPS <targets...>): one test binary from every *_test.cpp in the folder.
+# pelmora_test_flags(<target>): the compile flags every test unit has.
+function(pelmora_test_flags target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:${PELMORA_TEST_DEBUG_INFO}>)
+endfunction()
+
+# pelmora_test(<name> DEPS <targets...> [ALONE <files...>]): one test binary from every *_test.cpp
+# in the folder. The files are compiled in batches (see PELMORA_UNITY_TESTS); ALONE lists those
+# whose file-local helpers share a name with another file's and so must be compiled on their own.
 function(pelmora_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;ALONE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
+  pelmora_test_flags(${name})
+  if(PELMORA_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    foreach(file ${ARG_ALONE})
+      if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+        message(WARNING "pelmora_test(${name}): ALONE names ${file}, which is not in ${CMAKE_CURRENT_SOURCE_DIR}")
+        continue()
+      endif()
+      set_source_files_properties(${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+  endif()
   pelmora_link_layers(${name} PRIVATE ${ARG_DEPS})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
@@ -145,6 +182,7 @@ function(pelmora_test name)
     PELMORA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   pelmora_dev_asset_root(${name})
   pelmora_warnings(${name})
+  pelmora_precompiled_headers(${name} tests)
   # LP_NUM_THREADS: llvmpipe rasterises on 4 threads, which draws the same pixels as one and
   # halves the render tests' time. Sanitizer builds keep it on the calling thread (0): the worker
   # pool still runs when LeakSanitizer stops the world at exit, and that race crashes the leak
@@ -173,4 +211,19 @@ pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
 find_path(STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb REQUIRED)
 find_package(GTest REQUIRED)
 include(GoogleTest)
+endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/Precompiled.cmake)
+
+# LLVM's linker where the toolchain takes it: it links a debug test binary in a fifth of the time
+# of the GNU linker. The browser build has its own.
+if(NOT EMSCRIPTEN)
+  option(PELMORA_USE_LLD "Link with lld when the compiler accepts -fuse-ld=lld" ON)
+  if(PELMORA_USE_LLD)
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX -fuse-ld=lld PELMORA_HAVE_LLD)
+    if(PELMORA_HAVE_LLD)
+      add_link_options(-fuse-ld=lld)
+    endif()
+  endif()
 endif()
