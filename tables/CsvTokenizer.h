@@ -67,8 +67,7 @@ class ByteFinder {
 
   /// First `a` at or after `p`, `end` when there is none; the `b`s passed on the way are added to
   /// `count`. Rare `b`s cost a well-predicted branch rather than a stop each.
-  __attribute__((always_inline)) const char* findCounting(const char* p, const char* end,
-                                                          std::int64_t& count) const {
+  [[gnu::always_inline]] const char* findCounting(const char* p, const char* end, std::int64_t& count) const {
 #if defined(__SSE2__)
     while (end - p >= 16) {
       const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
